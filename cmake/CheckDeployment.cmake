@@ -1,0 +1,3 @@
+# cmake -DKIVORA_DEPLOYMENT=<file> -P CheckDeployment.cmake: the configure-time check on its own.
+include("${CMAKE_CURRENT_LIST_DIR}/DeploymentSettings.cmake")
+kivora_check_deployment("${KIVORA_DEPLOYMENT}")

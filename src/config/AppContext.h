@@ -1,0 +1,28 @@
+#pragma once
+
+#include "DeploymentSettings.h"
+#include "Timeouts.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class QNetworkAccessManager;
+
+// Where the client keeps its files: the read-only folder it ships in (the shipped
+// database) and the writable storage folder (working database, picture folders).
+struct StoragePaths {
+    QString applicationDir;
+    QString storageDir;
+};
+
+// The long-lived objects that operations need. Built once by the application (or a
+// test) and outliving every operation that holds a reference to it.
+struct AppContext {
+    DeploymentSettings settings;
+    QNetworkAccessManager* network = nullptr;
+    StoragePaths paths;
+    Timeouts timeouts;
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+};
