@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Statement.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+struct AppContext;
+struct sqlite3;
+
+using Row = QVariantMap;                    // result column name (or alias) -> value
+using RowList = std::optional<QList<Row>>;  // absent, never empty, when nothing matched
+using RecordList = QList<QVariantMap>;      // input of a batch insert: field name -> value
+
+// The one way to the encrypted local database: one connection per object, every
+// request completing, callbacks included, before it returns.
+class LocalDBRequests {
+public:
+    using ErrorCallback = std::function<void(const QString&)>;
+    using RowsCallback = std::function<void(const RowList&)>;
+    using CountCallback = std::function<void(qint64 rowsAffected)>;
+
+    // Opens the working copy (copying the shipped file on the first run); a failure
+    // reaches callbackError with "Error in DB" before construction returns.
+    LocalDBRequests(const AppContext& context, ErrorCallback callbackError);
+    ~LocalDBRequests();
+    LocalDBRequests(const LocalDBRequests&) = delete;
+    LocalDBRequests& operator=(const LocalDBRequests&) = delete;
+
+    void selectRequest(const Statement& query, RowsCallback callbackResult);
+    // One prepared statement, one transaction; on any failure everything is rolled back,
+    // the error callback is called and callbackResult is not.
+    void insertRequest(const RecordList& source, const Statement& query, CountCallback callbackResult);
+    void deleteRequest(const Statement& query, CountCallback callbackResult);
+    // Stamps the table's row of db_tbl_update with the current Unix time, rounded to the second.
+    void updateDBTblName(const QString& dbName);
+    void closeLocalDBRequest();
+
+    static constexpr const char* ERROR_TEXT = "Error in DB";
+
+private:
+    const AppContext& _context;
+    ErrorCallback _callbackError;
+    sqlite3* _conn = nullptr;
+    qint64 _insertedRowsCount = 0;
+};
