@@ -9,16 +9,14 @@
 
 namespace DatabaseFile {
 
-QString schema()
-{
+QString schema() {
     QFile file(QStringLiteral(":/kivora/db/schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
 }
 
-bool create(const QString& path, const QString& password, QString* error)
-{
+bool create(const QString& path, const QString& password, QString* error) {
     const auto fail = [error](const QString& why) {
         if (error)
             *error = why;

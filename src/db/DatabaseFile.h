@@ -6,7 +6,9 @@
 namespace DatabaseFile {
 
 // The same name for the shipped copy and the working copy.
-inline QString name() { return QStringLiteral("kivora_db_2.db"); }
+inline QString name() {
+    return QStringLiteral("kivora_db_2.db");
+}
 
 // The schema of a fresh file (schema.sql, compiled into the library).
 QString schema();

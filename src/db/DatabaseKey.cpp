@@ -5,8 +5,7 @@
 
 namespace DatabaseKey {
 
-QByteArray derive(const QString& password)
-{
+QByteArray derive(const QString& password) {
     const QList<uint> characters = password.toUcs4();
     if (characters.isEmpty())
         return {};
@@ -36,8 +35,7 @@ QByteArray derive(const QString& password)
     return key;
 }
 
-QByteArray rawKeyHex(const QByteArray& key)
-{
+QByteArray rawKeyHex(const QByteArray& key) {
     if (key.isEmpty())
         return {};
     return QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();

@@ -9,9 +9,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -25,8 +25,7 @@ namespace {
 // Copies the shipped file into place through a temporary file, so a failed copy never
 // leaves a half-written working copy behind (and the copy is writable whatever the
 // shipped file's permissions are).
-bool copyFile(const QString& from, const QString& to)
-{
+bool copyFile(const QString& from, const QString& to) {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return false;
@@ -45,8 +44,7 @@ bool copyFile(const QString& from, const QString& to)
 
 // The file to open: the working copy, made from the shipped copy on the first run; the
 // shipped copy itself when that copy fails; nothing when there is no shipped copy.
-QString chooseFile(const StoragePaths& paths)
-{
+QString chooseFile(const StoragePaths& paths) {
     if (paths.applicationDir.isEmpty())
         return {};
     const QString shipped = QDir(paths.applicationDir).filePath(DatabaseFile::name());
@@ -62,8 +60,7 @@ QString chooseFile(const StoragePaths& paths)
     return shipped;
 }
 
-bool bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
-{
+bool bindValue(sqlite3_stmt* statement, int index, const QVariant& value) {
     if (value.isNull())
         return sqlite3_bind_null(statement, index) == SQLITE_OK;
     switch (value.typeId()) {
@@ -90,8 +87,8 @@ bool bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
         return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
     case QMetaType::QString: {
         const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
-                                   SQLITE_UTF8) == SQLITE_OK;
+        return sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
     }
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
@@ -109,15 +106,13 @@ bool bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
     }
 }
 
-bool bindNamed(sqlite3_stmt* statement, const QString& name, const QVariant& value)
-{
+bool bindNamed(sqlite3_stmt* statement, const QString& name, const QVariant& value) {
     const int index = sqlite3_bind_parameter_index(statement, name.toUtf8().constData());
     // A value the statement has no parameter for is not used.
     return index == 0 || bindValue(statement, index, value);
 }
 
-bool bindAll(sqlite3_stmt* statement, const QVariantMap& bound)
-{
+bool bindAll(sqlite3_stmt* statement, const QVariantMap& bound) {
     for (auto it = bound.cbegin(); it != bound.cend(); ++it) {
         if (!bindNamed(statement, it.key(), it.value()))
             return false;
@@ -125,16 +120,16 @@ bool bindAll(sqlite3_stmt* statement, const QVariantMap& bound)
     return true;
 }
 
-QVariant columnValue(sqlite3_stmt* statement, int column)
-{
+QVariant columnValue(sqlite3_stmt* statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
         return QVariant(qint64(sqlite3_column_int64(statement, column)));
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(statement, column));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                          sqlite3_column_bytes(statement, column)));
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                              sqlite3_column_bytes(statement, column)));
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
         return QVariant(QByteArray(data, sqlite3_column_bytes(statement, column)));
@@ -148,15 +143,13 @@ QVariant columnValue(sqlite3_stmt* statement, int column)
 class IdTables {
 public:
     IdTables(sqlite3* connection, const QMap<QString, QList<qint64>>& tables)
-        : _connection(connection)
-    {
+        : _connection(connection) {
         static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]*$"));
         for (auto it = tables.cbegin(); it != tables.cend() && _ok; ++it) {
             _ok = plainName.match(it.key()).hasMatch() && fill(it.key().toLatin1(), it.value());
         }
     }
-    ~IdTables()
-    {
+    ~IdTables() {
         for (const QByteArray& name : std::as_const(_made))
             SqlCipher::exec(_connection, QByteArray("DROP TABLE IF EXISTS temp." + name).constData());
     }
@@ -166,10 +159,10 @@ public:
     bool ok() const { return _ok; }
 
 private:
-    bool fill(const QByteArray& name, const QList<qint64>& ids)
-    {
-        if (!SqlCipher::exec(_connection, QByteArray("CREATE TEMP TABLE IF NOT EXISTS " + name +
-                                                     " (value INTEGER)").constData()))
+    bool fill(const QByteArray& name, const QList<qint64>& ids) {
+        if (!SqlCipher::exec(
+                _connection,
+                QByteArray("CREATE TEMP TABLE IF NOT EXISTS " + name + " (value INTEGER)").constData()))
             return false;
         _made.append(name);
         if (!SqlCipher::exec(_connection, QByteArray("DELETE FROM temp." + name).constData()))
@@ -179,7 +172,8 @@ private:
             return false;
         for (const qint64 id : ids) {
             sqlite3_reset(insert.get());
-            if (sqlite3_bind_int64(insert.get(), 1, id) != SQLITE_OK || sqlite3_step(insert.get()) != SQLITE_DONE)
+            if (sqlite3_bind_int64(insert.get(), 1, id) != SQLITE_OK ||
+                sqlite3_step(insert.get()) != SQLITE_DONE)
                 return false;
         }
         return true;
@@ -191,8 +185,7 @@ private:
 };
 
 // Unix seconds, rounded to the nearest second with halves going up.
-qint64 roundedUnixSeconds(const QDateTime& time)
-{
+qint64 roundedUnixSeconds(const QDateTime& time) {
     const qint64 ms = time.toMSecsSinceEpoch() + 500;
     return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
 }
@@ -201,8 +194,7 @@ qint64 roundedUnixSeconds(const QDateTime& time)
 
 LocalDBRequests::LocalDBRequests(const AppContext& context, ErrorCallback callbackError)
     : _context(context)
-    , _callbackError(std::move(callbackError))
-{
+    , _callbackError(std::move(callbackError)) {
     const QString file = chooseFile(_context.paths);
     if (!file.isEmpty())
         _conn = SqlCipher::open(file, DatabaseKey::derive(_context.settings.databasePassword),
@@ -211,19 +203,16 @@ LocalDBRequests::LocalDBRequests(const AppContext& context, ErrorCallback callba
         reportError();
 }
 
-LocalDBRequests::~LocalDBRequests()
-{
+LocalDBRequests::~LocalDBRequests() {
     sqlite3_close_v2(_conn);
 }
 
-void LocalDBRequests::reportError()
-{
+void LocalDBRequests::reportError() {
     if (_callbackError)
         _callbackError(QString::fromLatin1(ERROR_TEXT));
 }
 
-void LocalDBRequests::selectRequest(const Statement& query, RowsCallback callbackResult)
-{
+void LocalDBRequests::selectRequest(const Statement& query, RowsCallback callbackResult) {
     QList<Row> rows;
     {
         const IdTables tables(_conn, query.idTables);
@@ -250,8 +239,8 @@ void LocalDBRequests::selectRequest(const Statement& query, RowsCallback callbac
         callbackResult(rows.isEmpty() ? RowList() : RowList(std::move(rows)));
 }
 
-void LocalDBRequests::insertRequest(const RecordList& source, const Statement& query, CountCallback callbackResult)
-{
+void LocalDBRequests::insertRequest(const RecordList& source, const Statement& query,
+                                    CountCallback callbackResult) {
     _insertedRowsCount = 0;
     {
         const IdTables tables(_conn, query.idTables);
@@ -264,8 +253,8 @@ void LocalDBRequests::insertRequest(const RecordList& source, const Statement& q
         const auto position = [&](const QString& field) {
             auto it = positions.constFind(field);
             if (it == positions.cend())
-                it = positions.insert(
-                    field, sqlite3_bind_parameter_index(handle, QByteArray(':' + field.toUtf8()).constData()));
+                it = positions.insert(field, sqlite3_bind_parameter_index(
+                                                 handle, QByteArray(':' + field.toUtf8()).constData()));
             return it.value();
         };
         bool ok = true;
@@ -296,8 +285,7 @@ void LocalDBRequests::insertRequest(const RecordList& source, const Statement& q
         callbackResult(_insertedRowsCount);
 }
 
-void LocalDBRequests::deleteRequest(const Statement& query, CountCallback callbackResult)
-{
+void LocalDBRequests::deleteRequest(const Statement& query, CountCallback callbackResult) {
     qint64 deleted = 0;
     {
         const IdTables tables(_conn, query.idTables);
@@ -315,8 +303,7 @@ void LocalDBRequests::deleteRequest(const Statement& query, CountCallback callba
         callbackResult(deleted);
 }
 
-void LocalDBRequests::updateDBTblName(const QString& dbName)
-{
+void LocalDBRequests::updateDBTblName(const QString& dbName) {
     _insertedRowsCount = 0;
     const Statement query = LocalDBQueries::insertReplace();
     SqlCipher::Prepared statement = prepare(query, true);
@@ -328,15 +315,13 @@ void LocalDBRequests::updateDBTblName(const QString& dbName)
         reportError();
 }
 
-void LocalDBRequests::closeLocalDBRequest()
-{
+void LocalDBRequests::closeLocalDBRequest() {
     if (!_conn || sqlite3_close(_conn) != SQLITE_OK)
         return reportError();
     _conn = nullptr;
 }
 
-SqlCipher::Prepared LocalDBRequests::prepare(const Statement& query, bool ready) const
-{
+SqlCipher::Prepared LocalDBRequests::prepare(const Statement& query, bool ready) const {
     if (!_conn || !query.valid || !ready)
         return {};
     return SqlCipher::Prepared(_conn, query.text.toUtf8());

@@ -15,9 +15,9 @@ namespace SqlCipher {
 class Prepared;
 }
 
-using Row = QVariantMap;                    // result column name (or alias) -> value
-using RowList = std::optional<QList<Row>>;  // absent, never empty, when nothing matched
-using RecordList = QList<QVariantMap>;      // input of a batch insert: field name -> value
+using Row = QVariantMap;                   // result column name (or alias) -> value
+using RowList = std::optional<QList<Row>>; // absent, never empty, when nothing matched
+using RecordList = QList<QVariantMap>;     // input of a batch insert: field name -> value
 
 // The one way to the encrypted local database: one connection per object, every
 // request completing, callbacks included, before it returns.

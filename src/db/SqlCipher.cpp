@@ -9,21 +9,20 @@ namespace SqlCipher {
 namespace {
 
 // Overwrites a buffer that held key material before it is released.
-void wipe(QByteArray& bytes)
-{
+void wipe(QByteArray& bytes) {
     bytes.fill('\0');
     bytes.clear();
 }
 
 } // namespace
 
-sqlite3* open(const QString& path, const QByteArray& key, OpenMode mode)
-{
+sqlite3* open(const QString& path, const QByteArray& key, OpenMode mode) {
     QByteArray keyHex = DatabaseKey::rawKeyHex(key);
     if (keyHex.size() != 64 || path.isEmpty())
         return nullptr;
 
-    const int flags = mode == OpenMode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE;
+    const int flags =
+        mode == OpenMode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE;
     sqlite3* connection = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &connection, flags, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(connection);
@@ -53,21 +52,19 @@ sqlite3* open(const QString& path, const QByteArray& key, OpenMode mode)
     return connection;
 }
 
-bool exec(sqlite3* connection, const char* sql)
-{
+bool exec(sqlite3* connection, const char* sql) {
     return connection && sqlite3_exec(connection, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-Prepared::Prepared(sqlite3* connection, const QByteArray& sql)
-{
-    if (connection && sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &_statement, nullptr) != SQLITE_OK) {
+Prepared::Prepared(sqlite3* connection, const QByteArray& sql) {
+    if (connection &&
+        sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &_statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(_statement);
         _statement = nullptr;
     }
 }
 
-Prepared::~Prepared()
-{
+Prepared::~Prepared() {
     sqlite3_finalize(_statement);
 }
 

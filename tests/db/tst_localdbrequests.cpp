@@ -13,8 +13,7 @@ namespace {
 struct Errors {
     int count = 0;
     QStringList texts;
-    LocalDBRequests::ErrorCallback callback()
-    {
+    LocalDBRequests::ErrorCallback callback() {
         return [this](const QString& text) {
             ++count;
             texts.append(text);
@@ -22,21 +21,18 @@ struct Errors {
     }
 };
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeAll(const QString& path, const QByteArray& bytes)
-{
+void writeAll(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QVariantMap product(qint64 merchantItemId, const QString& title)
-{
+QVariantMap product(qint64 merchantItemId, const QString& title) {
     return {{QStringLiteral("merchant_item_id"), merchantItemId},
             {QStringLiteral("title"), title},
             {QStringLiteral("author"), QStringLiteral("Автор")},
@@ -45,15 +41,13 @@ QVariantMap product(qint64 merchantItemId, const QString& title)
             {QStringLiteral("merchant_id"), 3}};
 }
 
-QVariantMap user(qint64 userId)
-{
+QVariantMap user(qint64 userId) {
     return {{QStringLiteral("user_id"), userId},
             {QStringLiteral("phone_number"), QStringLiteral("888123456")},
             {QStringLiteral("pin"), QStringLiteral("0123")}};
 }
 
-Statement raw(const QString& text)
-{
+Statement raw(const QString& text) {
     return Statement{text, {}, true, {}};
 }
 
@@ -63,21 +57,17 @@ class TestLocalDBRequests : public QObject {
     Q_OBJECT
 
 private slots:
-    void firstRunCopiesTheShippedFile()
-    {
+    void firstRunCopiesTheShippedFile() {
         TestDatabase db;
         QVERIFY(!QFile::exists(db.workingFile()));
         Errors errors;
-        {
-            LocalDBRequests requests(db.context(), errors.callback());
-        }
+        { LocalDBRequests requests(db.context(), errors.callback()); }
         QCOMPARE(errors.count, 0);
         QVERIFY(QFile::exists(db.workingFile()));
         QCOMPARE(readAll(db.workingFile()), readAll(db.shippedFile()));
     }
 
-    void laterRunsUseTheWorkingCopyUnchanged()
-    {
+    void laterRunsUseTheWorkingCopyUnchanged() {
         TestDatabase db;
         QVERIFY(db.insert(LocalDBQueries::insertInProducts(), {product(7, QStringLiteral("Под игото"))}));
         const QByteArray working = readAll(db.workingFile());
@@ -89,7 +79,8 @@ private slots:
         RowList rows;
         {
             LocalDBRequests requests(db.context(), errors.callback());
-            requests.selectRequest(LocalDBQueries::selectAllProductsIDs(), [&](const RowList& r) { rows = r; });
+            requests.selectRequest(LocalDBQueries::selectAllProductsIDs(),
+                                   [&](const RowList& r) { rows = r; });
         }
         QCOMPARE(errors.count, 0);
         QVERIFY(rows);
@@ -98,8 +89,7 @@ private slots:
         QCOMPARE(readAll(db.workingFile()), working);
     }
 
-    void badFilesReportOnceAndRunNothing_data()
-    {
+    void badFilesReportOnceAndRunNothing_data() {
         QTest::addColumn<QString>("damage");
         QTest::newRow("shipped file missing") << QStringLiteral("no shipped");
         QTest::newRow("shipped file missing, working copy present") << QStringLiteral("no shipped, working");
@@ -111,8 +101,7 @@ private slots:
         QTest::newRow("no application folder") << QStringLiteral("no application folder");
     }
 
-    void badFilesReportOnceAndRunNothing()
-    {
+    void badFilesReportOnceAndRunNothing() {
         QFETCH(QString, damage);
         TestDatabase db;
         if (damage.contains(QStringLiteral("working")) || damage == QStringLiteral("garbage") ||
@@ -149,8 +138,7 @@ private slots:
         QCOMPARE(errors.count, 5);
     }
 
-    void truncatedWorkingCopyFailsItsRequests()
-    {
+    void truncatedWorkingCopyFailsItsRequests() {
         TestDatabase db;
         QVERIFY(db.insert(LocalDBQueries::insertInProducts(), {product(1, QStringLiteral("a"))}));
         const QByteArray whole = readAll(db.workingFile());
@@ -162,27 +150,26 @@ private slots:
         const int atOpen = errors.count;
         QVERIFY(atOpen <= 1);
         int results = 0;
-        for (const QString& table : {QStringLiteral("users"), QStringLiteral("app"), QStringLiteral("db_tbl_update"),
-                                     QStringLiteral("products"), QStringLiteral("discount_types"),
-                                     QStringLiteral("stores"), QStringLiteral("merchants"), QStringLiteral("history"),
-                                     QStringLiteral("mass_discounts"), QStringLiteral("personal_discounts"),
-                                     QStringLiteral("images")})
-            requests.selectRequest(raw(QStringLiteral("SELECT * FROM ") + table), [&](const RowList&) { ++results; });
+        for (const QString& table :
+             {QStringLiteral("users"), QStringLiteral("app"), QStringLiteral("db_tbl_update"),
+              QStringLiteral("products"), QStringLiteral("discount_types"), QStringLiteral("stores"),
+              QStringLiteral("merchants"), QStringLiteral("history"), QStringLiteral("mass_discounts"),
+              QStringLiteral("personal_discounts"), QStringLiteral("images")})
+            requests.selectRequest(raw(QStringLiteral("SELECT * FROM ") + table),
+                                   [&](const RowList&) { ++results; });
         QVERIFY(errors.count >= 1);
         QCOMPARE(errors.count - atOpen + results, 11);
         for (const QString& text : std::as_const(errors.texts))
             QCOMPARE(text, QStringLiteral("Error in DB"));
     }
 
-    void failedCopyOpensTheShippedFile_data()
-    {
+    void failedCopyOpensTheShippedFile_data() {
         QTest::addColumn<bool>("storageIsAFile");
         QTest::newRow("storage path is a regular file") << true;
         QTest::newRow("working copy's place is a folder") << false;
     }
 
-    void failedCopyOpensTheShippedFile()
-    {
+    void failedCopyOpensTheShippedFile() {
         QFETCH(bool, storageIsAFile);
         TestDatabase db;
         if (storageIsAFile) {
@@ -208,26 +195,23 @@ private slots:
         QCOMPARE(db.count(QStringLiteral("products")), 1);
     }
 
-    void storageFolderIsMadeWhenMissing()
-    {
+    void storageFolderIsMadeWhenMissing() {
         TestDatabase db;
         db.context().paths.storageDir = QDir(db.storageDir()).filePath(QStringLiteral("a/b"));
         Errors errors;
-        {
-            LocalDBRequests requests(db.context(), errors.callback());
-        }
+        { LocalDBRequests requests(db.context(), errors.callback()); }
         QCOMPARE(errors.count, 0);
         QVERIFY(QFile::exists(db.workingFile()));
     }
 
-    void failedBatchLeavesNothing_data()
-    {
+    void failedBatchLeavesNothing_data() {
         QTest::addColumn<Statement>("query");
         QTest::addColumn<RecordList>("records");
         QTest::addColumn<QString>("table");
         // Every users row has id 1: the second insert breaks the primary key.
         QTest::newRow("second breaks a constraint")
-            << LocalDBQueries::insertInUsers() << RecordList{user(1), user(2), user(3)} << QStringLiteral("users");
+            << LocalDBQueries::insertInUsers() << RecordList{user(1), user(2), user(3)}
+            << QStringLiteral("users");
         QVariantMap unbindable = product(2, QStringLiteral("b"));
         unbindable.insert(QStringLiteral("title"), QVariantList{1, 2});
         QTest::newRow("second holds a value no column takes")
@@ -236,8 +220,7 @@ private slots:
             << QStringLiteral("products");
     }
 
-    void failedBatchLeavesNothing()
-    {
+    void failedBatchLeavesNothing() {
         QFETCH(Statement, query);
         QFETCH(RecordList, records);
         QFETCH(QString, table);
@@ -257,21 +240,21 @@ private slots:
         QCOMPARE(db.count(table), 1);
     }
 
-    void insertCountsExecutions_data()
-    {
+    void insertCountsExecutions_data() {
         QTest::addColumn<Statement>("query");
         QTest::addColumn<RecordList>("records");
         QTest::addColumn<qint64>("expected");
-        QTest::newRow("update matching no row") << LocalDBQueries::updateUsers() << RecordList{user(4)} << qint64(1);
+        QTest::newRow("update matching no row")
+            << LocalDBQueries::updateUsers() << RecordList{user(4)} << qint64(1);
         QTest::newRow("empty list") << LocalDBQueries::insertInProducts() << RecordList{} << qint64(0);
-        QTest::newRow("three inserts") << LocalDBQueries::insertInProducts()
-                                       << RecordList{product(1, QStringLiteral("a")), product(2, QStringLiteral("b")),
-                                                     product(3, QStringLiteral("c"))}
-                                       << qint64(3);
+        QTest::newRow("three inserts")
+            << LocalDBQueries::insertInProducts()
+            << RecordList{product(1, QStringLiteral("a")), product(2, QStringLiteral("b")),
+                          product(3, QStringLiteral("c"))}
+            << qint64(3);
     }
 
-    void insertCountsExecutions()
-    {
+    void insertCountsExecutions() {
         QFETCH(Statement, query);
         QFETCH(RecordList, records);
         QFETCH(qint64, expected);
@@ -284,14 +267,14 @@ private slots:
         QCOMPARE(count, expected);
     }
 
-    void recordsNeverShareValues()
-    {
+    void recordsNeverShareValues() {
         TestDatabase db;
         QVariantMap second = product(2, QStringLiteral("ignored"));
         second.remove(QStringLiteral("title"));
         second.insert(QStringLiteral("not_a_column"), QStringLiteral("unused"));
         QVERIFY(db.insert(LocalDBQueries::insertInProducts(), {product(1, QStringLiteral("first")), second}));
-        const RowList rows = db.select(raw(QStringLiteral("SELECT merchant_item_id, title FROM products ORDER BY id")));
+        const RowList rows =
+            db.select(raw(QStringLiteral("SELECT merchant_item_id, title FROM products ORDER BY id")));
         QVERIFY(rows);
         QCOMPARE(rows->size(), 2);
         QCOMPARE(rows->at(0).value(QStringLiteral("title")).toString(), QStringLiteral("first"));
@@ -299,14 +282,13 @@ private slots:
         QCOMPARE(rows->at(1).value(QStringLiteral("merchant_item_id")), QVariant(qint64(2)));
     }
 
-    void valuesKeepTheirTypes_data()
-    {
+    void valuesKeepTheirTypes_data() {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("bound");
         QTest::addColumn<QVariant>("expected");
         QTest::newRow("integer") << QStringLiteral("merchant_id") << QVariant(42) << QVariant(qint64(42));
-        QTest::newRow("integer as text") << QStringLiteral("merchant_id") << QVariant(QStringLiteral("42"))
-                                         << QVariant(qint64(42));
+        QTest::newRow("integer as text")
+            << QStringLiteral("merchant_id") << QVariant(QStringLiteral("42")) << QVariant(qint64(42));
         QTest::newRow("big integer") << QStringLiteral("merchant_id") << QVariant(qint64(1) << 40)
                                      << QVariant(qint64(1) << 40);
         QTest::newRow("bool") << QStringLiteral("merchant_id") << QVariant(true) << QVariant(qint64(1));
@@ -318,8 +300,7 @@ private slots:
         QTest::newRow("invalid variant") << QStringLiteral("title") << QVariant() << QVariant();
     }
 
-    void valuesKeepTheirTypes()
-    {
+    void valuesKeepTheirTypes() {
         QFETCH(QString, column);
         QFETCH(QVariant, bound);
         QFETCH(QVariant, expected);
@@ -337,8 +318,7 @@ private slots:
         }
     }
 
-    void selectGivesAbsentOrRows()
-    {
+    void selectGivesAbsentOrRows() {
         TestDatabase db;
         Errors errors;
         LocalDBRequests requests(db.context(), errors.callback());
@@ -360,20 +340,19 @@ private slots:
         QCOMPARE(calls, 2);
         QVERIFY(rows);
         QCOMPARE(rows->size(), 2);
-        QCOMPARE(rows->first().keys(), (QStringList{QStringLiteral("id"), QStringLiteral("merchant_item_id")}));
+        QCOMPARE(rows->first().keys(),
+                 (QStringList{QStringLiteral("id"), QStringLiteral("merchant_item_id")}));
         QCOMPARE(errors.count, 0);
     }
 
-    void deleteCountsDeletedRows_data()
-    {
+    void deleteCountsDeletedRows_data() {
         QTest::addColumn<QVariantList>("keep");
         QTest::addColumn<qint64>("deleted");
         QTest::newRow("matching nothing") << QVariantList{1, 2, 3} << qint64(0);
         QTest::newRow("two of three") << QVariantList{2} << qint64(2);
     }
 
-    void deleteCountsDeletedRows()
-    {
+    void deleteCountsDeletedRows() {
         QFETCH(QVariantList, keep);
         QFETCH(qint64, deleted);
         TestDatabase db;
@@ -391,8 +370,7 @@ private slots:
         QCOMPARE(db.count(QStringLiteral("products")), 3 - deleted);
     }
 
-    void invalidStatementRunsNothing()
-    {
+    void invalidStatementRunsNothing() {
         TestDatabase db;
         QVERIFY(db.insert(LocalDBQueries::insertInProducts(), {product(1, QStringLiteral("a"))}));
         Errors errors;
@@ -410,8 +388,7 @@ private slots:
         QCOMPARE(db.count(QStringLiteral("products")), 1);
     }
 
-    void stampRoundsToTheNearestSecond_data()
-    {
+    void stampRoundsToTheNearestSecond_data() {
         QTest::addColumn<qint64>("msecs");
         QTest::addColumn<qint64>("stored");
         const qint64 base = 1700000000;
@@ -422,8 +399,7 @@ private slots:
         QTest::newRow("x.999") << base * 1000 + 999 << base + 1;
     }
 
-    void stampRoundsToTheNearestSecond()
-    {
+    void stampRoundsToTheNearestSecond() {
         QFETCH(qint64, msecs);
         QFETCH(qint64, stored);
         TestDatabase db;
@@ -441,8 +417,7 @@ private slots:
         QCOMPARE(rows->first().value(QStringLiteral("last_update")), QVariant(stored));
     }
 
-    void stampReplacesItsTable()
-    {
+    void stampReplacesItsTable() {
         TestDatabase db;
         Errors errors;
         LocalDBRequests requests(db.context(), errors.callback());
@@ -452,30 +427,31 @@ private slots:
         db.setNow(QDateTime::fromSecsSinceEpoch(200));
         requests.updateDBTblName(QStringLiteral("history"));
         QCOMPARE(errors.count, 0);
-        const RowList rows = db.select(raw(QStringLiteral("SELECT * FROM db_tbl_update ORDER BY db_tbl_name")));
+        const RowList rows =
+            db.select(raw(QStringLiteral("SELECT * FROM db_tbl_update ORDER BY db_tbl_name")));
         QVERIFY(rows);
         QCOMPARE(rows->size(), 2);
         QCOMPARE(rows->at(0).value(QStringLiteral("last_update")), QVariant(qint64(200)));
         QCOMPARE(rows->at(1).value(QStringLiteral("last_update")), QVariant(qint64(100)));
     }
 
-    void callbacksMayChainRequests()
-    {
+    void callbacksMayChainRequests() {
         TestDatabase db;
         Errors errors;
         LocalDBRequests requests(db.context(), errors.callback());
         qint64 seen = -1;
-        requests.insertRequest({product(1, QStringLiteral("a"))}, LocalDBQueries::insertInProducts(), [&](qint64) {
-            // Committed before the callback: another connection already sees the row.
-            seen = db.count(QStringLiteral("products"));
-            requests.deleteRequest(LocalDBQueries::deleteFromProducts({}), [&](qint64 n) { seen += 10 * n; });
-        });
+        requests.insertRequest({product(1, QStringLiteral("a"))}, LocalDBQueries::insertInProducts(),
+                               [&](qint64) {
+                                   // Committed before the callback: another connection already sees the row.
+                                   seen = db.count(QStringLiteral("products"));
+                                   requests.deleteRequest(LocalDBQueries::deleteFromProducts({}),
+                                                          [&](qint64 n) { seen += 10 * n; });
+                               });
         QCOMPARE(errors.count, 0);
         QCOMPARE(seen, 11);
     }
 
-    void closedConnectionFails()
-    {
+    void closedConnectionFails() {
         TestDatabase db;
         Errors errors;
         LocalDBRequests requests(db.context(), errors.callback());

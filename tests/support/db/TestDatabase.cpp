@@ -7,12 +7,10 @@
 #include <QHash>
 #include <QtTest>
 
-
 namespace {
 
 // The shipped file per password, made once per test process and copied for each fixture.
-QString templateFile(const QString& password)
-{
+QString templateFile(const QString& password) {
     static QTemporaryDir folder;
     static QHash<QString, QString> made;
     auto it = made.constFind(password);
@@ -29,17 +27,14 @@ QString templateFile(const QString& password)
 class Connection {
 public:
     explicit Connection(const AppContext& context)
-        : requests(context, [this](const QString&) { failed = true; })
-    {
-    }
+        : requests(context, [this](const QString&) { failed = true; }) {}
     bool failed = false;
     LocalDBRequests requests;
 };
 
 } // namespace
 
-DeploymentSettings TestDatabase::testSettings()
-{
+DeploymentSettings TestDatabase::testSettings() {
     DeploymentSettings settings;
     settings.serverEndpoint = QUrl(QStringLiteral("http://127.0.0.1:9/test/api"));
     settings.reachabilityUrl = QUrl(QStringLiteral("http://127.0.0.1:9/test/ping"));
@@ -55,8 +50,7 @@ DeploymentSettings TestDatabase::testSettings()
     return settings;
 }
 
-TestDatabase::TestDatabase(const DeploymentSettings& settings)
-{
+TestDatabase::TestDatabase(const DeploymentSettings& settings) {
     if (!_applicationDir.isValid() || !_storageDir.isValid())
         qFatal("TestDatabase: cannot make temporary folders");
     _context.settings = settings;
@@ -66,23 +60,19 @@ TestDatabase::TestDatabase(const DeploymentSettings& settings)
         qFatal("TestDatabase: cannot copy the shipped file");
 }
 
-QString TestDatabase::shippedFile() const
-{
+QString TestDatabase::shippedFile() const {
     return QDir(applicationDir()).filePath(DatabaseFile::name());
 }
 
-QString TestDatabase::workingFile() const
-{
+QString TestDatabase::workingFile() const {
     return QDir(storageDir()).filePath(DatabaseFile::name());
 }
 
-void TestDatabase::setNow(const QDateTime& now)
-{
+void TestDatabase::setNow(const QDateTime& now) {
     _context.now = [now] { return now; };
 }
 
-RowList TestDatabase::select(const Statement& query)
-{
+RowList TestDatabase::select(const Statement& query) {
     Connection connection(_context);
     RowList result;
     if (!connection.failed)
@@ -92,8 +82,7 @@ RowList TestDatabase::select(const Statement& query)
     return result;
 }
 
-bool TestDatabase::insert(const Statement& query, const RecordList& records)
-{
+bool TestDatabase::insert(const Statement& query, const RecordList& records) {
     Connection connection(_context);
     if (!connection.failed)
         connection.requests.insertRequest(records, query, [](qint64) {});
@@ -102,8 +91,7 @@ bool TestDatabase::insert(const Statement& query, const RecordList& records)
     return !connection.failed;
 }
 
-bool TestDatabase::exec(const QString& sql)
-{
+bool TestDatabase::exec(const QString& sql) {
     Connection connection(_context);
     if (!connection.failed)
         connection.requests.deleteRequest(Statement{sql, {}, true, {}}, [](qint64) {});
@@ -112,9 +100,9 @@ bool TestDatabase::exec(const QString& sql)
     return !connection.failed;
 }
 
-qint64 TestDatabase::count(const QString& table)
-{
+qint64 TestDatabase::count(const QString& table) {
     // Test code naming its own tables; not for outside input.
-    const RowList rows = select(Statement{QStringLiteral("SELECT count(*) AS n FROM ") + table, {}, true, {}});
+    const RowList rows =
+        select(Statement{QStringLiteral("SELECT count(*) AS n FROM ") + table, {}, true, {}});
     return rows ? rows->first().value(QStringLiteral("n")).toLongLong() : -1;
 }
