@@ -1,6 +1,6 @@
 #include "SyncKinds.h"
 
-#include "FRESH_DB_FIXTURE"
+#include "TestDatabase.h"
 
 #include <QJsonArray>
 
@@ -58,12 +58,12 @@ private slots:
     void failedInsertKeepsNoneOfTheBatch();
 
 private:
-    std::unique_ptr<FRESH_DB> _db;
+    std::unique_ptr<TestDatabase> _db;
     const AppContext& context() const { return _db->context(); }
 };
 
 void TestItemSync::init() {
-    _db = std::make_unique<FRESH_DB>();
+    _db = std::make_unique<TestDatabase>();
 }
 
 void TestItemSync::cleanup() {
@@ -138,14 +138,17 @@ void TestItemSync::failedInsertKeepsNoneOfTheBatch_data() {
     addsOnlyNewRecordsWithLocalProducts_data();
 }
 
-// The same new key twice in one section breaks the table's key: the whole batch goes.
+// A record the table refuses takes the whole batch with it.
 void TestItemSync::failedInsertKeepsNoneOfTheBatch() {
     QFETCH(QString, kind);
     SyncKinds::seed(context(), QStringLiteral("products"), {100});
+    QVERIFY(_db->exec(QStringLiteral("CREATE TRIGGER refuse_six BEFORE INSERT ON %1 WHEN NEW.%2 = 6 "
+                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                          .arg(kind, SyncKinds::keyOf(kind))));
     Completions done;
     SyncKinds::run(context(), kind,
                    QJsonArray{SyncKinds::serverRecord(kind, 5, 100), SyncKinds::serverRecord(kind, 6, 100),
-                              SyncKinds::serverRecord(kind, 5, 100)},
+                              SyncKinds::serverRecord(kind, 7, 100)},
                    missing, done.callback());
     QCOMPARE(done.calls, QList<bool>{false});
     QCOMPARE(SyncKinds::storedKeys(context(), kind), QList<qint64>());

@@ -2,7 +2,7 @@
 #include "SyncTestSupport.h"
 #include "UpdateDeviceNumber.h"
 
-#include "FRESH_DB_FIXTURE"
+#include "TestDatabase.h"
 
 #include <QJsonArray>
 
@@ -39,12 +39,12 @@ private slots:
     void storesTheDeviceNumber();
 
 private:
-    std::unique_ptr<FRESH_DB> _db;
+    std::unique_ptr<TestDatabase> _db;
     const AppContext& context() const { return _db->context(); }
 };
 
 void TestMemberSync::init() {
-    _db = std::make_unique<FRESH_DB>();
+    _db = std::make_unique<TestDatabase>();
 }
 
 void TestMemberSync::cleanup() {
@@ -56,13 +56,16 @@ void TestMemberSync::replacesOrUpdatesTheMember_data() {
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("pin");
     QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("town");
 
     QJsonObject other = storedMember();
     other.insert(QStringLiteral("pin"), QStringLiteral("0000"));
     other.insert(QStringLiteral("email"), QStringLiteral("new@b.bg"));
+    other.insert(QStringLiteral("town"), QStringLiteral("Варна"));
     other.insert(QStringLiteral("loyalty_level"), 3);
     QTest::newRow("pin and activated_on: replaced whole") << QJsonValue(other) << true << "0000"
-                                                          << "new@b.bg";
+                                                          << "new@b.bg"
+                                                          << "Варна";
 
     const struct {
         const char* name;
@@ -80,27 +83,34 @@ void TestMemberSync::replacesOrUpdatesTheMember_data() {
             update.insert(QStringLiteral("activated_on"), variant.activatedOn);
         // An update never writes the pin.
         QTest::newRow(variant.name) << QJsonValue(update) << true << "1111"
-                                    << "new@b.bg";
+                                    << "new@b.bg"
+                                    << "Варна";
     }
 
     QJsonObject noPin = other;
     noPin.remove(QStringLiteral("pin"));
     QTest::newRow("pin missing") << QJsonValue(noPin) << true << "1111"
-                                 << "new@b.bg";
+                                 << "new@b.bg"
+                                 << "Варна";
     QJsonObject unchanged = storedMember();
     unchanged.remove(QStringLiteral("activated_on"));
     unchanged.insert(QStringLiteral("town"), QStringLiteral("Пловдив"));
     unchanged.insert(QStringLiteral("gender"), QStringLiteral("1"));
     QTest::newRow("only uncompared fields differ") << QJsonValue(unchanged) << true << "1111"
-                                                   << "a@b.bg";
+                                                   << "a@b.bg"
+                                                   << "София";
     QTest::newRow("null") << json("null") << true << "1111"
-                          << "a@b.bg";
+                          << "a@b.bg"
+                          << "София";
     QTest::newRow("missing") << missing << true << "1111"
-                             << "a@b.bg";
+                             << "a@b.bg"
+                             << "София";
     QTest::newRow("text") << json("\"member\"") << false << "1111"
-                          << "a@b.bg";
+                          << "a@b.bg"
+                          << "София";
     QTest::newRow("list") << QJsonValue(QJsonArray{other}) << false << "1111"
-                          << "a@b.bg";
+                          << "a@b.bg"
+                          << "София";
 }
 
 void TestMemberSync::replacesOrUpdatesTheMember() {
@@ -108,6 +118,7 @@ void TestMemberSync::replacesOrUpdatesTheMember() {
     QFETCH(bool, ok);
     QFETCH(QString, pin);
     QFETCH(QString, email);
+    QFETCH(QString, town);
     Completions first;
     ManageUserDetailsDB(context(), storedMember(), first.callback());
     QCOMPARE(first.calls, QList<bool>{true});
@@ -121,6 +132,9 @@ void TestMemberSync::replacesOrUpdatesTheMember() {
     QCOMPARE(field(members.constFirst(), "email"), email);
     QCOMPARE(field(members.constFirst(), "dob"), QStringLiteral("1990-05-01"));
     QCOMPARE(field(members.constFirst(), "first_name"), QStringLiteral("Иван"));
+    const RowList towns = _db->select(Statement{QStringLiteral("SELECT town FROM users"), {}, true, {}});
+    QVERIFY(towns);
+    QCOMPARE(field(towns->constFirst(), "town"), town);
 }
 
 void TestMemberSync::updateNeedsAStoredMember() {

@@ -4,7 +4,7 @@
 #include "ManageUserDetailsDB.h"
 #include "SyncTestSupport.h"
 
-#include "FRESH_DB_FIXTURE"
+#include "TestDatabase.h"
 
 #include <QTemporaryDir>
 
@@ -40,13 +40,13 @@ private slots:
     void previousCredentials();
 
 private:
-    std::unique_ptr<FRESH_DB> _db;
+    std::unique_ptr<TestDatabase> _db;
     const AppContext& context() const { return _db->context(); }
     AppContext on(const QDate& today) const;
 };
 
 void TestReaders::init() {
-    _db = std::make_unique<FRESH_DB>();
+    _db = std::make_unique<TestDatabase>();
 }
 
 void TestReaders::cleanup() {

@@ -1,7 +1,7 @@
 #include "ReturnProductID.h"
 #include "SyncKinds.h"
 
-#include "FRESH_DB_FIXTURE"
+#include "TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,21 +55,24 @@ private slots:
 
     void classifiesNewChangedUnchanged_data();
     void classifiesNewChangedUnchanged();
+    void failedUpdateDoesNotStopTheRun_data();
+    void failedUpdateDoesNotStopTheRun();
     void storedProductsAreNeverChanged();
     void leavingProductsTakeTheirPictures_data();
     void leavingProductsTakeTheirPictures();
     void unknownIdListKeepsEveryProduct();
+    void failedCleanUpKeepsTheProducts();
     void productIdsMapItems();
     void productIdsWithoutProducts();
 
 private:
-    std::unique_ptr<FRESH_DB> _db;
+    std::unique_ptr<TestDatabase> _db;
     const AppContext& context() const { return _db->context(); }
     void addPicture(qint64 productId, const QString& view, const QString& file);
 };
 
 void TestReferenceSync::init() {
-    _db = std::make_unique<FRESH_DB>();
+    _db = std::make_unique<TestDatabase>();
 }
 
 void TestReferenceSync::cleanup() {
@@ -156,6 +159,42 @@ void TestReferenceSync::classifiesNewChangedUnchanged() {
     QCOMPARE(stampedTables(context()), stamped ? QStringList{kind} : QStringList());
 }
 
+void TestReferenceSync::failedUpdateDoesNotStopTheRun_data() {
+    QTest::addColumn<int>("refused");
+    QTest::addColumn<QStringList>("table");
+    QTest::addColumn<bool>("stamped");
+    QTest::newRow("first update refused")
+        << 2 << QStringList{QStringLiteral("2=n2"), QStringLiteral("3=Трети"), QStringLiteral("4=Нов")}
+        << false;
+    // The update before the failure was stamped; nothing after it is.
+    QTest::newRow("second update refused")
+        << 3 << QStringList{QStringLiteral("2=Втори"), QStringLiteral("3=n3"), QStringLiteral("4=Нов")}
+        << true;
+}
+
+void TestReferenceSync::failedUpdateDoesNotStopTheRun() {
+    QFETCH(int, refused);
+    QFETCH(QStringList, table);
+    QFETCH(bool, stamped);
+    SyncKinds::seed(context(), QStringLiteral("merchants"), {2, 3});
+    QVERIFY(
+        _db->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON merchants WHEN OLD.merchant_id = %1 "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                      .arg(refused)));
+
+    Completions done;
+    ManageMerchantsDB(
+        context(),
+        json(R"([{"merchant_id":2,"merchant_name":"Втори"},{"merchant_id":3,"merchant_name":"Трети"},
+                               {"merchant_id":4,"merchant_name":"Нов"}])"),
+        missing, done.callback());
+    QCOMPARE(done.calls, QList<bool>{false});
+    QCOMPARE(describe(rows(context(), LocalDBQueries::selectAllMerchants()), QStringLiteral("merchant_id"),
+                      {QStringLiteral("merchant_name")}),
+             table);
+    QCOMPARE(stampedTables(context()), stamped ? QStringList{QStringLiteral("merchants")} : QStringList());
+}
+
 void TestReferenceSync::storedProductsAreNeverChanged() {
     seed(context(), {SyncKinds::record(QStringLiteral("products"), 10)}, LocalDBQueries::insertInProducts());
     // A discount on the product shows the product's stored title and price.
@@ -232,6 +271,20 @@ void TestReferenceSync::unknownIdListKeepsEveryProduct() {
     QCOMPARE(SyncKinds::storedKeys(context(), QStringLiteral("products")), (QList<qint64>{10, 20}));
     QVERIFY(QFileInfo::exists(context().paths.storageDir + u'/' + QString::number(product) +
                               QStringLiteral("/s.png")));
+}
+
+// Only a clean-up that failed keeps the products the server dropped.
+void TestReferenceSync::failedCleanUpKeepsTheProducts() {
+    SyncKinds::seed(context(), QStringLiteral("products"), {10, 20});
+    addPicture(localId(context(), 20), QStringLiteral("discounts"), QStringLiteral("a.png"));
+    QVERIFY(_db->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON images "
+                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+
+    Completions done;
+    ManageProductsDB(context(), json(R"([{"merchant_item_id":30,"title":"Нова","price":5,"merchant_id":1}])"),
+                     json("\"10,30\""), done.callback());
+    QCOMPARE(done.calls, QList<bool>{true});
+    QCOMPARE(SyncKinds::storedKeys(context(), QStringLiteral("products")), (QList<qint64>{10, 20, 30}));
 }
 
 void TestReferenceSync::productIdsMapItems() {

@@ -1,6 +1,6 @@
 #include "SyncKinds.h"
 
-#include "FRESH_DB_FIXTURE"
+#include "TestDatabase.h"
 
 #include <QJsonArray>
 
@@ -24,12 +24,12 @@ private slots:
     void unopenedDatabaseFails();
 
 private:
-    std::unique_ptr<FRESH_DB> _db;
+    std::unique_ptr<TestDatabase> _db;
     const AppContext& context() const { return _db->context(); }
 };
 
 void TestSectionSync::init() {
-    _db = std::make_unique<FRESH_DB>();
+    _db = std::make_unique<TestDatabase>();
 }
 
 void TestSectionSync::cleanup() {
