@@ -470,7 +470,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::newRow("empty") << QByteArray() << 200;
-        QTest::newRow("binary") << QByteArray("\x00\xff\xfe=%%&&==", 12) << 200;
+        QTest::newRow("binary") << QByteArray::fromHex("00fffe3d2525262626") + "=%zz&key" << 200;
         QTest::newRow("command only") << QByteArray("command=1") << 200;
         QTest::newRow("huge") << QByteArray(2 * 1024 * 1024, 'a') << 413;
     }
