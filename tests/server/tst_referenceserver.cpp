@@ -438,6 +438,10 @@ private slots:
 
     void reachabilityAndLanguages() {
         QCOMPARE(get(server().settings().reachabilityUrl).status, 200);
+        const Reply head = finish(_network.head(QNetworkRequest(server().settings().reachabilityUrl)));
+        QCOMPARE(head.status, 200);
+        QVERIFY(head.body.isEmpty());
+        QCOMPARE(get(server().settings().reachabilityUrl).status, 200); // the connection is still in step
         QCOMPARE(get(server().url(QStringLiteral("/kivora/languages/lang_bg.xml"))).status, 404);
 
         QTemporaryDir languages;
