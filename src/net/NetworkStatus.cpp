@@ -1,0 +1,42 @@
+#include "NetworkStatus.h"
+
+#include "AppContext.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+NetworkStatus::NetworkStatus(const AppContext& context, QObject* parent)
+    : QObject(parent) {
+    const QUrl url = context.settings.reachabilityUrl;
+    if (!context.network || !url.isValid() || url.isRelative()) {
+        QMetaObject::invokeMethod(
+            this, [this] { report(false); }, Qt::QueuedConnection);
+        return;
+    }
+    QNetworkRequest request(url);
+    // A redirect is an answer too; following it would only probe some other host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // A probe that hangs would hold its request forever; it gets the same limit as a reply.
+    request.setTransferTimeout(static_cast<int>(context.timeouts.serverReply.count()));
+    _reply = context.network->head(request);
+    _reply->setParent(this);
+    connect(_reply, &QNetworkReply::finished, this, &NetworkStatus::onFinished);
+}
+
+void NetworkStatus::onFinished() {
+    report(_reply && _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+}
+
+void NetworkStatus::report(bool available) {
+    if (_reported)
+        return;
+    _reported = true;
+    if (_reply) {
+        _reply->disconnect(this);
+        _reply->deleteLater();
+    }
+    emit NetworkStatusSignal(available);
+    deleteLater();
+}

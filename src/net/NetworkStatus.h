@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+struct AppContext;
+class QNetworkReply;
+
+// One-shot reachability probe: asks the settings' reachability URL once and reports
+// whether it answered. Any HTTP answer, error statuses included, counts as reachable;
+// a connection, TLS or time-out failure does not. Reports exactly once, always through
+// the event loop, and then deletes itself.
+class NetworkStatus : public QObject {
+    Q_OBJECT
+
+public:
+    explicit NetworkStatus(const AppContext& context, QObject* parent = nullptr);
+
+signals:
+    void NetworkStatusSignal(bool available);
+
+private:
+    void onFinished();
+    void report(bool available);
+
+    QPointer<QNetworkReply> _reply;
+    bool _reported = false;
+};

@@ -1,0 +1,140 @@
+#include "URLRequestJSONData.h"
+
+#include "AppContext.h"
+#include "NetworkStatus.h"
+#include "ProtocolKeys.h"
+#include "ReplyRecord.h"
+#include "RequestForm.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+
+// Errors that Qt raises for an HTTP error status; the body of such a reply is complete
+// and is judged like any other. Everything else means the body did not arrive whole.
+bool isHttpStatusError(QNetworkReply::NetworkError error) {
+    const int code = error;
+    return (code > 200 && code < 300 && error != QNetworkReply::ContentReSendError) ||
+           error == QNetworkReply::ProtocolInvalidOperationError || (code > 400 && code < 500);
+}
+
+} // namespace
+
+void URLRequestJSONData::send(const AppContext& context, QVariantMap record, int command,
+                              Completion completion) {
+    new URLRequestJSONData(context, std::move(record), command, std::move(completion));
+}
+
+URLRequestJSONData::URLRequestJSONData(const AppContext& context, QVariantMap record, int command,
+                                       Completion completion)
+    : _context(context)
+    , _record(std::move(record))
+    , _completion(std::move(completion)) {
+    _record.insert(QStringLiteral("command"), command);
+    _timer.setSingleShot(true);
+    connect(&_timer, &QTimer::timeout, this, &URLRequestJSONData::onTimeout);
+    auto* probe = new NetworkStatus(context, this);
+    connect(probe, &NetworkStatus::NetworkStatusSignal, this, &URLRequestJSONData::sendData);
+}
+
+void URLRequestJSONData::sendData(bool available) {
+    const QUrl endpoint = _context.settings.serverEndpoint;
+    const QString scheme = endpoint.scheme();
+    if (!available || !_context.network || !endpoint.isValid() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        returnFail();
+        return;
+    }
+    const QString key = RequestKey::generateKey(_context.settings.keySalt, _context.settings.keyTokens);
+    QNetworkRequest request(endpoint);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    _reply =
+        _context.network->post(request, RequestForm::encode(_record, _context.settings.credentialSalt, key));
+    if (!_reply) {
+        returnFail();
+        return;
+    }
+    _reply->setParent(this);
+    connect(_reply, &QNetworkReply::finished, this, &URLRequestJSONData::onReplyFinished);
+    connect(_reply, &QNetworkReply::downloadProgress, this, &URLRequestJSONData::onDownloadProgress);
+#if QT_CONFIG(ssl)
+    // Certificate errors are never ignored: the request fails at once.
+    connect(_reply, &QNetworkReply::sslErrors, this, &URLRequestJSONData::onSecurityError);
+#endif
+    _timer.start(_context.timeouts.serverReply);
+}
+
+void URLRequestJSONData::onReplyFinished() {
+    if (_finished || !_reply)
+        return;
+    const QNetworkReply::NetworkError error = _reply->error();
+    const bool wholeBody = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
+                           (error == QNetworkReply::NoError || isHttpStatusError(error));
+    const QByteArray body = wholeBody ? _reply->readAll() : QByteArray();
+    finishReply(false);
+    if (!wholeBody || body.size() > maxReplyBytes) {
+        returnFail();
+        return;
+    }
+    deliver(ReplyRecord::fromBody(body, _context.settings.keyTokens));
+}
+
+void URLRequestJSONData::onDownloadProgress(qint64 received, qint64 total) {
+    if (!_finished && (received > maxReplyBytes || total > maxReplyBytes)) {
+        finishReply(true);
+        returnFail();
+    }
+}
+
+void URLRequestJSONData::onSecurityError() {
+    if (_finished)
+        return;
+    finishReply(true);
+    returnFail();
+}
+
+void URLRequestJSONData::onTimeout() {
+    if (_finished) {
+        dropWhenDone();
+        return;
+    }
+    finishReply(true);
+    returnFail();
+}
+
+void URLRequestJSONData::finishReply(bool abort) {
+    _finished = true;
+    if (!_reply)
+        return;
+    _reply->disconnect(this);
+    if (abort)
+        _reply->abort();
+    _reply->deleteLater();
+    _reply.clear();
+}
+
+void URLRequestJSONData::returnFail() {
+    if (_reply)
+        finishReply(true);
+    deliver(ReplyRecord::failure());
+}
+
+void URLRequestJSONData::deliver(const QJsonObject& reply) {
+    _finished = true;
+    if (_delivered)
+        return;
+    _delivered = true;
+    // Taken out first: a nested event loop inside the completion can never reach it twice.
+    Completion completion = std::exchange(_completion, Completion());
+    if (completion)
+        completion(reply);
+    dropWhenDone();
+}
+
+void URLRequestJSONData::dropWhenDone() {
+    if (_delivered && !_timer.isActive())
+        deleteLater();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <functional>
+
+struct AppContext;
+class QNetworkReply;
+
+// One exchange with the server endpoint: probe the network, post the request record as
+// form fields (credentials digested, a fresh request key added), and hand the caller
+// either the reply record, whose key has passed the check, or the failure record.
+//
+// The completion is called exactly once, never before send() has returned, and nothing
+// is called after it. The first of reply, transport error, TLS error and time-out decides.
+// Only the body counts: an HTTP error status whose body is a valid reply is accepted.
+// The request owns itself until it has reported and its timer has run out.
+class URLRequestJSONData : public QObject {
+    Q_OBJECT
+
+public:
+    using Completion = std::function<void(const QJsonObject& reply)>;
+
+    // The record gets the field `command`; `key` is set by the channel. Fields with no
+    // value travel as empty text, Booleans as 1 and 0.
+    static void send(const AppContext& context, QVariantMap record, int command, Completion completion);
+
+    // Replies larger than this are refused rather than held in memory.
+    static constexpr qint64 maxReplyBytes = 64 * 1024 * 1024;
+
+private:
+    URLRequestJSONData(const AppContext& context, QVariantMap record, int command, Completion completion);
+
+    void sendData(bool available);
+    void onReplyFinished();
+    void onDownloadProgress(qint64 received, qint64 total);
+    void onSecurityError();
+    void onTimeout();
+    void finishReply(bool abort);
+    void returnFail();
+    void deliver(const QJsonObject& reply);
+    void dropWhenDone();
+
+    const AppContext& _context;
+    QVariantMap _record;
+    Completion _completion;
+    QPointer<QNetworkReply> _reply;
+    QTimer _timer;
+    bool _finished = false;
+    bool _delivered = false;
+};

@@ -1,0 +1,148 @@
+#include "ServerCommands.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace ServerCommands;
+
+Q_DECLARE_METATYPE(ServerCommands::SignInReply)
+
+class TestServerCommands : public QObject {
+    Q_OBJECT
+
+    static QString s(const char* text) { return QString::fromUtf8(text); }
+
+private slots:
+    void records_data() {
+        QTest::addColumn<QVariantMap>("record");
+        QTest::addColumn<QVariantMap>("expected");
+
+        const QString phone = s("888123456");
+        const QString pin = s("0420");
+        QTest::newRow("1 sign-in") << signInRecord(phone, pin)
+                                   << QVariantMap{{s("phone_number"), phone}, {s("pin"), pin}};
+        QTest::newRow("2 details") << userDetailsRecord(s("1990-02-28"), s("a+b@x.bg"), s("Иван"),
+                                                        s("Петров"), 1, phone, pin)
+                                   << QVariantMap{{s("dob"), s("1990-02-28")},
+                                                  {s("email"), s("a+b@x.bg")},
+                                                  {s("first_name"), s("Иван")},
+                                                  {s("last_name"), s("Петров")},
+                                                  {s("gender"), 1},
+                                                  {s("phone_number"), phone},
+                                                  {s("pin"), pin}};
+        QTest::newRow("2 details, fields left empty")
+            << userDetailsRecord(s("1990-02-28"), QString(), s(""), QString(), 0, phone, pin)
+            << QVariantMap{{s("dob"), s("1990-02-28")},
+                           {s("email"), QVariant()},
+                           {s("first_name"), QVariant()},
+                           {s("last_name"), QVariant()},
+                           {s("gender"), 0},
+                           {s("phone_number"), phone},
+                           {s("pin"), pin}};
+        QTest::newRow("3 push") << pushRegistrationRecord(s("reg-77"), s("Android"), phone, pin)
+                                << QVariantMap{{s("registration_id"), s("reg-77")},
+                                               {s("OS"), s("Android")},
+                                               {s("phone_number"), phone},
+                                               {s("pin"), pin}};
+        const QList<QVariantMap> stamps{
+            {{s("db_tbl_name"), s("mass_discounts")}, {s("last_update"), 1700000000LL}},
+            {{s("db_tbl_name"), s("history")}, {s("last_update"), 1700000500LL}},
+        };
+        QTest::newRow("4 update, two stamps") << updateRecord(phone, pin, stamps)
+                                              << QVariantMap{{s("phone_number"), phone},
+                                                             {s("pin"), pin},
+                                                             {s("mass_discounts_last_update"), 1700000000LL},
+                                                             {s("history_last_update"), 1700000500LL}};
+        QTest::newRow("4 update, no stamps")
+            << updateRecord(phone, pin, {}) << QVariantMap{{s("phone_number"), phone}, {s("pin"), pin}};
+        QTest::newRow("5 catalogue") << catalogueRecord() << QVariantMap();
+        QTest::newRow("6 change, stamp known")
+            << changeAccountRecord(phone, pin, s("877000111"), s("1111"), 1700000000LL)
+            << QVariantMap{{s("phone_number"), phone},
+                           {s("pin"), pin},
+                           {s("old_phone_number"), s("877000111")},
+                           {s("old_pin"), s("1111")},
+                           {s("mass_discounts_last_update"), 1700000000LL}};
+        QTest::newRow("6 change, no stamp") << changeAccountRecord(phone, pin, s("877000111"), s("1111"))
+                                            << QVariantMap{{s("phone_number"), phone},
+                                                           {s("pin"), pin},
+                                                           {s("old_phone_number"), s("877000111")},
+                                                           {s("old_pin"), s("1111")}};
+    }
+
+    void records() {
+        QFETCH(QVariantMap, record);
+        QFETCH(QVariantMap, expected);
+        QCOMPARE(record, expected);
+    }
+
+    // One reply, judged by every flow: the rules differ on purpose.
+    void failureTests_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<SignInReply>("signIn"); // commands 1 and 6
+        QTest::addColumn<bool>("details");       // 2
+        QTest::addColumn<bool>("push");          // 3
+        QTest::addColumn<bool>("update");        // 4
+        QTest::addColumn<bool>("catalogue");     // 5
+
+        const auto ok = SignInReply::Accepted;
+        const auto noUser = SignInReply::NoSuchUser;
+        const auto again = SignInReply::TryAgain;
+        QTest::newRow("plain reply") << QByteArray(R"({"key":"k"})") << ok << false << false << false
+                                     << false;
+        QTest::newRow("failure record")
+            << QByteArray(R"({"serverError":true})") << again << true << true << true << true;
+        QTest::newRow("error 1") << QByteArray(R"({"error":1})") << noUser << true << true << true << true;
+        QTest::newRow("error \"1\"") << QByteArray(R"({"error":"1"})") << noUser << true << true << true
+                                     << true;
+        QTest::newRow("error true") << QByteArray(R"({"error":true})") << noUser << true << true << true
+                                    << true;
+        QTest::newRow("error 2") << QByteArray(R"({"error":2})") << ok << false << true << true << true;
+        QTest::newRow("error 0") << QByteArray(R"({"error":0})") << ok << false << false << false << true;
+        QTest::newRow("error false") << QByteArray(R"({"error":false})") << ok << false << false << false
+                                     << true;
+        QTest::newRow("error \"\"") << QByteArray(R"({"error":""})") << ok << false << false << false << true;
+        QTest::newRow("error \"0\"") << QByteArray(R"({"error":"0"})") << ok << false << true << true << true;
+        QTest::newRow("error null") << QByteArray(R"({"error":null})") << ok << false << false << false
+                                    << false;
+        QTest::newRow("error text") << QByteArray(R"({"error":"no"})") << ok << false << true << true << true;
+        QTest::newRow("serverError false")
+            << QByteArray(R"({"serverError":false})") << ok << false << false << false << true;
+        QTest::newRow("serverError 1")
+            << QByteArray(R"({"serverError":1})") << again << true << true << true << true;
+        QTest::newRow("updateStatus 0")
+            << QByteArray(R"({"updateStatus":0})") << ok << true << false << false << false;
+        QTest::newRow("updateStatus \"0\"")
+            << QByteArray(R"({"updateStatus":"0"})") << ok << true << false << false << false;
+        QTest::newRow("updateStatus 1")
+            << QByteArray(R"({"updateStatus":1})") << ok << false << false << false << false;
+        QTest::newRow("updateStatus 2")
+            << QByteArray(R"({"updateStatus":2})") << ok << false << false << false << false;
+        QTest::newRow("updateStatus null")
+            << QByteArray(R"({"updateStatus":null})") << ok << false << false << false << false;
+    }
+
+    void failureTests() {
+        QFETCH(QByteArray, reply);
+        const QJsonObject record = QJsonDocument::fromJson(reply).object();
+        QFETCH(SignInReply, signIn);
+        QFETCH(bool, details);
+        QFETCH(bool, push);
+        QFETCH(bool, update);
+        QFETCH(bool, catalogue);
+        QCOMPARE(signInReply(record), signIn);
+        QCOMPARE(userDetailsFailed(record), details);
+        QCOMPARE(pushRegistrationFailed(record), push);
+        QCOMPARE(updateFailed(record), update);
+        QCOMPARE(catalogueFailed(record), catalogue);
+    }
+
+    // error = 1 wins over the failure marker: the member is told there is no such user.
+    void signInTestsErrorFirst() {
+        QCOMPARE(signInReply(QJsonObject{{s("error"), 1}, {s("serverError"), true}}),
+                 SignInReply::NoSuchUser);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerCommands)
+#include "tst_servercommands.moc"
