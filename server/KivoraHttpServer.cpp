@@ -123,7 +123,8 @@ bool KivoraHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSock
         serve(connection, HttpReply::text(200, "pong"), _faults.take(Route::Ping));
         return true;
     }
-    if (path.startsWith(_languagesPrefix) && get) {
+    // The client asks for a language file with a POST that carries no fields.
+    if (path.startsWith(_languagesPrefix) && (get || method == QHttpServerRequest::Method::Post)) {
         log(QStringLiteral("languages"), request, {});
         serve(connection, languageFile(path.mid(_languagesPrefix.size())), _faults.take(Route::Languages));
         return true;

@@ -462,6 +462,10 @@ private slots:
         const Reply language = get(other.url(QStringLiteral("/club/v2/languages/lang_bg.xml")));
         QCOMPARE(language.status, 200);
         QVERIFY(QString::fromUtf8(language.body).contains(QStringLiteral("ИСТОРИЯ")));
+        const Reply posted =
+            postBody(other.url(QStringLiteral("/club/v2/languages/lang_bg.xml")), QByteArray());
+        QCOMPARE(posted.status, 200);
+        QCOMPARE(posted.body, language.body);
         QCOMPARE(get(other.url(QStringLiteral("/club/v2/languages/..%2Fsettings.json"))).status, 404);
         const Reply catalogue = postBody(
             other.settings().serverEndpoint,
