@@ -9,11 +9,11 @@ RowIndex::RowIndex(const QList<QVariantMap>& rows, const QString& keyColumn)
     , _keyColumn(keyColumn) {
     _byKey.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i)
-        _byKey[LooseValue::hashKey(rows.at(i).value(keyColumn))].append(i);
+        _byKey[LooseValue::keyOf(rows.at(i).value(keyColumn))].append(i);
 }
 
 const QVariantMap* RowIndex::first(const QVariant& value) const {
-    const auto it = _byKey.constFind(LooseValue::hashKey(value));
+    const auto it = _byKey.constFind(LooseValue::keyOf(value));
     if (it == _byKey.cend())
         return nullptr;
     for (const qsizetype i : *it) {
@@ -24,7 +24,7 @@ const QVariantMap* RowIndex::first(const QVariant& value) const {
 }
 
 const QVariantMap* RowIndex::last(const QVariant& value) const {
-    const auto it = _byKey.constFind(LooseValue::hashKey(value));
+    const auto it = _byKey.constFind(LooseValue::keyOf(value));
     if (it == _byKey.cend())
         return nullptr;
     for (const qsizetype i : std::views::reverse(*it)) {
