@@ -1,0 +1,42 @@
+#include "LanguageFile.h"
+
+#include <QSet>
+#include <QXmlStreamReader>
+
+namespace LanguageFile {
+
+std::optional<QVariantMap> parse(const QByteArray& content, const QStringList& keys) {
+    QVariantMap texts;
+    for (const QString& key : keys)
+        texts.insert(key, QString());
+
+    QXmlStreamReader reader(content);
+    bool langSeen = false;
+    if (reader.readNextStartElement()) { // the root element, whatever its name
+        while (reader.readNextStartElement()) {
+            if (reader.name() != QLatin1String("lang") || langSeen) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            langSeen = true;
+            QSet<QString> found;
+            while (reader.readNextStartElement()) {
+                const QString name = reader.name().toString();
+                if (!texts.contains(name) || found.contains(name)) {
+                    reader.skipCurrentElement();
+                    continue;
+                }
+                found.insert(name);
+                texts.insert(name, reader.readElementText(QXmlStreamReader::IncludeChildElements));
+            }
+        }
+    }
+    // Read to the end so that a fault anywhere in the file rejects all of it.
+    while (!reader.atEnd())
+        reader.readNext();
+    if (reader.hasError())
+        return std::nullopt;
+    return texts;
+}
+
+} // namespace LanguageFile

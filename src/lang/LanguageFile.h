@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+// Reads the texts of a language file: <xml><lang><key><![CDATA[text]]></key>...</lang></xml>.
+// Only the first <lang> element counts, and within it the first element of each key; a key
+// without an element gets the empty text. Other elements are skipped. Content that is not
+// well-formed XML gives nothing, so the caller keeps the texts it has.
+namespace LanguageFile {
+
+std::optional<QVariantMap> parse(const QByteArray& content, const QStringList& keys);
+
+} // namespace LanguageFile

@@ -1,0 +1,149 @@
+#include "Languages.h"
+
+#include "AppContext.h"
+#include "LanguageFile.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+
+Languages::Languages(const AppContext& context, QObject* parent)
+    : QObject(parent)
+    , _context(context) {
+    _loadTimer.setSingleShot(true);
+    connect(&_loadTimer, &QTimer::timeout, this, [this] {
+        if (_pending)
+            _pending->abort();
+    });
+    setDefaultValues();
+    updateLanguage(QStringLiteral("lang_bg"), true);
+}
+
+Languages::~Languages() {
+    if (_pending)
+        _pending->abort();
+}
+
+const QStringList& Languages::keys() {
+    static const QStringList list{
+        QStringLiteral("forMoreInformation"),
+        QStringLiteral("forgottenPin"),
+        QStringLiteral("tryAgainError"),
+        QStringLiteral("noSuchUser"),
+        QStringLiteral("enterPhoneNumberTitle"),
+        QStringLiteral("enterPinTitle"),
+        QStringLiteral("connectBtnTitle"),
+        QStringLiteral("noUserPersonalDiscount"),
+        QStringLiteral("noPersonalDiscounts"),
+        QStringLiteral("noSales"),
+        QStringLiteral("noSuchUserSales"),
+        QStringLiteral("tabNameMassDiscounts"),
+        QStringLiteral("tabNamePersonalDiscounts"),
+        QStringLiteral("tabNameSales"),
+        QStringLiteral("phoneNumberTitle"),
+        QStringLiteral("pinTitle"),
+        QStringLiteral("firstNameTitle"),
+        QStringLiteral("lastNameTitle"),
+        QStringLiteral("dobTitle"),
+        QStringLiteral("maleTitle"),
+        QStringLiteral("femaleTitle"),
+        QStringLiteral("updateBtnTitle"),
+        QStringLiteral("cancelBtnTitle"),
+        QStringLiteral("searchPromp"),
+        QStringLiteral("orderBy"),
+        QStringLiteral("orderByTitle"),
+        QStringLiteral("orderByAuthor"),
+        QStringLiteral("orderByPrice"),
+        QStringLiteral("orderByDiscountValue"),
+        QStringLiteral("orderByCreationDate"),
+        QStringLiteral("connecting"),
+    };
+    return list;
+}
+
+void Languages::setDefaultValues() {
+    _currentLang.clear();
+    for (const QString& key : keys())
+        _currentLang.insert(key, QString());
+}
+
+void Languages::updateLanguage(const QString& name, bool local) {
+    // The name becomes part of a path or URL: letters, digits, '_' and '-' only.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    if (plainName.match(name).hasMatch()) {
+        const QString fileName = QStringLiteral("languages/") + name + QStringLiteral(".xml");
+        if (local)
+            loadXML(QUrl::fromLocalFile(_context.paths.applicationDir + QLatin1Char('/') + fileName), false);
+        else
+            loadXML(_context.settings.serverEndpoint.resolved(QUrl(fileName)), true);
+    }
+    fireEvent();
+}
+
+void Languages::fireEvent() {
+    ++_langUpdateCount;
+    emit langUpdate();
+}
+
+void Languages::loadXML(const QUrl& location, bool post) {
+    if (_pending) {
+        QNetworkReply* old = _pending;
+        _pending = nullptr;
+        old->abort();
+    }
+    _loadTimer.stop();
+    if (!_context.network)
+        return;
+
+    QNetworkRequest request(location);
+    QNetworkReply* reply;
+    if (post) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QStringLiteral("application/x-www-form-urlencoded"));
+        reply = _context.network->post(request, QByteArray());
+    } else {
+        reply = _context.network->get(request);
+    }
+    reply->setParent(this);
+    _pending = reply;
+    // Stop an oversized transfer early; queued, so the reply is not closed under its own notice.
+    connect(
+        reply, &QNetworkReply::readyRead, reply,
+        [reply] {
+            if (reply->bytesAvailable() > MAX_FILE_SIZE)
+                reply->abort();
+        },
+        Qt::QueuedConnection);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { loadFinished(reply); });
+    _loadTimer.start(_context.timeouts.languageLoad);
+}
+
+void Languages::loadFinished(QNetworkReply* reply) {
+    reply->deleteLater();
+    if (reply != _pending)
+        return; // dropped for a newer load
+    _pending = nullptr;
+    _loadTimer.stop();
+    if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > MAX_FILE_SIZE)
+        return;
+    setTitles(reply->readAll());
+}
+
+void Languages::setTitles(const QByteArray& content) {
+    const std::optional<QVariantMap> texts = LanguageFile::parse(content, keys());
+    if (!texts)
+        return;
+    _currentLang.clear();
+    for (auto it = texts->cbegin(); it != texts->cend(); ++it)
+        _currentLang.insert(it.key(), withDeploymentValues(it.value().toString()));
+    fireEvent();
+}
+
+QString Languages::withDeploymentValues(QString text) const {
+    const QString website = _context.settings.websiteUrl.toString(QUrl::FullyEncoded).toHtmlEscaped();
+    const QString smsNumber = _context.settings.smsShortNumber.toHtmlEscaped();
+    text.replace(QLatin1String("{websiteUrl}"), website);
+    text.replace(QLatin1String("{smsShortNumber}"), smsNumber);
+    return text;
+}
