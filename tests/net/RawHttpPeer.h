@@ -12,7 +12,7 @@
 // A one-file HTTP peer on 127.0.0.1 for what a real server would not do on purpose:
 // it captures each request as it arrived on the wire and answers with exactly the bytes
 // it is given, or stays silent, or resets the connection. HEAD requests (the probe) get
-// an empty 204. Every answer closes its connection.
+// an empty 204 unless told otherwise. Every answer closes its connection.
 class RawHttpPeer : public QObject {
     Q_OBJECT
 
@@ -67,6 +67,7 @@ public:
 
     QList<Request> posts;
     int probes = 0;
+    QByteArray probeAnswer = QByteArrayLiteral("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
 
 signals:
     void requestArrived();
@@ -109,8 +110,12 @@ private:
         _buffers.remove(socket);
         if (request.method == "HEAD") {
             ++probes;
-            socket->write("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
-            socket->disconnectFromHost();
+            if (probeAnswer.isEmpty()) {
+                _held.append(socket);
+            } else {
+                socket->write(probeAnswer);
+                socket->disconnectFromHost();
+            }
             return;
         }
         posts.append(request);

@@ -1,4 +1,5 @@
 #include "AppContext.h"
+#include "NetworkStatus.h"
 #include "ProtocolKeys.h"
 #include "RawHttpPeer.h"
 #include "ServerCommands.h"
@@ -177,6 +178,38 @@ private slots:
         many += "]";
         _peer->answerWith(RawHttpPeer::response(200, reply(validKey(), many)));
         QCOMPARE(exchange({}, 5).value(s("rows")).toArray().size(), 200000);
+    }
+
+    // Any HTTP answer means the network is there; no answer means it is not.
+    void probe_data() {
+        QTest::addColumn<QByteArray>("answer"); // empty: the peer never answers
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("available");
+        QTest::newRow("204") << QByteArray("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n") << false
+                             << true;
+        QTest::newRow("error status") << RawHttpPeer::response(503, "busy") << false << true;
+        QTest::newRow("redirect") << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.2:1/\r\n"
+                                                "Content-Length: 0\r\nConnection: close\r\n\r\n")
+                                  << false << true;
+        QTest::newRow("silence") << QByteArray() << false << false;
+        QTest::newRow("refused") << QByteArray() << true << false;
+    }
+
+    void probe() {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, refused);
+        QFETCH(bool, available);
+        _peer->probeAnswer = answer;
+        _context.timeouts.serverReply = 300ms;
+        if (refused)
+            _context.settings.reachabilityUrl = closedPort();
+        auto* status = new NetworkStatus(_context);
+        QSignalSpy reports(status, &NetworkStatus::NetworkStatusSignal);
+        QSignalSpy gone(status, &QObject::destroyed);
+        QVERIFY(gone.wait(5000));
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports.first().first().toBool(), available);
+        QCOMPARE(_peer->probes, refused ? 0 : 1);
     }
 
     void nothingIsSentWithoutANetwork_data() {
