@@ -8,6 +8,23 @@
 
 #include <algorithm>
 
+namespace {
+
+// Draws the text in the box with the largest pixel size up to start at which it fits.
+void drawFitted(QPainter& painter, QFont font, int start, const QRect& box, const QString& text) {
+    const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
+    for (int size = start; size >= 5; size = size * 4 / 5) {
+        font.setPixelSize(size);
+        painter.setFont(font);
+        const QRect needed = painter.boundingRect(box, flags, text);
+        if (needed.height() <= box.height() && needed.width() <= box.width())
+            break;
+    }
+    painter.drawText(box, flags, text);
+}
+
+} // namespace
+
 QByteArray CoverRenderer::render(qint64 itemId, const QString& title, const QString& author, int width,
                                  int height) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -28,20 +45,15 @@ QByteArray CoverRenderer::render(qint64 itemId, const QString& title, const QStr
     if (side >= 16) {
         const QRect inner(2 * margin, 2 * margin, width - 4 * margin, height - 4 * margin);
         QFont titleFont(QStringLiteral("DejaVu Serif"));
-        titleFont.setPixelSize(std::max(6, side / 8));
         titleFont.setBold(true);
-        painter.setFont(titleFont);
         painter.setPen(Qt::white);
         const QRect titleBox(inner.left(), inner.top(), inner.width(), inner.height() * 2 / 3);
-        painter.drawText(titleBox, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap, title);
+        drawFitted(painter, titleFont, std::max(6, side / 8), titleBox, title);
 
-        QFont authorFont(QStringLiteral("DejaVu Sans"));
-        authorFont.setPixelSize(std::max(5, side / 12));
-        painter.setFont(authorFont);
         painter.setPen(base.lighter(190));
         const QRect authorBox(inner.left(), inner.top() + inner.height() * 2 / 3, inner.width(),
                               inner.height() / 3);
-        painter.drawText(authorBox, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap, author);
+        drawFitted(painter, QFont(QStringLiteral("DejaVu Sans")), std::max(5, side / 12), authorBox, author);
     }
     painter.end();
 

@@ -91,53 +91,55 @@ quint16 KivoraHttpServer::listenOnLoopback(quint16 port, QString* error) {
 
 bool KivoraHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
     socket->setProperty(pendingProperty, 0);
-    const bool keepAlive = request.value(QByteArrayLiteral("connection")).toLower() != "close";
     const QString path = routePath(request.url());
     const auto method = request.method();
-    const bool get = method == QHttpServerRequest::Method::Get || method == QHttpServerRequest::Method::Head;
+    const bool head = method == QHttpServerRequest::Method::Head;
+    const bool get = method == QHttpServerRequest::Method::Get || head;
+    const Connection connection{socket, request.value(QByteArrayLiteral("connection")).toLower() != "close",
+                                head};
 
     if (request.body().size() > maxBodySize) {
-        send(socket, HttpReply::text(413, "Request too large"), false, std::nullopt);
+        send({socket, false, head}, HttpReply::text(413, "Request too large"), std::nullopt);
         return true;
     }
     if (_options.control && path == QLatin1String(controlPath)) {
-        send(socket,
+        send(connection,
              method == QHttpServerRequest::Method::Post ? _control.handle(request.body())
                                                         : HttpReply::text(405, "POST a JSON object"),
-             keepAlive, std::nullopt);
+             std::nullopt);
         return true;
     }
     if (path == _apiPath && method == QHttpServerRequest::Method::Post) {
-        serveApi(request, socket, keepAlive);
+        serveApi(request, connection);
         return true;
     }
     if (path == _imagePath && get) {
         log(QStringLiteral("image"), request, {});
-        send(socket, image(request), keepAlive, _faults.take(Route::Image));
+        serve(connection, image(request), _faults.take(Route::Image));
         return true;
     }
     if (path == _pingPath && get) {
         log(QStringLiteral("ping"), request, {});
-        send(socket, HttpReply::text(200, "pong"), keepAlive, _faults.take(Route::Ping));
+        serve(connection, HttpReply::text(200, "pong"), _faults.take(Route::Ping));
         return true;
     }
-    if (path.startsWith(_languagesPrefix) && get) {
+    // The client asks for a language file with a POST that carries no fields.
+    if (path.startsWith(_languagesPrefix) && (get || method == QHttpServerRequest::Method::Post)) {
         log(QStringLiteral("languages"), request, {});
-        send(socket, languageFile(path.mid(_languagesPrefix.size())), keepAlive,
-             _faults.take(Route::Languages));
+        serve(connection, languageFile(path.mid(_languagesPrefix.size())), _faults.take(Route::Languages));
         return true;
     }
     const bool known = path == _apiPath || path == _imagePath || path == _pingPath;
-    send(socket, known ? HttpReply::text(405, "Method not allowed") : HttpReply::text(404, "Not found"),
-         keepAlive, std::nullopt);
+    send(connection, known ? HttpReply::text(405, "Method not allowed") : HttpReply::text(404, "Not found"),
+         std::nullopt);
     return true;
 }
 
 void KivoraHttpServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
-    send(socket, HttpReply::text(404, "Not found"), false, std::nullopt);
+    send({socket, false, false}, HttpReply::text(404, "Not found"), std::nullopt);
 }
 
-void KivoraHttpServer::serveApi(const QHttpServerRequest& request, QTcpSocket* socket, bool keepAlive) {
+void KivoraHttpServer::serveApi(const QHttpServerRequest& request, const Connection& connection) {
     const FormFields form = FormFields::parse(request.body());
     log(QStringLiteral("api"), request, form.toJson());
     // A request without a valid key learns nothing but that, under a valid reply key.
@@ -145,19 +147,16 @@ void KivoraHttpServer::serveApi(const QHttpServerRequest& request, QTcpSocket* s
                             ? _api.handle(form)
                             : ApiCommands::refusal();
     const std::optional<Fault> fault = _faults.take(Route::Api);
-    QString key = RequestKey::generateKey(_settings.keySalt, _settings.keyTokens);
-    if (fault && fault->kind == Fault::Kind::WrongKey)
-        key = wrongKey(_settings);
-    if (fault && fault->kind == Fault::Kind::ErrorValue)
+    const Fault::Kind kind = fault ? fault->kind : Fault::Kind::Delay;
+    reply.insert(QStringLiteral("key"),
+                 kind == Fault::Kind::WrongKey
+                     ? wrongKey(_settings)
+                     : RequestKey::generateKey(_settings.keySalt, _settings.keyTokens));
+    if (fault && kind == Fault::Kind::ErrorValue)
         reply.insert(QStringLiteral("error"), fault->error);
-    reply.insert(QStringLiteral("key"), key);
-
-    HttpReply http = HttpReply::json(QJsonDocument(reply).toJson(QJsonDocument::Compact));
-    if (fault && fault->kind == Fault::Kind::NotJson)
-        http = HttpReply::text(200, "<html><body>Service temporarily unavailable</body></html>");
-    if (fault && fault->kind == Fault::Kind::JsonArray)
-        http.body = QJsonDocument(QJsonArray{reply}).toJson(QJsonDocument::Compact);
-    send(socket, http, keepAlive, fault);
+    const QJsonDocument document =
+        fault && kind == Fault::Kind::JsonArray ? QJsonDocument(QJsonArray{reply}) : QJsonDocument(reply);
+    serve(connection, HttpReply::json(document.toJson(QJsonDocument::Compact)), fault);
 }
 
 HttpReply KivoraHttpServer::image(const QHttpServerRequest& request) const {
@@ -191,47 +190,53 @@ HttpReply KivoraHttpServer::languageFile(const QString& name) const {
     return HttpReply{200, QByteArrayLiteral("application/xml; charset=utf-8"), file.readAll()};
 }
 
-void KivoraHttpServer::send(QTcpSocket* socket, const HttpReply& reply, bool keepAlive,
-                            const std::optional<Fault>& fault) {
-    const auto write = [keepAlive](QTcpSocket* target, const HttpReply& http, bool cut) {
-        if (cut) {
-            // Announce the whole body, send part of it, hang up.
-            const qint64 announced = std::max<qint64>(http.body.size(), 64);
-            target->write(http.head(false, announced) + http.body.left(http.body.size() / 2));
-            target->disconnectFromHost();
-            return;
-        }
-        target->write(http.head(keepAlive) + http.body);
-        if (!keepAlive)
-            target->disconnectFromHost();
-    };
+void KivoraHttpServer::serve(const Connection& connection, const HttpReply& reply,
+                             const std::optional<Fault>& fault) {
     if (!fault) {
-        write(socket, reply, false);
+        send(connection, reply, std::nullopt);
         return;
     }
     switch (fault->kind) {
-    case Fault::Kind::NeverReply:
-        return;
-    case Fault::Kind::Delay: {
-        QPointer<QTcpSocket> target(socket);
-        QTimer::singleShot(fault->delayMs, socket, [target, reply, write] {
-            if (target)
-                write(target, reply, false);
-        });
-        return;
-    }
-    case Fault::Kind::CloseMidBody:
-        write(socket, reply, true);
+    case Fault::Kind::NotJson:
+        send(connection,
+             HttpReply{200, "text/html", "<html><body>Service temporarily unavailable</body></html>"}, fault);
         return;
     case Fault::Kind::Status:
-        write(socket, HttpReply::text(fault->status, QByteArray()), false);
+        send(connection, HttpReply::text(fault->status, QByteArray()), fault);
         return;
     case Fault::Kind::EmptyBody:
-        write(socket, HttpReply{200, reply.contentType, QByteArray()}, false);
+        send(connection, HttpReply{200, reply.contentType, QByteArray()}, fault);
         return;
     default:
-        write(socket, reply, false);
+        send(connection, reply, fault);
     }
+}
+
+void KivoraHttpServer::send(const Connection& connection, const HttpReply& reply,
+                            const std::optional<Fault>& fault) {
+    const Fault::Kind kind = fault ? fault->kind : Fault::Kind::Status;
+    if (kind == Fault::Kind::NeverReply)
+        return;
+    const bool cut = kind == Fault::Kind::CloseMidBody;
+    const bool keepAlive = connection.keepAlive && !cut;
+    // Announce the whole body, send half of it, hang up.
+    const QByteArray head = reply.head(keepAlive, cut ? std::max<qint64>(reply.body.size(), 64) : -1);
+    const QByteArray bytes =
+        connection.headOnly ? head : head + (cut ? reply.body.left(reply.body.size() / 2) : reply.body);
+    const auto write = [keepAlive, bytes](QTcpSocket* socket) {
+        socket->write(bytes);
+        if (!keepAlive)
+            socket->disconnectFromHost();
+    };
+    if (kind != Fault::Kind::Delay) {
+        write(connection.socket);
+        return;
+    }
+    QPointer<QTcpSocket> target(connection.socket);
+    QTimer::singleShot(fault->delayMs, connection.socket, [target, write] {
+        if (target)
+            write(target);
+    });
 }
 
 void KivoraHttpServer::log(const QString& route, const QHttpServerRequest& request,

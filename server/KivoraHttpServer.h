@@ -39,10 +39,19 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
-    void serveApi(const QHttpServerRequest& request, QTcpSocket* socket, bool keepAlive);
+    struct Connection {
+        QTcpSocket* socket;
+        bool keepAlive;
+        bool headOnly;
+    };
+
+    void serveApi(const QHttpServerRequest& request, const Connection& connection);
     HttpReply image(const QHttpServerRequest& request) const;
     HttpReply languageFile(const QString& name) const;
-    void send(QTcpSocket* socket, const HttpReply& reply, bool keepAlive, const std::optional<Fault>& fault);
+    // Applies the route's fault, if any, to the reply's content, then sends it.
+    void serve(const Connection& connection, const HttpReply& reply, const std::optional<Fault>& fault);
+    // Writes the reply, now, later or in part, as the fault says.
+    void send(const Connection& connection, const HttpReply& reply, const std::optional<Fault>& fault);
     void log(const QString& route, const QHttpServerRequest& request, const QJsonObject& fields);
 
     const DeploymentSettings& _settings;

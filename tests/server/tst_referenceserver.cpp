@@ -438,6 +438,10 @@ private slots:
 
     void reachabilityAndLanguages() {
         QCOMPARE(get(server().settings().reachabilityUrl).status, 200);
+        const Reply head = finish(_network.head(QNetworkRequest(server().settings().reachabilityUrl)));
+        QCOMPARE(head.status, 200);
+        QVERIFY(head.body.isEmpty());
+        QCOMPARE(get(server().settings().reachabilityUrl).status, 200); // the connection is still in step
         QCOMPARE(get(server().url(QStringLiteral("/kivora/languages/lang_bg.xml"))).status, 404);
 
         QTemporaryDir languages;
@@ -458,6 +462,10 @@ private slots:
         const Reply language = get(other.url(QStringLiteral("/club/v2/languages/lang_bg.xml")));
         QCOMPARE(language.status, 200);
         QVERIFY(QString::fromUtf8(language.body).contains(QStringLiteral("ИСТОРИЯ")));
+        const Reply posted =
+            postBody(other.url(QStringLiteral("/club/v2/languages/lang_bg.xml")), QByteArray());
+        QCOMPARE(posted.status, 200);
+        QCOMPARE(posted.body, language.body);
         QCOMPARE(get(other.url(QStringLiteral("/club/v2/languages/..%2Fsettings.json"))).status, 404);
         const Reply catalogue = postBody(
             other.settings().serverEndpoint,
@@ -514,6 +522,17 @@ private slots:
         QVERIFY(post(catalogue).json().contains(QStringLiteral("products")));
         QVERIFY(server().setFault(ReferenceServer::Fault::neverReply()));
         QCOMPARE(post(catalogue, 500).error, QNetworkReply::OperationCanceledError);
+        QVERIFY(server().setFault(
+            ReferenceServer::Fault::emptyBody().on(ReferenceServer::Route::Image).times(1)));
+        const QString item = QString::number(server()
+                                                 .records(QStringLiteral("products"))
+                                                 .first()[QStringLiteral("merchant_item_id")]
+                                                 .toInteger());
+        const QUrl picture =
+            imageUrl(item, QStringLiteral("8"), QStringLiteral("8"), server().settings().imageKey);
+        const Reply empty = get(picture);
+        QVERIFY(empty.status == 200 && empty.body.isEmpty());
+        QVERIFY(!get(picture).body.isEmpty());
         QVERIFY(server().setFault(ReferenceServer::Fault::status(503).on(ReferenceServer::Route::Ping)));
         QCOMPARE(get(server().settings().reachabilityUrl).status, 503);
 

@@ -151,7 +151,15 @@ bool ReferenceServer::start(quint16 port) {
         languages = _workDir.filePath(QStringLiteral("no-languages"));
         QDir().mkpath(languages);
     }
-    _process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (environment.value(QStringLiteral("XDG_RUNTIME_DIR")).isEmpty()) {
+        // Qt's platform layer wants one and warns at every start otherwise.
+        const QString runtime = _workDir.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    }
+    _process.setProcessEnvironment(environment);
     _process.setReadChannel(QProcess::StandardOutput);
     _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     _process.start(QStringLiteral(KIVORA_SERVER_PATH),

@@ -66,6 +66,9 @@ public:
         QString languagesDir; // served as <endpoint folder>/languages/; none by default
     };
 
+    // The repository's languages/ folder, for Options::languagesDir.
+    static QString repositoryLanguagesDir();
+
     ReferenceServer();
     explicit ReferenceServer(const Options& options);
     ~ReferenceServer();
