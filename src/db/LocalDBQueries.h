@@ -10,9 +10,22 @@ enum class DiscountTable { Mass, Personal };
 QString discountTableName(DiscountTable table); // "mass_discounts" or "personal_discounts"
 
 // Every statement the client runs, by name. Record statements take their values as
-// named parameters of a batch insert; the others get theirs bound here. An id list
-// gets one integer placeholder per item; an item that is not an integer makes the
-// statement invalid, and running it fails as a database failure.
+// named parameters of a batch insert; the others get theirs bound here.
+//
+// Ids (single ids and the items of id lists) are bound as integers. An id is an integer
+// value, a number with an integral value (12.0) or a text holding a decimal integer,
+// spaces around it allowed (" 12"). Anything else (12.5, "12a", "", null, a bool, a
+// list) makes the statement invalid: running it fails as a database failure and nothing
+// is read, changed or deleted. An id list gets one placeholder per item (very long
+// lists go through a temporary table instead, see Statement::idTables).
+//
+// An empty id list is valid and means what SQL's "IN ()" means: "IN" matches nothing and
+// "NOT IN" matches every row, so deleteFromX({}) empties the table. Callers must not
+// delete with an empty list unless that is what they mean.
+//
+// The record statements bind the fields named in their text: insertInX takes the
+// columns it lists, updateStore/updateMerchant take :store_name, :merchant_id /
+// :merchant_name from the record and their key from the argument.
 namespace LocalDBQueries {
 
 // Member and installation

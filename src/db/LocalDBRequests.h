@@ -11,10 +11,13 @@
 
 struct AppContext;
 struct sqlite3;
+namespace SqlCipher {
+class Prepared;
+}
 
-using Row = QVariantMap;                    // result column name (or alias) -> value
-using RowList = std::optional<QList<Row>>;  // absent, never empty, when nothing matched
-using RecordList = QList<QVariantMap>;      // input of a batch insert: field name -> value
+using Row = QVariantMap;                   // result column name (or alias) -> value
+using RowList = std::optional<QList<Row>>; // absent, never empty, when nothing matched
+using RecordList = QList<QVariantMap>;     // input of a batch insert: field name -> value
 
 // The one way to the encrypted local database: one connection per object, every
 // request completing, callbacks included, before it returns.
@@ -25,16 +28,22 @@ public:
     using CountCallback = std::function<void(qint64 rowsAffected)>;
 
     // Opens the working copy (copying the shipped file on the first run); a failure
-    // reaches callbackError with "Error in DB" before construction returns.
+    // reaches callbackError with "Error in DB" before construction returns. Every later
+    // failure (any request on an object that failed to open, a statement whose inputs
+    // could not be bound, an engine error) calls it again and no result callback.
     LocalDBRequests(const AppContext& context, ErrorCallback callbackError);
     ~LocalDBRequests();
     LocalDBRequests(const LocalDBRequests&) = delete;
     LocalDBRequests& operator=(const LocalDBRequests&) = delete;
 
+    // Values come back as qint64, double, QString or a null QVariant (QByteArray for a blob).
     void selectRequest(const Statement& query, RowsCallback callbackResult);
     // One prepared statement, one transaction; on any failure everything is rolled back,
-    // the error callback is called and callbackResult is not.
+    // the error callback is called and callbackResult is not. Each record's field f binds
+    // parameter :f (a field without a parameter is not used; a parameter without a field is
+    // null); the count is one per successful execution, whatever it changed.
     void insertRequest(const RecordList& source, const Statement& query, CountCallback callbackResult);
+    // Outside any transaction; the count is the number of rows the statement deleted.
     void deleteRequest(const Statement& query, CountCallback callbackResult);
     // Stamps the table's row of db_tbl_update with the current Unix time, rounded to the second.
     void updateDBTblName(const QString& dbName);
@@ -43,6 +52,9 @@ public:
     static constexpr const char* ERROR_TEXT = "Error in DB";
 
 private:
+    void reportError();
+    SqlCipher::Prepared prepare(const Statement& query, bool ready) const;
+
     const AppContext& _context;
     ErrorCallback _callbackError;
     sqlite3* _conn = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QVariantMap>
 
@@ -9,4 +11,8 @@ struct Statement {
     QString text;
     QVariantMap bound; // parameter name (with its ':' prefix) -> value, bound on every execution
     bool valid = true; // false when an input could not be bound (an id that is not an integer)
+    // Id lists too long for one placeholder per item (the engine allows 999 per statement):
+    // temporary table name -> ids. The text selects "value" from temp.<name>; the request
+    // fills the table, bound item by item, before it runs the statement.
+    QMap<QString, QList<qint64>> idTables;
 };

@@ -1,0 +1,6 @@
+#include "ApplicationVersion.h"
+
+#include "PlatformInfo.h"
+
+ApplicationVersion::ApplicationVersion()
+    : appVersion(platformPackageVersion()) {}

@@ -1,0 +1,328 @@
+#include "LocalDBRequests.h"
+
+#include "AppContext.h"
+#include "DatabaseFile.h"
+#include "DatabaseKey.h"
+#include "LocalDBQueries.h"
+#include "SqlCipher.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonValue>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <sqlite3.h>
+
+#include <limits>
+
+namespace {
+
+// Copies the shipped file into place through a temporary file, so a failed copy never
+// leaves a half-written working copy behind (and the copy is writable whatever the
+// shipped file's permissions are).
+bool copyFile(const QString& from, const QString& to) {
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(64 * 1024);
+        if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
+            target.cancelWriting();
+            break;
+        }
+    }
+    return target.commit();
+}
+
+// The file to open: the working copy, made from the shipped copy on the first run; the
+// shipped copy itself when that copy fails; nothing when there is no shipped copy.
+QString chooseFile(const StoragePaths& paths) {
+    if (paths.applicationDir.isEmpty())
+        return {};
+    const QString shipped = QDir(paths.applicationDir).filePath(DatabaseFile::name());
+    if (!QFileInfo(shipped).isFile())
+        return {};
+    if (paths.storageDir.isEmpty())
+        return shipped;
+    const QString working = QDir(paths.storageDir).filePath(DatabaseFile::name());
+    if (QFileInfo(working).isFile())
+        return working;
+    if (QDir().mkpath(paths.storageDir) && copyFile(shipped, working))
+        return working;
+    return shipped;
+}
+
+bool bindValue(sqlite3_stmt* statement, int index, const QVariant& value) {
+    if (value.isNull())
+        return sqlite3_bind_null(statement, index) == SQLITE_OK;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
+    case QMetaType::ULongLong: {
+        const qulonglong number = value.toULongLong();
+        if (number > qulonglong(std::numeric_limits<qint64>::max()))
+            return false;
+        return sqlite3_bind_int64(statement, index, qint64(number)) == SQLITE_OK;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
+    case QMetaType::QString: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                   SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return bindValue(statement, index, value.toString());
+    case QMetaType::QJsonValue:
+        return bindValue(statement, index, value.toJsonValue().toVariant());
+    default:
+        // Lists, maps and other shapes have no column value: the execution fails.
+        return false;
+    }
+}
+
+bool bindNamed(sqlite3_stmt* statement, const QString& name, const QVariant& value) {
+    const int index = sqlite3_bind_parameter_index(statement, name.toUtf8().constData());
+    // A value the statement has no parameter for is not used.
+    return index == 0 || bindValue(statement, index, value);
+}
+
+bool bindAll(sqlite3_stmt* statement, const QVariantMap& bound) {
+    for (auto it = bound.cbegin(); it != bound.cend(); ++it) {
+        if (!bindNamed(statement, it.key(), it.value()))
+            return false;
+    }
+    return true;
+}
+
+QVariant columnValue(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_TEXT:
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                              sqlite3_column_bytes(statement, column)));
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(statement, column)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+// The temporary id tables of one statement, dropped again when the request is over.
+class IdTables {
+public:
+    IdTables(sqlite3* connection, const QMap<QString, QList<qint64>>& tables)
+        : _connection(connection) {
+        static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+        for (auto it = tables.cbegin(); it != tables.cend() && _ok; ++it) {
+            _ok = plainName.match(it.key()).hasMatch() && fill(it.key().toLatin1(), it.value());
+        }
+    }
+    ~IdTables() {
+        for (const QByteArray& name : std::as_const(_made))
+            SqlCipher::exec(_connection, QByteArray("DROP TABLE IF EXISTS temp." + name).constData());
+    }
+    IdTables(const IdTables&) = delete;
+    IdTables& operator=(const IdTables&) = delete;
+
+    bool ok() const { return _ok; }
+
+private:
+    bool fill(const QByteArray& name, const QList<qint64>& ids) {
+        if (!SqlCipher::exec(
+                _connection,
+                QByteArray("CREATE TEMP TABLE IF NOT EXISTS " + name + " (value INTEGER)").constData()))
+            return false;
+        _made.append(name);
+        if (!SqlCipher::exec(_connection, QByteArray("DELETE FROM temp." + name).constData()))
+            return false;
+        SqlCipher::Prepared insert(_connection, "INSERT INTO temp." + name + " (value) VALUES (?)");
+        if (!insert)
+            return false;
+        for (const qint64 id : ids) {
+            sqlite3_reset(insert.get());
+            if (sqlite3_bind_int64(insert.get(), 1, id) != SQLITE_OK ||
+                sqlite3_step(insert.get()) != SQLITE_DONE)
+                return false;
+        }
+        return true;
+    }
+
+    sqlite3* _connection;
+    QList<QByteArray> _made;
+    bool _ok = true;
+};
+
+// Unix seconds, rounded to the nearest second with halves going up.
+qint64 roundedUnixSeconds(const QDateTime& time) {
+    const qint64 ms = time.toMSecsSinceEpoch() + 500;
+    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
+
+} // namespace
+
+LocalDBRequests::LocalDBRequests(const AppContext& context, ErrorCallback callbackError)
+    : _context(context)
+    , _callbackError(std::move(callbackError)) {
+    const QString file = chooseFile(_context.paths);
+    if (!file.isEmpty())
+        _conn = SqlCipher::open(file, DatabaseKey::derive(_context.settings.databasePassword),
+                                SqlCipher::OpenMode::Existing);
+    if (!_conn)
+        reportError();
+}
+
+LocalDBRequests::~LocalDBRequests() {
+    sqlite3_close_v2(_conn);
+}
+
+void LocalDBRequests::reportError() {
+    if (_callbackError)
+        _callbackError(QString::fromLatin1(ERROR_TEXT));
+}
+
+void LocalDBRequests::selectRequest(const Statement& query, RowsCallback callbackResult) {
+    QList<Row> rows;
+    {
+        const IdTables tables(_conn, query.idTables);
+        SqlCipher::Prepared statement = prepare(query, tables.ok());
+        if (!statement || !bindAll(statement.get(), query.bound))
+            return reportError();
+        sqlite3_stmt* handle = statement.get();
+        const int columns = sqlite3_column_count(handle);
+        QStringList names;
+        for (int c = 0; c < columns; ++c)
+            names.append(QString::fromUtf8(sqlite3_column_name(handle, c)));
+        int rc;
+        while ((rc = sqlite3_step(handle)) == SQLITE_ROW) {
+            Row row;
+            for (int c = 0; c < columns; ++c)
+                row.insert(names.at(c), columnValue(handle, c));
+            rows.append(row);
+        }
+        if (rc != SQLITE_DONE)
+            return reportError();
+    }
+    // The statement is finished before the callback, which may run the next request.
+    if (callbackResult)
+        callbackResult(rows.isEmpty() ? RowList() : RowList(std::move(rows)));
+}
+
+void LocalDBRequests::insertRequest(const RecordList& source, const Statement& query,
+                                    CountCallback callbackResult) {
+    _insertedRowsCount = 0;
+    {
+        const IdTables tables(_conn, query.idTables);
+        SqlCipher::Prepared statement = prepare(query, tables.ok());
+        if (!statement || !SqlCipher::exec(_conn, "BEGIN"))
+            return reportError();
+        sqlite3_stmt* handle = statement.get();
+        // Parameter positions by field name, looked up once for the whole batch.
+        QHash<QString, int> positions;
+        const auto position = [&](const QString& field) {
+            auto it = positions.constFind(field);
+            if (it == positions.cend())
+                it = positions.insert(field, sqlite3_bind_parameter_index(
+                                                 handle, QByteArray(':' + field.toUtf8()).constData()));
+            return it.value();
+        };
+        bool ok = true;
+        for (const QVariantMap& record : source) {
+            // Cleared for every record: a field one record lacks is null, never a neighbour's value.
+            sqlite3_reset(handle);
+            sqlite3_clear_bindings(handle);
+            for (auto it = record.cbegin(); it != record.cend() && ok; ++it) {
+                const int index = position(it.key());
+                ok = index == 0 || bindValue(handle, index, it.value());
+            }
+            ok = ok && bindAll(handle, query.bound);
+            const int rc = ok ? sqlite3_step(handle) : SQLITE_ERROR;
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+                ok = false;
+                break;
+            }
+            ++_insertedRowsCount;
+        }
+        sqlite3_reset(handle);
+        if (!ok || !SqlCipher::exec(_conn, "COMMIT")) {
+            if (!sqlite3_get_autocommit(_conn))
+                SqlCipher::exec(_conn, "ROLLBACK");
+            return reportError();
+        }
+    }
+    if (callbackResult)
+        callbackResult(_insertedRowsCount);
+}
+
+void LocalDBRequests::deleteRequest(const Statement& query, CountCallback callbackResult) {
+    qint64 deleted = 0;
+    {
+        const IdTables tables(_conn, query.idTables);
+        SqlCipher::Prepared statement = prepare(query, tables.ok());
+        if (!statement || !bindAll(statement.get(), query.bound))
+            return reportError();
+        int rc;
+        while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            return reportError();
+        deleted = sqlite3_changes(_conn);
+    }
+    if (callbackResult)
+        callbackResult(deleted);
+}
+
+void LocalDBRequests::updateDBTblName(const QString& dbName) {
+    _insertedRowsCount = 0;
+    const Statement query = LocalDBQueries::insertReplace();
+    SqlCipher::Prepared statement = prepare(query, true);
+    const QDateTime now = _context.now ? _context.now() : QDateTime::currentDateTime();
+    if (!statement || !bindAll(statement.get(), query.bound) ||
+        !bindNamed(statement.get(), QStringLiteral(":db_tbl_name"), dbName) ||
+        !bindNamed(statement.get(), QStringLiteral(":last_update"), roundedUnixSeconds(now)) ||
+        sqlite3_step(statement.get()) != SQLITE_DONE)
+        reportError();
+}
+
+void LocalDBRequests::closeLocalDBRequest() {
+    if (!_conn || sqlite3_close(_conn) != SQLITE_OK)
+        return reportError();
+    _conn = nullptr;
+}
+
+SqlCipher::Prepared LocalDBRequests::prepare(const Statement& query, bool ready) const {
+    if (!_conn || !query.valid || !ready)
+        return {};
+    return SqlCipher::Prepared(_conn, query.text.toUtf8());
+}

@@ -1,0 +1,71 @@
+#include "SqlCipher.h"
+
+#include "DatabaseKey.h"
+
+#include <sqlite3.h>
+
+namespace SqlCipher {
+
+namespace {
+
+// Overwrites a buffer that held key material before it is released.
+void wipe(QByteArray& bytes) {
+    bytes.fill('\0');
+    bytes.clear();
+}
+
+} // namespace
+
+sqlite3* open(const QString& path, const QByteArray& key, OpenMode mode) {
+    QByteArray keyHex = DatabaseKey::rawKeyHex(key);
+    if (keyHex.size() != 64 || path.isEmpty())
+        return nullptr;
+
+    const int flags =
+        mode == OpenMode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE;
+    sqlite3* connection = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &connection, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(connection);
+        return nullptr;
+    }
+
+    // Fixed cipher settings, so that SQLCipher 3.4 opens the file as it is and SQLCipher 4
+    // opens it with cipher_compatibility = 3: SQLCipher 3's default cipher (AES-256-CBC,
+    // HMAC-SHA1), a raw key (the SHA-256 of the 16-byte key, so no passphrase derivation at
+    // each open), 1024-byte pages and no automatic compaction (auto_vacuum none).
+    QByteArray keyPragma = "PRAGMA key = \"x'" + keyHex + "'\";";
+    const bool keyed = exec(connection, keyPragma.constData());
+    wipe(keyPragma);
+    wipe(keyHex);
+
+    bool ok = keyed && exec(connection, "PRAGMA cipher_page_size = 1024;") &&
+              exec(connection, "PRAGMA auto_vacuum = NONE;");
+    if (ok && mode == OpenMode::Existing) {
+        // A wrong key, a file that is not a database or one without our tables fails here.
+        Prepared check(connection, "SELECT count(*) FROM sqlite_master");
+        ok = check && sqlite3_step(check.get()) == SQLITE_ROW && sqlite3_column_int64(check.get(), 0) > 0;
+    }
+    if (!ok) {
+        sqlite3_close_v2(connection);
+        return nullptr;
+    }
+    return connection;
+}
+
+bool exec(sqlite3* connection, const char* sql) {
+    return connection && sqlite3_exec(connection, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+Prepared::Prepared(sqlite3* connection, const QByteArray& sql) {
+    if (connection &&
+        sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &_statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(_statement);
+        _statement = nullptr;
+    }
+}
+
+Prepared::~Prepared() {
+    sqlite3_finalize(_statement);
+}
+
+} // namespace SqlCipher

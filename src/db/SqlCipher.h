@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The small RAII layer over SQLCipher's C API that everything in the client uses to
+// reach the database file.
+namespace SqlCipher {
+
+enum class OpenMode {
+    Existing, // read and write an existing file; never create one
+    Create,   // make a new file (the build tool and test fixtures only)
+};
+
+// Opens the file under the 16-byte database key with the client's fixed cipher settings
+// and checks the key with a cheap read. Returns null on any failure.
+sqlite3* open(const QString& path, const QByteArray& key, OpenMode mode);
+
+// Runs trusted statement text of our own (no values from outside); true on success.
+bool exec(sqlite3* connection, const char* sql);
+
+// A prepared statement, finalized when it goes.
+class Prepared {
+public:
+    Prepared() = default;
+    Prepared(sqlite3* connection, const QByteArray& sql);
+    ~Prepared();
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
+    sqlite3_stmt* get() const { return _statement; }
+    explicit operator bool() const { return _statement != nullptr; }
+
+private:
+    sqlite3_stmt* _statement = nullptr;
+};
+
+} // namespace SqlCipher

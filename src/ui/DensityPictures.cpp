@@ -1,0 +1,71 @@
+#include "DensityPictures.h"
+
+namespace {
+QString image(const QString& name) {
+    return QStringLiteral("assets/images/") + name;
+}
+
+QString perClass(const char* stem, const QString& cls) {
+    return image(QLatin1String(stem) + QLatin1Char('_') + cls + QStringLiteral("dpi.png"));
+}
+
+QString badge(int side) {
+    return image(QStringLiteral("discount_bg_%1px.png").arg(side));
+}
+} // namespace
+
+DensityPictures DensityPictures::forClass(int densityClass) {
+    const int cls = (densityClass == 320 || densityClass == 240) ? densityClass : 160;
+    const QString c = QString::number(cls);
+    DensityPictures p;
+    p.logo = perClass("logo", c);
+    p.settingsIcon = perClass("settings", c);
+    p.logoutIcon = perClass("logout", c);
+    p.productDiscount = perClass("product_discount", c);
+    p.basketDiscount = perClass("basket_discount", c);
+    p.defaultCover = perClass("default", c);
+    p.detailDefaultCover = image(QStringLiteral("default_detail.png"));
+    p.optionsClosed = perClass("arrow_white", c);
+    p.optionsOpen = perClass("arrow_grey", c);
+    switch (cls) {
+    case 320:
+        p.discountBadge = badge(135);
+        p.salesBadge = badge(110);
+        p.detailBadge = badge(155);
+        break;
+    case 240:
+        p.discountBadge = badge(115);
+        p.salesBadge = badge(90);
+        p.detailBadge = badge(115);
+        break;
+    default:
+        p.discountBadge = badge(75);
+        p.salesBadge = badge(65);
+        p.detailBadge = badge(75);
+        break;
+    }
+    if (cls == 160) {
+        p.arrowUp = image(QStringLiteral("arrow_up_160dpi.png"));
+        p.arrowDown = image(QStringLiteral("arrow_down_160dpi.png"));
+    } else {
+        p.arrowUp = image(QStringLiteral("arrow_up.png"));
+        p.arrowDown = image(QStringLiteral("arrow_down.png"));
+    }
+    return p;
+}
+
+QString DensityPictures::splash() {
+    return image(QStringLiteral("splash.png"));
+}
+
+QStringList DensityPictures::all() {
+    QStringList names{splash()};
+    for (int cls : {160, 240, 320}) {
+        const DensityPictures p = forClass(cls);
+        names << p.logo << p.settingsIcon << p.logoutIcon << p.discountBadge << p.productDiscount
+              << p.basketDiscount << p.defaultCover << p.salesBadge << p.detailBadge << p.detailDefaultCover
+              << p.optionsClosed << p.optionsOpen << p.arrowUp << p.arrowDown;
+    }
+    names.removeDuplicates();
+    return names;
+}

@@ -1,0 +1,588 @@
+#include "KivoraHomeView.h"
+
+#include "CustomPreloader.h"
+#include "DensityPictures.h"
+#include "KivoraAppState.h"
+#include "NavigationButtonBar.h"
+#include "ScreenHandle.h"
+#include "UiTexts.h"
+
+const QString KivoraHomeView::COMMON_STATE = QStringLiteral("commonState");
+const QString KivoraHomeView::SETTINGS_STATE = QStringLiteral("settingsState");
+const QString KivoraHomeView::LOGIN_STATE = QStringLiteral("loginState");
+const QString KivoraHomeView::UPLOADING_DATA = QStringLiteral("uploadingData");
+
+namespace {
+int nextTab(int tab) {
+    return (tab + 1) % 3;
+}
+} // namespace
+
+KivoraHomeView::KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServices services,
+                               const Timeouts& timeouts, QObject* parent)
+    : QObject(parent)
+    , _app(app)
+    , _texts(texts)
+    , _services(std::move(services))
+    , _timeouts(timeouts)
+    , _state(COMMON_STATE) {
+    _tabs[0] = new ScreenHandle(QStringLiteral("AllDiscounts"), 0, this);
+    _tabs[1] = new ScreenHandle(QStringLiteral("SMSDiscounts"), 1, this);
+    _tabs[2] = new ScreenHandle(QStringLiteral("SalesHistory"), 2, this);
+    _detail = new ScreenHandle(QStringLiteral("DetailedDiscount"), -1, this);
+    _login = new LoginScreenHandle(this);
+    _settings = new SettingsScreenHandle(this);
+    _tabBar = new NavigationButtonBar(texts, this);
+    _preloader = new CustomPreloader(texts, this);
+
+    _login->setZ(LEVEL_LOGIN);
+    _settings->setZ(LEVEL_SETTINGS);
+    _detail->setZ(LEVEL_DETAIL);
+    for (ScreenHandle* tab : _tabs)
+        connect(tab, &ScreenHandle::slidingChanged, this, &KivoraHomeView::applyTabLevels);
+    applyTabLevels();
+
+    connect(_tabBar, &NavigationButtonBar::change, this, &KivoraHomeView::navigationTabs_changeHandler);
+}
+
+KivoraHomeView::~KivoraHomeView() = default;
+
+void KivoraHomeView::setDensityClass(int densityClass) {
+    if (_densityClass == densityClass)
+        return;
+    _densityClass = densityClass;
+    _tabBar->setDensityClass(densityClass);
+    emit densityClassChanged();
+}
+
+QString KivoraHomeView::logoSource() const {
+    return DensityPictures::forClass(_densityClass).logo;
+}
+
+QString KivoraHomeView::settingsIconSource() const {
+    return DensityPictures::forClass(_densityClass).settingsIcon;
+}
+
+QString KivoraHomeView::logoutIconSource() const {
+    return DensityPictures::forClass(_densityClass).logoutIcon;
+}
+
+QStringList KivoraHomeView::historyNames() const {
+    QStringList names;
+    for (const ScreenHandle* entry : _history)
+        names << entry->name();
+    return names;
+}
+
+int KivoraHomeView::tabPosition(int tab) const {
+    return (tab >= 0 && tab < 3) ? _position[tab] : -1;
+}
+
+int KivoraHomeView::tabAtPosition(int position) const {
+    for (int tab = 0; tab < 3; ++tab)
+        if (_position[tab] == position)
+            return tab;
+    return -1;
+}
+
+bool KivoraHomeView::isSliding() const {
+    for (const ScreenHandle* tab : _tabs)
+        if (tab->isSliding())
+            return true;
+    for (const ScreenHandle* overlay : overlays())
+        if (overlay->isSliding())
+            return true;
+    return false;
+}
+
+QList<ScreenHandle*> KivoraHomeView::overlays() const {
+    return {_settings, _login, _detail};
+}
+
+void KivoraHomeView::setState(const QString& state) {
+    if (_state == state)
+        return;
+    _state = state;
+    emit currentStateChanged();
+}
+
+// ---- start-up ----
+
+void KivoraHomeView::creationCompleteHandler() {
+    QPointer<KivoraHomeView> self(this);
+    auto initialise = [self] {
+        if (self)
+            self->componentsInitialization();
+    };
+    if (_services.checkUserLogIn)
+        _services.checkUserLogIn(initialise);
+    else
+        initialise();
+}
+
+void KivoraHomeView::componentsInitialization() {
+    placeRing(0);
+    for (ScreenHandle* tab : _tabs) {
+        tab->cancelSlide();
+        tab->setX(0);
+    }
+    _tabBar->select(0);
+    for (ScreenHandle* overlay : overlays()) {
+        overlay->cancelSlide();
+        overlay->setX(_width);
+        overlay->setVisible(false);
+    }
+    if (!_componentsAdded) {
+        _componentsAdded = true;
+        emit componentsAddedChanged();
+    }
+    connect(&_app, &KivoraAppState::detailedDiscountSignal_READY, this, &KivoraHomeView::pushDetailedDiscount,
+            Qt::UniqueConnection);
+    _history.clear();
+    emit historyChanged();
+
+    QPointer<KivoraHomeView> self(this);
+    if (_services.runStartupDecision)
+        _services.runStartupDecision([self](bool hasUser, bool databaseError) {
+            if (self)
+                self->showComponent(hasUser, databaseError);
+        });
+}
+
+void KivoraHomeView::showComponent(bool hasUser, bool databaseError) {
+    if (hasUser) {
+        sendUpdateDBSingal();
+        if (_state.isEmpty())
+            setState(COMMON_STATE);
+        if (_history.isEmpty())
+            pushComponentInHistory(_tabs[0]);
+    } else {
+        _app.setIsTheFirstTimeAppOpened(true);
+        setState(LOGIN_STATE);
+        if (databaseError)
+            _login->setDbError(true);
+        connect(_login, &LoginScreenHandle::showDiscountsSignal, this,
+                &KivoraHomeView::updateComponentsContent, Qt::UniqueConnection);
+        putOnScreen(_login);
+        // A repeated decision (push routing) finds the login screen already on top.
+        if (newest() != _login)
+            pushComponentInHistory(_login);
+    }
+
+    const bool alreadyReceived = _services.pushNotificationReceived && _services.pushNotificationReceived();
+    if (!alreadyReceived) {
+        if (!_app.isTheFirstTimeAppOpened() && _services.registerForPushNotification)
+            _services.registerForPushNotification();
+        connect(&_app, &KivoraAppState::pushNotificationSignal, this,
+                &KivoraHomeView::pushNotificationReceived, Qt::UniqueConnection);
+        if (_services.receivePushNotification)
+            _services.receivePushNotification();
+    }
+}
+
+// ---- tabs ----
+
+void KivoraHomeView::navigationTabs_changeHandler(int oldTab, int newTab) {
+    if (oldTab == newTab || tabPosition(oldTab) < 0 || tabPosition(newTab) < 0)
+        return;
+    checkIndexes(oldTab, newTab, false);
+}
+
+void KivoraHomeView::checkIndexes(int oldTab, int newTab, bool fromBack, const QVariantMap& detail) {
+    const int direction = (newTab == nextTab(oldTab)) ? -1 : 1;
+    tweenLinear(direction, newTab, fromBack, detail);
+}
+
+void KivoraHomeView::tweenLinear(int direction, int target, bool fromBack, const QVariantMap& detail) {
+    if (target < 0) {
+        // A swipe: rightward brings the previous tab from the left, leftward the next from the right.
+        const int tab = tabAtPosition(direction == 1 ? 2 : 1);
+        slideTabIn(tab, direction == 1 ? -_width : _width, fromBack, false, detail);
+    } else if (target < 3) {
+        // A tab chosen by number always enters from the right.
+        slideTabIn(target, _width, fromBack, false, detail);
+    }
+}
+
+void KivoraHomeView::slideTabIn(int tab, qreal from, bool fromBack, bool pushAgain,
+                                const QVariantMap& detail) {
+    QPointer<KivoraHomeView> self(this);
+    _tabs[tab]->slide(from, 0, _timeouts.slideShort, [self, tab, fromBack, pushAgain, detail] {
+        if (!self)
+            return;
+        if (pushAgain) {
+            self->placeRing(tab);
+            self->_tabBar->select(tab);
+            self->pushComponentInHistory(self->_tabs[tab]);
+            self->pushNotificationDetailedDiscount(detail);
+        } else {
+            self->updateIndexComponents(tab, fromBack, detail);
+        }
+    });
+}
+
+// The ring is fully fixed by the tab on screen: its next tab at 1, its previous at 2. Placing it
+// from the tab that arrived gives the same rotation as moving the neighbours one by one, and
+// keeps the ring whole when slides overlap and end in another order than they began.
+void KivoraHomeView::updateIndexComponents(int arrivedTab, bool fromBack, const QVariantMap& detail) {
+    placeRing(arrivedTab);
+    // The tab bar names the tab on screen, whichever switch brought it.
+    _tabBar->select(arrivedTab);
+    if (fromBack)
+        return;
+    pushTabAfterFirst(_tabs[arrivedTab]);
+    pushNotificationDetailedDiscount(detail);
+}
+
+void KivoraHomeView::placeRing(int frontTab) {
+    const std::array<int, 3> position = [frontTab] {
+        std::array<int, 3> p{};
+        p[frontTab] = 0;
+        p[nextTab(frontTab)] = 1;
+        p[nextTab(nextTab(frontTab))] = 2;
+        return p;
+    }();
+    if (position != _position) {
+        _position = position;
+        emit ringChanged();
+    }
+    applyTabLevels();
+}
+
+void KivoraHomeView::applyTabLevels() {
+    for (int tab = 0; tab < 3; ++tab) {
+        ScreenHandle* component = _tabs[tab];
+        const bool sliding = component->isSliding();
+        component->setZ(sliding ? LEVEL_SLIDING_TAB : 3 - _position[tab]);
+        component->setVisible(sliding || _position[tab] == 0);
+    }
+}
+
+void KivoraHomeView::pushTabAfterFirst(ScreenHandle* tab) {
+    if (_history.isEmpty() && tab != _tabs[0])
+        pushComponentInHistory(_tabs[0]);
+    pushComponentInHistory(tab);
+}
+
+void KivoraHomeView::pushComponentInHistory(ScreenHandle* component) {
+    _history.append(component);
+    while (_history.size() > HISTORY_LIMIT) // shiftHistory
+        _history.removeFirst();
+    emit historyChanged();
+}
+
+// ---- user input ----
+
+void KivoraHomeView::gestureSwipeHandler(int offset) {
+    if (offset != 1 && offset != -1)
+        return;
+    _funcButtonClicked = false;
+    if (ScreenHandle* top = newest(); top && top->isOverlay()) {
+        if (offset == 1)
+            returnToPreviousComponent(false);
+        return;
+    }
+    tweenLinear(offset, -1, false);
+}
+
+bool KivoraHomeView::backKeyPressedHandler() {
+    _funcButtonClicked = false;
+    returnToPreviousComponent(true);
+    return true;
+}
+
+void KivoraHomeView::navigationContent_clickHandler() {
+    _funcButtonClicked = false;
+    emit focusTabBarRequested();
+    returnToPreviousComponent(false);
+}
+
+void KivoraHomeView::returnToPreviousComponent(bool fromBack) {
+    if (_history.isEmpty())
+        return; // start-up has not yet placed anything
+    if (_history.size() == 1) {
+        ScreenHandle* only = _history.first();
+        if (fromBack) {
+            emit quitRequested();
+            return;
+        }
+        if (only == _login && !_funcButtonClicked) {
+            skipLogin();
+            return;
+        }
+        if (only != _tabs[0])
+            returnToFirstTab();
+        if (only == _login && _funcButtonClicked) {
+            pushComponentInHistory(_tabs[0]);
+            _history.move(0, _history.size() - 1);
+            emit historyChanged();
+            returnToPreviousComponent(false);
+        }
+        return;
+    }
+    if (newest()->isOverlay()) {
+        removeLastComponent();
+        return;
+    }
+    if (!fromBack) {
+        returnToFirstTab();
+        return;
+    }
+    const int oldTab = _history.takeLast()->tabNumber();
+    emit historyChanged();
+    const ScreenHandle* now = newest();
+    if (!now->isTab())
+        return; // an overlay is on top of the history and already on screen
+    const int newTab = now->tabNumber();
+    _tabBar->select(newTab);
+    checkIndexes(oldTab, newTab, true);
+}
+
+void KivoraHomeView::returnToFirstTab() {
+    if (ScreenHandle* top = newest(); top == _tabs[1] || top == _tabs[2]) {
+        _history.clear();
+        emit historyChanged();
+        tweenLinear(top == _tabs[1] ? 1 : -1, 0, false);
+    }
+    _tabBar->select(0);
+}
+
+// ---- overlays ----
+
+void KivoraHomeView::actionContent_clickHandler() {
+    // Only the settings and log-out buttons call it; no other state shows an action button.
+    if (!settingsButtonVisible() && !logoutButtonVisible())
+        return;
+    _funcButtonClicked = false;
+    runAction();
+}
+
+void KivoraHomeView::runAction() {
+    emit focusTabBarRequested();
+    QPointer<KivoraHomeView> self(this);
+    if (_state == COMMON_STATE) {
+        setState(SETTINGS_STATE);
+        if (_history.isEmpty())
+            pushComponentInHistory(_tabs[0]);
+        pushComponentInHistory(_settings);
+        connect(_settings, &SettingsScreenHandle::hideSettingsComponentSignal, this,
+                &KivoraHomeView::updateComponentsContent, Qt::UniqueConnection);
+        if (!_settings->setingsComponentShown()) {
+            _settings->setSetingsComponentShown(true);
+            slideOverlayIn(_settings, _timeouts.slideShort, [self] {
+                if (self)
+                    self->setComponentX(self->_detail);
+            });
+        }
+        return;
+    }
+    setState(LOGIN_STATE);
+    if (newest() != _login)
+        pushComponentInHistory(_login);
+    connect(_login, &LoginScreenHandle::showDiscountsSignal, this, &KivoraHomeView::updateComponentsContent,
+            Qt::UniqueConnection);
+    _settings->setSetingsComponentShown(false);
+    slideOverlayIn(_login, _timeouts.slideShort, [self] {
+        if (self)
+            self->setComponentX(self->_detail, self->_settings);
+    });
+}
+
+void KivoraHomeView::pushDetailedDiscount() {
+    // The settings and login screens stand above the detail: it would slide in unseen beneath them.
+    if (ScreenHandle* top = newest(); top == _settings || top == _login)
+        return;
+    if (_history.isEmpty())
+        pushComponentInHistory(_tabs[0]);
+    if (newest() != _detail)
+        pushComponentInHistory(_detail);
+    slideOverlayIn(_detail, _timeouts.slideLong);
+}
+
+void KivoraHomeView::slideOverlayIn(ScreenHandle* overlay, std::chrono::milliseconds duration,
+                                    std::function<void()> done) {
+    overlay->setVisible(true);
+    overlay->slide(overlay->x(), 0, duration, std::move(done));
+}
+
+void KivoraHomeView::slideOut(ScreenHandle* component) {
+    QPointer<KivoraHomeView> self(this);
+    component->slide(component->x(), _width, _timeouts.slideLong, [self, component] {
+        if (self)
+            self->slidOut(component);
+    });
+}
+
+// What follows an overlay's arrival at the right edge.
+void KivoraHomeView::slidOut(ScreenHandle* component) {
+    if (component->isTab()) {
+        // A tab taken off the history goes back beneath the tab on screen.
+        component->setX(0);
+        applyTabLevels();
+        return;
+    }
+    component->setVisible(false);
+    if (component == _detail)
+        emit _app.detailedDiscountSignal_HIDDEN();
+    else if (component == _settings)
+        emit _settings->updateDBSignal();
+    else if (component == _login)
+        emit _login->clearFieldsSignal();
+}
+
+void KivoraHomeView::park(ScreenHandle* overlay) {
+    // A slide-out cut short still ends at the edge, so its completion is kept.
+    const bool slidingOut = overlay->isSliding() && overlay->slideTarget() > 0;
+    overlay->cancelSlide();
+    overlay->setX(_width);
+    if (slidingOut) {
+        slidOut(overlay);
+        return;
+    }
+    overlay->setVisible(false);
+}
+
+void KivoraHomeView::putOnScreen(ScreenHandle* overlay) {
+    overlay->cancelSlide();
+    overlay->setX(0);
+    overlay->setVisible(true);
+}
+
+void KivoraHomeView::removeLastComponent() {
+    if (_history.isEmpty())
+        return;
+    ScreenHandle* closed = _history.takeLast();
+    emit historyChanged();
+    slideOut(closed);
+
+    if (_state == COMMON_STATE)
+        return;
+    setState(_app.isUserLogIn() ? COMMON_STATE : SETTINGS_STATE);
+    if (newest() == _settings) {
+        // It was parked when the login screen covered it.
+        _history.removeLast();
+        emit historyChanged();
+        park(_settings);
+        emit _settings->updateDBSignal();
+    }
+    _settings->setSetingsComponentShown(false);
+    if (newest() == _detail) {
+        // It was parked when the settings screen covered it.
+        _history.removeLast();
+        emit historyChanged();
+        park(_detail);
+    }
+}
+
+void KivoraHomeView::setComponentX(ScreenHandle* first, ScreenHandle* second) {
+    if (first && first->isOverlay())
+        park(first);
+    if (second && second->isOverlay()) {
+        park(second);
+        _settings->setSetingsComponentShown(false);
+    }
+}
+
+void KivoraHomeView::updateComponentsContent() {
+    if (!_settings->setingsComponentShown())
+        sendUpdateDBSingal();
+    _funcButtonClicked = true;
+    emit focusTabBarRequested();
+    returnToPreviousComponent(false);
+}
+
+void KivoraHomeView::sendUpdateDBSingal() {
+    for (ScreenHandle* tab : _tabs)
+        emit tab->updateDBSignal();
+    if (!_settings->setingsComponentShown())
+        emit _settings->updateDBSignal();
+}
+
+// ---- without a member ----
+
+void KivoraHomeView::skipLogin() {
+    if (_catalogueDownloadRunning)
+        return; // one download at a time; its outcome decides
+    _catalogueDownloadRunning = true;
+    setState(UPLOADING_DATA);
+    QPointer<KivoraHomeView> self(this);
+    auto done = [self](bool ok) {
+        if (self)
+            self->noUserRequestDataCallback(ok);
+    };
+    if (_services.downloadPublicCatalogue)
+        _services.downloadPublicCatalogue(done);
+    else
+        done(false);
+}
+
+void KivoraHomeView::noUserRequestDataCallback(bool ok) {
+    _catalogueDownloadRunning = false;
+    if (ok) {
+        pushComponentInHistory(_tabs[0]);
+        _history.move(0, _history.size() - 1);
+        emit historyChanged();
+        sendUpdateDBSingal();
+        returnToPreviousComponent(false);
+        return;
+    }
+    _history.clear();
+    emit historyChanged();
+    setState(SETTINGS_STATE);
+    _login->setErrorMsgTxt(_texts ? _texts->text(QStringLiteral("tryAgainError")) : QString());
+    runAction();
+}
+
+// ---- resize ----
+
+void KivoraHomeView::resizeHandler(qreal width) {
+    if (width == _width)
+        return;
+    _width = width;
+    for (ScreenHandle* overlay : overlays()) {
+        if (overlay->isSliding()) {
+            if (overlay->slideTarget() > 0)
+                overlay->retargetSlide(width);
+        } else if (!overlay->isVisible()) {
+            overlay->setX(width);
+        }
+    }
+    for (ScreenHandle* tab : _tabs)
+        if (tab->isSliding() && tab->slideTarget() > 0)
+            tab->retargetSlide(width);
+    emit deviceWidthChanged();
+}
+
+// ---- push routing ----
+
+void KivoraHomeView::pushNotificationReceived(const QStringList& components, const QVariantMap& detail) {
+    QPointer<KivoraHomeView> self(this);
+    if (_services.runStartupDecision)
+        _services.runStartupDecision([self](bool hasUser, bool databaseError) {
+            if (self)
+                self->showComponent(hasUser, databaseError);
+        });
+
+    if (_app.isAppInForeground() || components.isEmpty() || _history.isEmpty())
+        return;
+    if (newest()->isOverlay())
+        removeLastComponent();
+
+    const int target = components.first() == QLatin1String("mass_discounts") ? 0 : 1;
+    const bool withDetail = components.size() == 2 && components.at(1) == QLatin1String("DETAIL");
+    const QVariantMap shown = withDetail ? detail : QVariantMap();
+
+    const int selected = _tabBar->selectedIndex();
+    if (target != selected) {
+        _tabBar->select(target);
+        checkIndexes(selected, target, false, shown);
+        return;
+    }
+    removeLastComponent();
+    slideTabIn(target, _width, false, true, shown);
+}
+
+void KivoraHomeView::pushNotificationDetailedDiscount(const QVariantMap& detail) {
+    if (!detail.isEmpty())
+        emit _app.detailedDiscountSignal_SHOW(detail);
+}

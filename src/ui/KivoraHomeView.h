@@ -1,0 +1,174 @@
+#pragma once
+
+#include "CustomPreloader.h"
+#include "HomeViewServices.h"
+#include "NavigationButtonBar.h"
+#include "ScreenHandle.h"
+#include "Timeouts.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+#include <array>
+
+class KivoraAppState;
+class UiTexts;
+
+// The one view of the client: its state and action bar, the navigation history, the tab ring
+// and the slides of every screen, the overlays and push routing. Screens are reached only
+// through their handles; QML binds to the handles' x, z and visible and calls the handlers.
+class KivoraHomeView : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application")
+    Q_PROPERTY(QString currentState READ currentState NOTIFY currentStateChanged)
+    Q_PROPERTY(bool settingsButtonVisible READ settingsButtonVisible NOTIFY currentStateChanged)
+    Q_PROPERTY(bool logoutButtonVisible READ logoutButtonVisible NOTIFY currentStateChanged)
+    Q_PROPERTY(bool preloaderVisible READ preloaderVisible NOTIFY currentStateChanged)
+    Q_PROPERTY(bool componentsAdded READ componentsAdded NOTIFY componentsAddedChanged)
+    Q_PROPERTY(int densityClass READ densityClass WRITE setDensityClass NOTIFY densityClassChanged)
+    Q_PROPERTY(qreal deviceWidth READ deviceWidth WRITE resizeHandler NOTIFY deviceWidthChanged)
+    Q_PROPERTY(QString logoSource READ logoSource NOTIFY densityClassChanged)
+    Q_PROPERTY(QString settingsIconSource READ settingsIconSource NOTIFY densityClassChanged)
+    Q_PROPERTY(QString logoutIconSource READ logoutIconSource NOTIFY densityClassChanged)
+    Q_PROPERTY(QStringList history READ historyNames NOTIFY historyChanged)
+    Q_PROPERTY(ScreenHandle* allDiscounts READ allDiscounts CONSTANT)
+    Q_PROPERTY(ScreenHandle* smsDiscounts READ smsDiscounts CONSTANT)
+    Q_PROPERTY(ScreenHandle* salesHistory READ salesHistory CONSTANT)
+    Q_PROPERTY(SettingsScreenHandle* settingsComponent READ settingsComponent CONSTANT)
+    Q_PROPERTY(LoginScreenHandle* loginComponent READ loginComponent CONSTANT)
+    Q_PROPERTY(ScreenHandle* detailedDiscount READ detailedDiscount CONSTANT)
+    Q_PROPERTY(NavigationButtonBar* navigationButtonBar READ navigationButtonBar CONSTANT)
+    Q_PROPERTY(CustomPreloader* preloader READ preloader CONSTANT)
+
+public:
+    static constexpr int HISTORY_LIMIT = 5;
+    static constexpr int LEVEL_LOGIN = 8;
+    static constexpr int LEVEL_SETTINGS = 7;
+    static constexpr int LEVEL_DETAIL = 6;
+    static constexpr int LEVEL_SLIDING_TAB = 4;
+
+    static const QString COMMON_STATE;
+    static const QString SETTINGS_STATE;
+    static const QString LOGIN_STATE;
+    static const QString UPLOADING_DATA;
+
+    KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServices services, const Timeouts& timeouts,
+                   QObject* parent = nullptr);
+    ~KivoraHomeView() override;
+
+    QString currentState() const { return _state; }
+    bool settingsButtonVisible() const { return _state == COMMON_STATE; }
+    bool logoutButtonVisible() const { return _state == SETTINGS_STATE; }
+    bool preloaderVisible() const { return _state == UPLOADING_DATA; }
+    bool componentsAdded() const { return _componentsAdded; }
+    int densityClass() const { return _densityClass; }
+    void setDensityClass(int densityClass);
+    qreal deviceWidth() const { return _width; }
+    QString logoSource() const;
+    QString settingsIconSource() const;
+    QString logoutIconSource() const;
+    bool funcButtonClicked() const { return _funcButtonClicked; }
+
+    ScreenHandle* allDiscounts() const { return _tabs[0]; }
+    ScreenHandle* smsDiscounts() const { return _tabs[1]; }
+    ScreenHandle* salesHistory() const { return _tabs[2]; }
+    ScreenHandle* tab(int number) const { return _tabs.at(number); }
+    SettingsScreenHandle* settingsComponent() const { return _settings; }
+    LoginScreenHandle* loginComponent() const { return _login; }
+    ScreenHandle* detailedDiscount() const { return _detail; }
+    NavigationButtonBar* navigationButtonBar() const { return _tabBar; }
+    CustomPreloader* preloader() const { return _preloader; }
+
+    QList<ScreenHandle*> historyManagement() const { return _history; }
+    QStringList historyNames() const;
+    // The ring: the position (0 on screen, 1 next, 2 previous) of a tab, and the tab at a position.
+    Q_INVOKABLE int tabPosition(int tab) const;
+    Q_INVOKABLE int tabAtPosition(int position) const;
+    // Whether any screen is still moving.
+    bool isSliding() const;
+
+    // Entry points of the view.
+    Q_INVOKABLE void creationCompleteHandler();
+    Q_INVOKABLE void navigationTabs_changeHandler(int oldTab, int newTab);
+    // +1 for a rightward swipe, -1 for a leftward one; other offsets are ignored.
+    Q_INVOKABLE void gestureSwipeHandler(int offset);
+    // Returns true: the key's default action (closing the client) is always cancelled.
+    Q_INVOKABLE bool backKeyPressedHandler();
+    Q_INVOKABLE void navigationContent_clickHandler();
+    Q_INVOKABLE void actionContent_clickHandler();
+    void resizeHandler(qreal width);
+
+    // The steps behind them, callable on their own.
+    void componentsInitialization();
+    void showComponent(bool hasUser, bool databaseError = false);
+    void checkIndexes(int oldTab, int newTab, bool fromBack, const QVariantMap& detail = {});
+    // target is a tab number, or -1 for a swipe, which takes its tab from the ring.
+    void tweenLinear(int direction, int target, bool fromBack, const QVariantMap& detail = {});
+    void updateIndexComponents(int arrivedTab, bool fromBack, const QVariantMap& detail = {});
+    void returnToPreviousComponent(bool fromBack);
+    void returnToFirstTab();
+    void pushComponentInHistory(ScreenHandle* component);
+    void removeLastComponent();
+    void setComponentX(ScreenHandle* first, ScreenHandle* second = nullptr);
+    void updateComponentsContent();
+    void sendUpdateDBSingal();
+    void noUserRequestDataCallback(bool ok);
+    void pushDetailedDiscount();
+    void pushNotificationReceived(const QStringList& components, const QVariantMap& detail);
+    void pushNotificationDetailedDiscount(const QVariantMap& detail);
+
+signals:
+    void currentStateChanged();
+    void componentsAddedChanged();
+    void densityClassChanged();
+    void deviceWidthChanged();
+    void historyChanged();
+    void ringChanged();
+    // The keyboard focus goes to the tab bar.
+    void focusTabBarRequested();
+    // The back key with a single history entry: the client closes.
+    void quitRequested();
+
+private:
+    void setState(const QString& state);
+    void runAction();
+    void skipLogin();
+    void placeRing(int frontTab);
+    void applyTabLevels();
+    void pushTabAfterFirst(ScreenHandle* tab);
+    void slideTabIn(int tab, qreal from, bool fromBack, bool pushAgain, const QVariantMap& detail);
+    void slideOverlayIn(ScreenHandle* overlay, std::chrono::milliseconds duration,
+                        std::function<void()> done = {});
+    void slideOut(ScreenHandle* component);
+    void slidOut(ScreenHandle* component);
+    void park(ScreenHandle* overlay);
+    void putOnScreen(ScreenHandle* overlay);
+    ScreenHandle* newest() const { return _history.isEmpty() ? nullptr : _history.last(); }
+    QList<ScreenHandle*> overlays() const;
+
+    KivoraAppState& _app;
+    QPointer<UiTexts> _texts;
+    HomeViewServices _services;
+    Timeouts _timeouts;
+
+    std::array<ScreenHandle*, 3> _tabs{};
+    SettingsScreenHandle* _settings = nullptr;
+    LoginScreenHandle* _login = nullptr;
+    ScreenHandle* _detail = nullptr;
+    NavigationButtonBar* _tabBar = nullptr;
+    CustomPreloader* _preloader = nullptr;
+
+    QString _state;
+    QList<ScreenHandle*> _history;
+    std::array<int, 3> _position{0, 1, 2};
+    bool _funcButtonClicked = false;
+    bool _componentsAdded = false;
+    bool _catalogueDownloadRunning = false;
+    int _densityClass = 160;
+    qreal _width = 0;
+};

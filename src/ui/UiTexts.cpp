@@ -1,0 +1,6 @@
+#include "UiTexts.h"
+
+void UiTexts::setCurrentLang(const QHash<QString, QString>& texts) {
+    _texts = texts;
+    emit langUpdate();
+}

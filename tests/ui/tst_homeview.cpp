@@ -1,0 +1,274 @@
+#include "HomeActions.h"
+#include "HomeViewFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// Start-up, tab switching, the history and the back key.
+class TestHomeView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startWithMember() {
+        HomeViewFixture f;
+        QSignalSpy lists(f.view->allDiscounts(), &ScreenHandle::updateDBSignal);
+        QSignalSpy history(f.view->salesHistory(), &ScreenHandle::updateDBSignal);
+        QSignalSpy settings(f.view->settingsComponent(), &ScreenHandle::updateDBSignal);
+        f.view->creationCompleteHandler();
+        QVERIFY(f.view->componentsAdded());
+        QVERIFY(f.history().isEmpty()); // the update synchronisation is still running
+        QCOMPARE(f.registrations, 0);
+        f.answerDecision(true);
+
+        QCOMPARE(f.view->currentState(), KivoraHomeView::COMMON_STATE);
+        QVERIFY(f.view->settingsButtonVisible());
+        QVERIFY(!f.view->logoutButtonVisible());
+        QCOMPARE(f.history(), QStringList{QStringLiteral("AllDiscounts")});
+        QCOMPARE(lists.count(), 1);
+        QCOMPARE(history.count(), 1);
+        QCOMPARE(settings.count(), 1);
+        QCOMPARE(f.registrations, 1);
+        QCOMPARE(f.listenings, 1);
+        QVERIFY(!f.app.isTheFirstTimeAppOpened());
+
+        // Placing: tabs stacked by ring position at the left edge, overlays parked beyond the right.
+        QCOMPARE(f.view->navigationButtonBar()->selectedIndex(), 0);
+        for (int tab = 0; tab < 3; ++tab) {
+            QCOMPARE(f.view->tab(tab)->x(), 0.0);
+            QCOMPARE(f.view->tab(tab)->z(), 3 - tab);
+            QCOMPARE(f.view->tab(tab)->isVisible(), tab == 0);
+        }
+        QCOMPARE(f.view->loginComponent()->z(), 8);
+        QCOMPARE(f.view->settingsComponent()->z(), 7);
+        QCOMPARE(f.view->detailedDiscount()->z(), 6);
+        for (ScreenHandle* overlay :
+             {static_cast<ScreenHandle*>(f.view->loginComponent()),
+              static_cast<ScreenHandle*>(f.view->settingsComponent()), f.view->detailedDiscount()}) {
+            QCOMPARE(overlay->x(), HomeViewFixture::WIDTH);
+            QVERIFY(!overlay->isVisible());
+        }
+    }
+
+    void startWithoutMember_data() {
+        QTest::addColumn<bool>("databaseError");
+        QTest::newRow("no member stored") << false;
+        QTest::newRow("database cannot be opened") << true;
+    }
+
+    void startWithoutMember() {
+        QFETCH(bool, databaseError);
+        HomeViewFixture f;
+        f.startWithoutMember(databaseError);
+        QCOMPARE(f.view->currentState(), KivoraHomeView::LOGIN_STATE);
+        QVERIFY(!f.view->settingsButtonVisible());
+        QVERIFY(!f.view->logoutButtonVisible());
+        QCOMPARE(f.history(), QStringList{QStringLiteral("LoginComponent")});
+        QCOMPARE(f.view->loginComponent()->x(), 0.0); // at once, no slide
+        QVERIFY(f.view->loginComponent()->isVisible());
+        QCOMPARE(f.view->loginComponent()->dbError(), databaseError);
+        QVERIFY(f.app.isTheFirstTimeAppOpened());
+        QVERIFY(!f.app.isUserLogIn());
+        QCOMPARE(f.registrations, 0);
+        QCOMPARE(f.listenings, 1);
+        // The tab bar and lists are there behind the login screen.
+        QVERIFY(f.view->componentsAdded());
+        QVERIFY(f.view->allDiscounts()->isVisible());
+    }
+
+    void noSecondPushSubscriptionOnceAMessageArrived() {
+        HomeViewFixture f;
+        f.alreadyReceivedPush = true;
+        f.startWithMember();
+        QCOMPARE(f.registrations, 0);
+        QCOMPARE(f.listenings, 0);
+        emit f.app.pushNotificationSignal({QStringLiteral("mass_discounts")}, {});
+        QCOMPARE(f.decisions, 1); // not subscribed: the decision does not run again
+    }
+
+    void navigation_data() {
+        QTest::addColumn<QString>("actions");
+        QTest::addColumn<QStringList>("history");
+        QTest::addColumn<int>("front");
+        QTest::addColumn<int>("quits");
+
+        const QString all = QStringLiteral("AllDiscounts");
+        const QString sms = QStringLiteral("SMSDiscounts");
+        const QString sales = QStringLiteral("SalesHistory");
+        QTest::newRow("back on tab 0 closes the client") << "b" << QStringList{all} << 0 << 1;
+        QTest::newRow("logo on tab 0 does nothing") << "l" << QStringList{all} << 0 << 0;
+        QTest::newRow("tap keeps the first tab under the history")
+            << "t2" << QStringList{all, sales} << 2 << 0;
+        QTest::newRow("tapping the selected tab changes nothing") << "t0" << QStringList{all} << 0 << 0;
+        QTest::newRow("five newest entries")
+            << "t1 t2 t1 t2 t1" << QStringList{sms, sales, sms, sales, sms} << 1 << 0;
+        QTest::newRow("logo from tab 2") << "t1 t2 l" << QStringList{all} << 0 << 0;
+        QTest::newRow("logo from tab 1") << "t1 l" << QStringList{all} << 0 << 0;
+        QTest::newRow("back after a tap") << "t1 b" << QStringList{all} << 0 << 0;
+        QTest::newRow("back to the end") << "t2 t1 b b b" << QStringList{all} << 0 << 1;
+        QTest::newRow("three leftward swipes") << "s- s- s-" << QStringList{all, sms, sales, all} << 0 << 0;
+        QTest::newRow("rightward swipe brings the previous tab") << "s+" << QStringList{all, sales} << 2 << 0;
+        QTest::newRow("swipes both ways") << "s+ s+ s-" << QStringList{all, sales, sms, sales} << 2 << 0;
+        QTest::newRow("swipe right closes the detail") << "d s+" << QStringList{all} << 0 << 0;
+        QTest::newRow("swipe left over the detail does nothing")
+            << "d s-" << QStringList{all, QStringLiteral("DetailedDiscount")} << 0 << 0;
+        QTest::newRow("history entries after a trim")
+            << "t1 t2 t1 t2 t1 t2 b b b b" << QStringList{sales} << 2 << 0;
+        QTest::newRow("logo on a lone tab 2 entry")
+            << "t1 t2 t1 t2 t1 t2 b b b b l" << QStringList{all} << 0 << 0;
+    }
+
+    void navigation() {
+        QFETCH(QString, actions);
+        QFETCH(QStringList, history);
+        QFETCH(int, front);
+        QFETCH(int, quits);
+        HomeViewFixture f;
+        f.startWithMember();
+        QSignalSpy quit(f.view.get(), &KivoraHomeView::quitRequested);
+        play(f, actions);
+        QCOMPARE(f.history(), history);
+        QCOMPARE(f.frontTab(), front);
+        QCOMPARE(f.view->navigationButtonBar()->selectedIndex(), front);
+        QCOMPARE(quit.count(), quits);
+        QCOMPARE(brokenRing(*f.view), QString());
+    }
+
+    void backWalksTheTrimmedHistory() {
+        HomeViewFixture f;
+        f.startWithMember();
+        QSignalSpy quit(f.view.get(), &KivoraHomeView::quitRequested);
+        play(f, QStringLiteral("t1 t2 t1 t2 t1"));
+        for (int expected : {2, 1, 2, 1}) {
+            play(f, QStringLiteral("b"));
+            QCOMPARE(f.frontTab(), expected);
+            QCOMPARE(f.view->navigationButtonBar()->selectedIndex(), expected);
+            QCOMPARE(quit.count(), 0);
+        }
+        play(f, QStringLiteral("b"));
+        QCOMPARE(quit.count(), 1);
+    }
+
+    void logoRestoresTheRing() {
+        HomeViewFixture f;
+        f.startWithMember();
+        play(f, QStringLiteral("t1 t2 l"));
+        for (int tab = 0; tab < 3; ++tab)
+            QCOMPARE(f.view->tabPosition(tab), tab);
+    }
+
+    // Where a tab enters, and how long it takes.
+    void slideIn_data() {
+        QTest::addColumn<QString>("actions");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<qreal>("startX");
+        QTest::addColumn<int>("durationMs");
+
+        QTest::newRow("tab tapped forwards") << "t1" << 1 << HomeViewFixture::WIDTH << 200;
+        QTest::newRow("tab tapped backwards still from the right")
+            << "t2" << 2 << HomeViewFixture::WIDTH << 200;
+        QTest::newRow("leftward swipe") << "s-" << 1 << HomeViewFixture::WIDTH << 200;
+        QTest::newRow("rightward swipe from the left") << "s+" << 2 << -HomeViewFixture::WIDTH << 200;
+        QTest::newRow("detail") << "d" << -1 << HomeViewFixture::WIDTH << 400;
+        QTest::newRow("settings") << "a" << -2 << HomeViewFixture::WIDTH << 200;
+    }
+
+    void slideIn() {
+        QFETCH(QString, actions);
+        QFETCH(int, tab);
+        QFETCH(qreal, startX);
+        QFETCH(int, durationMs);
+        HomeViewFixture f;
+        f.startWithMember();
+        ScreenHandle* moving = tab >= 0    ? f.view->tab(tab)
+                               : tab == -1 ? f.view->detailedDiscount()
+                                           : static_cast<ScreenHandle*>(f.view->settingsComponent());
+        QList<qreal> xs;
+        QObject::connect(moving, &ScreenHandle::xChanged, moving, [&] { xs << moving->x(); });
+
+        const QString action = actions;
+        if (action == QLatin1String("t1") || action == QLatin1String("t2"))
+            f.view->navigationButtonBar()->tap(action.mid(1).toInt());
+        else if (action == QLatin1String("s-"))
+            f.view->gestureSwipeHandler(-1);
+        else if (action == QLatin1String("s+"))
+            f.view->gestureSwipeHandler(1);
+        else if (action == QLatin1String("d"))
+            emit f.app.detailedDiscountSignal_READY();
+        else
+            f.view->actionContent_clickHandler();
+
+        QVERIFY(moving->isSliding());
+        if (tab >= 0)
+            QCOMPARE(moving->z(), KivoraHomeView::LEVEL_SLIDING_TAB);
+        QCOMPARE(moving->x(), startX);
+        f.step(durationMs - 30);
+        QVERIFY(moving->isSliding());
+        QVERIFY(std::abs(moving->x()) < std::abs(startX)); // under way, linearly towards 0
+        QVERIFY(std::abs(moving->x()) > 0);
+        f.step(60);
+        QVERIFY(!moving->isSliding());
+        QCOMPARE(moving->x(), 0.0);
+        for (int i = 1; i < xs.size(); ++i)
+            QVERIFY(std::abs(xs[i]) <= std::abs(xs[i - 1]));
+    }
+
+    void tapDuringASlide_data() {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("afterMs");
+        QTest::newRow("1 then 2, early") << 1 << 2 << 20;
+        QTest::newRow("1 then 2, late") << 1 << 2 << 180;
+        QTest::newRow("2 then back to 0") << 2 << 0 << 100;
+        QTest::newRow("1 then 0") << 1 << 0 << 100;
+    }
+
+    void tapDuringASlide() {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(int, afterMs);
+        HomeViewFixture f;
+        f.startWithMember();
+        f.view->navigationButtonBar()->tap(first);
+        f.step(afterMs);
+        f.view->navigationButtonBar()->tap(second);
+        QVERIFY(f.view->tab(second)->isSliding()); // starts at once
+        f.settle();
+        QCOMPARE(brokenRing(*f.view), QString());
+        QCOMPARE(f.frontTab(), second);
+        QCOMPARE(f.view->navigationButtonBar()->selectedIndex(), second);
+        QCOMPARE(f.view->tab(second)->z(), 3);
+        QCOMPARE(f.history().size(), 3);
+    }
+
+    // A tab tapped back while its own slide runs: the new slide replaces the old one and the old
+    // completion never runs, so the tab is pushed once.
+    void newSlideCancelsTheRunningOne() {
+        HomeViewFixture f;
+        f.startWithMember();
+        f.view->navigationButtonBar()->tap(1);
+        f.step(50);
+        f.view->navigationButtonBar()->tap(0);
+        f.step(50);
+        f.view->navigationButtonBar()->tap(1);
+        QCOMPARE(f.view->tab(1)->x(), HomeViewFixture::WIDTH);
+        f.settle();
+        QCOMPARE(f.history(), (QStringList{QStringLiteral("AllDiscounts"), QStringLiteral("AllDiscounts"),
+                                           QStringLiteral("SMSDiscounts")}));
+        QCOMPARE(f.frontTab(), 1);
+        QCOMPARE(brokenRing(*f.view), QString());
+    }
+
+    void activationChangesOnlyTheFlag() {
+        HomeViewFixture f;
+        f.startWithMember();
+        play(f, QStringLiteral("t1"));
+        const QStringList before = f.history();
+        f.app.setIsAppInForeground(false);
+        f.app.setIsAppInForeground(true);
+        QCOMPARE(f.history(), before);
+        QCOMPARE(f.frontTab(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHomeView)
+#include "tst_homeview.moc"
