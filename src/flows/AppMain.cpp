@@ -20,7 +20,8 @@ std::optional<Row> storedMember(const AppContext& context) {
 
 } // namespace
 
-AppMain::AppMain(const AppContext& context, Completion completion, const std::function<void(bool)>& setUserLogIn) {
+AppMain::AppMain(const AppContext& context, Completion completion,
+                 const std::function<void(bool)>& setUserLogIn) {
     const auto report = [](const Completion& done, bool hasUser, bool databaseError) {
         if (done)
             done(hasUser, databaseError);
@@ -34,8 +35,9 @@ AppMain::AppMain(const AppContext& context, Completion completion, const std::fu
     if (!hasUser)
         return report(completion, false, false);
 
-    const QVariantMap updateRecord{{QStringLiteral("phone_number"), member->value(QStringLiteral("phone_number"))},
-                                   {QStringLiteral("pin"), member->value(QStringLiteral("pin"))}};
+    const QVariantMap updateRecord{
+        {QStringLiteral("phone_number"), member->value(QStringLiteral("phone_number"))},
+        {QStringLiteral("pin"), member->value(QStringLiteral("pin"))}};
     UpdateDB(context, updateRecord,
              [completion = std::move(completion), report](bool) { report(completion, true, false); });
 }

@@ -16,5 +16,6 @@ class AppMain {
 public:
     using Completion = std::function<void(bool hasUser, bool databaseError)>;
 
-    AppMain(const AppContext& context, Completion completion, const std::function<void(bool)>& setUserLogIn = {});
+    AppMain(const AppContext& context, Completion completion,
+            const std::function<void(bool)>& setUserLogIn = {});
 };

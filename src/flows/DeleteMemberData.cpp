@@ -13,7 +13,8 @@ bool deleteAll(const AppContext& context) {
     const QString history = QStringLiteral("history");
     return db.remove(LocalDBQueries::deleteTblLastUpdate(personal)) &&
            db.remove(LocalDBQueries::deleteTblLastUpdate(history)) &&
-           db.remove(LocalDBQueries::deleteAllPersonalDiscounts()) && db.remove(LocalDBQueries::deleteAllHistory());
+           db.remove(LocalDBQueries::deleteAllPersonalDiscounts()) &&
+           db.remove(LocalDBQueries::deleteAllHistory());
 }
 
 } // namespace

@@ -60,8 +60,9 @@ public:
 private:
     void send(QVariantMap record, int command) {
         auto self = shared_from_this();
-        URLRequestJSONData::send(_context, std::move(record), command,
-                                 [self, command](const QJsonObject& reply) { self->onReply(reply, command); });
+        URLRequestJSONData::send(
+            _context, std::move(record), command,
+            [self, command](const QJsonObject& reply) { self->onReply(reply, command); });
     }
 
     void onReply(const QJsonObject& reply, int command) {
@@ -86,8 +87,10 @@ private:
     // and purchases, which the new member's empty sections would leave in place. A reply
     // that names no phone number gives nothing to tell the members apart by.
     bool forgetPreviousMember(const QJsonObject& reply) {
-        const QJsonValue newPhone = reply.value(QStringLiteral("user_details")).toObject().value(phoneNumberKey);
-        if (newPhone.isUndefined() || newPhone.isNull() || LooseValue::equal(newPhone.toVariant(), _storedPhoneNumber))
+        const QJsonValue newPhone =
+            reply.value(QStringLiteral("user_details")).toObject().value(phoneNumberKey);
+        if (newPhone.isUndefined() || newPhone.isNull() ||
+            LooseValue::equal(newPhone.toVariant(), _storedPhoneNumber))
             return true;
         return syncStep<DeleteMemberData>(_context);
     }
@@ -100,8 +103,8 @@ private:
                syncStep<ManageStoresDB>(_context, section("stores"), section("all_stores_ids")) &&
                syncStep<ManageProductsDB>(_context, section("products"), section("all_products_ids")) &&
                syncStep<ManageHistoryDB>(_context, section("history"), section("all_sales_ids")) &&
-               syncStep<ManageDiscountsDB>(_context, section("mass_discounts"), section("all_mass_discount_ids"),
-                                           DiscountTable::Mass) &&
+               syncStep<ManageDiscountsDB>(_context, section("mass_discounts"),
+                                           section("all_mass_discount_ids"), DiscountTable::Mass) &&
                syncStep<ManageDiscountsDB>(_context, section("personal_discounts"),
                                            section("all_personal_discount_ids"), DiscountTable::Personal);
     }
@@ -121,8 +124,8 @@ private:
 
 } // namespace
 
-InsertNewUser::InsertNewUser(const AppContext& context, QVariantMap signInRecord, bool isTheFirstTimeAppOpened,
-                             Texts texts, Completion completion) {
+InsertNewUser::InsertNewUser(const AppContext& context, QVariantMap signInRecord,
+                             bool isTheFirstTimeAppOpened, Texts texts, Completion completion) {
     std::make_shared<SignInRun>(context, std::move(texts), std::move(completion))
         ->start(std::move(signInRecord), isTheFirstTimeAppOpened);
 }

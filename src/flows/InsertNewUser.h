@@ -21,6 +21,6 @@ public:
     // The current language text of a key (Languages::text).
     using Texts = std::function<QString(const QString& key)>;
 
-    InsertNewUser(const AppContext& context, QVariantMap signInRecord, bool isTheFirstTimeAppOpened, Texts texts,
-                  Completion completion);
+    InsertNewUser(const AppContext& context, QVariantMap signInRecord, bool isTheFirstTimeAppOpened,
+                  Texts texts, Completion completion);
 };

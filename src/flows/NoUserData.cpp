@@ -29,8 +29,8 @@ bool mergePublicPart(const AppContext& context, const QJsonObject& reply) {
 NoUserData::NoUserData(const AppContext& context, std::function<void(bool)> completion) {
     URLRequestJSONData::send(context, ServerCommands::catalogueRecord(), ServerCommands::Catalogue,
                              [&context, completion = std::move(completion)](const QJsonObject& reply) {
-                                 const bool stored =
-                                     !ServerCommands::catalogueFailed(reply) && mergePublicPart(context, reply);
+                                 const bool stored = !ServerCommands::catalogueFailed(reply) &&
+                                                     mergePublicPart(context, reply);
                                  if (completion)
                                      completion(stored);
                              });

@@ -56,8 +56,8 @@ bool mergeSections(const AppContext& context, const QJsonObject& reply) {
     if (!syncStep<ManageDiscountsDB>(context, section("mass_discounts"), section("all_mass_discount_ids"),
                                      DiscountTable::Mass))
         return false;
-    return syncStep<ManageDiscountsDB>(context, section("personal_discounts"), section("all_personal_discount_ids"),
-                                       DiscountTable::Personal);
+    return syncStep<ManageDiscountsDB>(context, section("personal_discounts"),
+                                       section("all_personal_discount_ids"), DiscountTable::Personal);
 }
 
 // The table stamps; nothing when the database cannot be opened or read.
@@ -82,12 +82,14 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
 
     QVariantMap record = updateRecord;
     record.insert(ServerCommands::updateRecord(updateRecord.value(QStringLiteral("phone_number")).toString(),
-                                               updateRecord.value(QStringLiteral("pin")).toString(), *stamps));
+                                               updateRecord.value(QStringLiteral("pin")).toString(),
+                                               *stamps));
     // The request holds the run: the completion lives in its callback until the reply.
-    URLRequestJSONData::send(context, std::move(record), ServerCommands::Update,
-                             [&context, completion = std::move(completion), report](const QJsonObject& reply) {
-                                 if (!ServerCommands::updateFailed(reply))
-                                     mergeSections(context, reply);
-                                 report(completion);
-                             });
+    URLRequestJSONData::send(
+        context, std::move(record), ServerCommands::Update,
+        [&context, completion = std::move(completion), report](const QJsonObject& reply) {
+            if (!ServerCommands::updateFailed(reply))
+                mergeSections(context, reply);
+            report(completion);
+        });
 }

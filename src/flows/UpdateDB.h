@@ -15,5 +15,6 @@ struct AppContext;
 // nothing is to be sent (no database, no table stamp), otherwise after the reply.
 class UpdateDB {
 public:
-    UpdateDB(const AppContext& context, const QVariantMap& updateRecord, std::function<void(bool)> completion);
+    UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
+             std::function<void(bool)> completion);
 };

@@ -14,8 +14,9 @@ namespace {
 
 // The details the settings screen edits, which are all that is compared and written.
 const QStringList& detailFields() {
-    static const QStringList fields{QStringLiteral("dob"), QStringLiteral("email"), QStringLiteral("first_name"),
-                                    QStringLiteral("last_name"), QStringLiteral("gender")};
+    static const QStringList fields{QStringLiteral("dob"), QStringLiteral("email"),
+                                    QStringLiteral("first_name"), QStringLiteral("last_name"),
+                                    QStringLiteral("gender")};
     return fields;
 }
 
@@ -40,7 +41,8 @@ bool changed(const QVariantMap& details, const Row& stored) {
 bool insertUserDetailsKivora(const AppContext& context, const QJsonObject& reply, QVariantMap record) {
     if (ServerCommands::userDetailsFailed(reply))
         return false;
-    record.insert(QStringLiteral("last_update"), context.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    record.insert(QStringLiteral("last_update"),
+                  context.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     record = ServerSection::project(record, QStringList(detailFields()) << QStringLiteral("last_update"));
     SyncDatabase db(context);
     const auto count = db.insert({record}, LocalDBQueries::updateUserDetailsShort());
@@ -70,14 +72,16 @@ void UpdateUserDetails::updateUserData(const QVariantMap& details, SaveCompletio
 
     const QVariantMap record = ServerCommands::userDetailsRecord(
         details.value(QStringLiteral("dob")).toString(), details.value(QStringLiteral("email")).toString(),
-        details.value(QStringLiteral("first_name")).toString(), details.value(QStringLiteral("last_name")).toString(),
-        details.value(QStringLiteral("gender")).toInt(), member.value(QStringLiteral("phone_number")).toString(),
+        details.value(QStringLiteral("first_name")).toString(),
+        details.value(QStringLiteral("last_name")).toString(),
+        details.value(QStringLiteral("gender")).toInt(),
+        member.value(QStringLiteral("phone_number")).toString(),
         member.value(QStringLiteral("pin")).toString());
     const AppContext& context = _context;
-    URLRequestJSONData::send(context, record, ServerCommands::UserDetails,
-                             [&context, record, completion = std::move(completion), report](const QJsonObject& reply) {
-                                 report(completion, insertUserDetailsKivora(context, reply, record)
-                                                        ? SaveOutcome::Saved
-                                                        : SaveOutcome::NotSaved);
-                             });
+    URLRequestJSONData::send(
+        context, record, ServerCommands::UserDetails,
+        [&context, record, completion = std::move(completion), report](const QJsonObject& reply) {
+            report(completion, insertUserDetailsKivora(context, reply, record) ? SaveOutcome::Saved
+                                                                               : SaveOutcome::NotSaved);
+        });
 }
