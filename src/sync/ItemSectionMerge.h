@@ -1,0 +1,26 @@
+#pragma once
+
+#include "LocalDBRequests.h"
+
+#include <QJsonValue>
+#include <QStringList>
+
+#include <functional>
+
+struct AppContext;
+
+// A section whose records name a merchant's item (discounts, purchases): stored records
+// are never changed, only deleted when the id list drops them and added when new, with
+// the item mapped to the local product.
+struct ItemSection {
+    QJsonValue records;
+    QJsonValue ids;
+    QString key;
+    QStringList fields; // the insert's parameters, product_id among them
+    std::function<Statement(const QVariantList& ids)> deleteUnlisted;
+    Statement selectKeys;
+    Statement insert;
+    QString stampName;
+};
+
+bool mergeItemSection(const AppContext& context, const ItemSection& section);

@@ -1,0 +1,50 @@
+#include "ManageDiscountTypesDB.h"
+
+#include "LocalDBQueries.h"
+#include "LooseValue.h"
+#include "RecordFields.h"
+#include "RowIndex.h"
+#include "ServerSection.h"
+#include "SyncDatabase.h"
+
+namespace {
+
+bool merge(const AppContext& context, const QJsonValue& section) {
+    SyncDatabase db(context);
+    if (!db.isOpen())
+        return false;
+    const auto records = ServerSection::records(section, RecordFields::discountTypes());
+    if (!records)
+        return false;
+    if (records->isEmpty())
+        return true;
+    const auto rows = db.select(LocalDBQueries::selectAllDiscountTypes());
+    if (!rows)
+        return false;
+
+    const QString key = QStringLiteral("id");
+    const QStringList compared = {QStringLiteral("discount_type"), QStringLiteral("title")};
+    const RowIndex stored(*rows, key);
+    RecordList written;
+    for (const QVariantMap& record : *records) {
+        const QVariantMap* row = stored.first(record.value(key));
+        bool changed = !row;
+        for (const QString& column : compared)
+            changed = changed || !LooseValue::equal(record.value(column), row->value(column));
+        if (changed)
+            written.append(record);
+    }
+    if (written.isEmpty())
+        return true;
+    const auto count = db.insert(written, LocalDBQueries::insertInDiscountTypes());
+    return count && *count > 0;
+}
+
+} // namespace
+
+ManageDiscountTypesDB::ManageDiscountTypesDB(const AppContext& context, const QJsonValue& discountTypes,
+                                             const std::function<void(bool)>& completion) {
+    const bool ok = merge(context, discountTypes);
+    if (completion)
+        completion(ok);
+}

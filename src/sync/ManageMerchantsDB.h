@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QJsonValue>
+
+#include <functional>
+
+struct AppContext;
+
+// Merges the merchants section: deletes the merchants that allMerchantsIds no longer
+// lists, updates changed names, inserts new merchants, stamps "merchants".
+// Completes exactly once, before construction returns.
+class ManageMerchantsDB {
+public:
+    ManageMerchantsDB(const AppContext& context, const QJsonValue& merchants,
+                      const QJsonValue& allMerchantsIds, const std::function<void(bool)>& completion);
+};

@@ -1,0 +1,61 @@
+#include "ManageUserDetailsDB.h"
+
+#include "LocalDBQueries.h"
+#include "LooseValue.h"
+#include "RecordFields.h"
+#include "ServerSection.h"
+#include "SyncDatabase.h"
+
+#include <QJsonObject>
+
+namespace {
+
+bool wrote(const std::optional<qint64>& count) {
+    return count && *count > 0;
+}
+
+bool store(const AppContext& context, const QJsonValue& section) {
+    SyncDatabase db(context);
+    if (!db.isOpen())
+        return false;
+    if (section.isNull() || section.isUndefined())
+        return true;
+    if (!section.isObject())
+        return false;
+    const QJsonObject given = section.toObject();
+    const auto cut = ServerSection::records(given, RecordFields::userInsert());
+    if (!cut)
+        return false;
+    const QVariantMap& record = cut->constFirst();
+
+    if (LooseValue::holdsValue(record.value(QStringLiteral("pin"))) &&
+        LooseValue::holdsValue(record.value(QStringLiteral("activated_on")))) {
+        if (!db.remove(LocalDBQueries::deleteUsers()))
+            return false;
+        return wrote(db.insert({record}, LocalDBQueries::insertInUsers()));
+    }
+
+    const auto rows = db.select(LocalDBQueries::selectAllUserDetails());
+    if (!rows || rows->isEmpty())
+        return false;
+    const Row& storedMember = rows->constFirst();
+    bool changed = false;
+    for (const QString& field : RecordFields::userCompared()) {
+        // Only what the server sent is compared; an absent field says nothing.
+        if (given.contains(field))
+            changed = changed || !LooseValue::equal(record.value(field), storedMember.value(field));
+    }
+    if (!changed)
+        return true;
+    return wrote(db.insert({ServerSection::project(record, RecordFields::userUpdate())},
+                           LocalDBQueries::updateUsers()));
+}
+
+} // namespace
+
+ManageUserDetailsDB::ManageUserDetailsDB(const AppContext& context, const QJsonValue& userDetails,
+                                         const std::function<void(bool)>& completion) {
+    const bool ok = store(context, userDetails);
+    if (completion)
+        completion(ok);
+}

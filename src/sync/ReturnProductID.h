@@ -1,0 +1,19 @@
+#pragma once
+
+#include "SyncDatabase.h"
+
+#include <functional>
+
+// Maps the merchant's item ids of discounts and purchases to local product ids.
+class ReturnProductID {
+public:
+    explicit ReturnProductID(const AppContext& context);
+
+    // Each record gets product_id (null when its item is not stored) in place of
+    // merchant_item_id, in the same order. An empty list when there is nothing to map,
+    // no product is stored, or the database failed. Delivers before it returns.
+    void getProductIDs(const RecordList& records, const std::function<void(const RecordList&)>& callback);
+
+private:
+    SyncDatabase _db;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+// Stored rows looked up by one column, built once from a select, so that classifying a
+// section costs one hash look-up per record instead of a scan of the table.
+class RowIndex {
+public:
+    RowIndex(const QList<QVariantMap>& rows, const QString& keyColumn);
+
+    // The first / last row (in the select's order) whose key equals value loosely.
+    const QVariantMap* first(const QVariant& value) const;
+    const QVariantMap* last(const QVariant& value) const;
+
+    bool isEmpty() const { return _rows.isEmpty(); }
+
+private:
+    QList<QVariantMap> _rows; // shared with the caller's list, not copied
+    QString _keyColumn;
+    QHash<QString, QList<qsizetype>> _byKey; // row positions in the select's order
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+// Reading the sections of a server reply before anything is written from them.
+namespace ServerSection {
+
+// A list section's records, each cut to exactly `fields` (missing ones null), so a stray
+// field never reaches a statement. An array of objects, a single object (a list of one),
+// null or missing (empty). Nothing for any other shape, or when a field holds an object
+// or an array: such a section is refused whole, before any request.
+std::optional<QList<QVariantMap>> records(const QJsonValue& section, const QStringList& fields);
+
+// An id list: "1,2,3", [1,2,3] or 7; missing, null, "" or [] give an empty list (delete
+// nothing). Integers come out as integers; any other item is kept as a text that is no
+// integer, so the statement made from the list refuses it and nothing is deleted.
+QVariantList ids(const QJsonValue& idList);
+
+// A record cut to exactly `fields`, missing ones null.
+QVariantMap project(const QVariantMap& record, const QStringList& fields);
+
+} // namespace ServerSection

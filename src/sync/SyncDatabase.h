@@ -1,0 +1,31 @@
+#pragma once
+
+#include "LocalDBRequests.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+struct AppContext;
+
+// One operation's own connection, with each request's outcome returned rather than
+// called back: every request completes before it returns, so a synchroniser reads as
+// the list of its steps. A failed request gives nothing (the connection's error callback
+// has been called); an absent row list comes back as an empty one.
+class SyncDatabase {
+public:
+    explicit SyncDatabase(const AppContext& context);
+
+    bool isOpen() const { return _opened; }
+
+    std::optional<QList<Row>> select(const Statement& query);
+    std::optional<qint64> insert(const RecordList& source, const Statement& query);
+    std::optional<qint64> remove(const Statement& query);
+    bool stamp(const QString& tableName);
+
+private:
+    int _errors = 0;
+    LocalDBRequests _db;
+    bool _opened = false;
+};

@@ -1,0 +1,31 @@
+#include "UpdateDeviceNumber.h"
+
+#include "LocalDBQueries.h"
+#include "RecordFields.h"
+#include "ServerSection.h"
+#include "SyncDatabase.h"
+
+namespace {
+
+bool store(const AppContext& context, const QJsonValue& section) {
+    SyncDatabase db(context);
+    if (!db.isOpen())
+        return false;
+    if (section.isNull() || section.isUndefined())
+        return true;
+    const auto records = ServerSection::records(section, RecordFields::deviceNumber());
+    if (!records)
+        return false;
+    // Counts executions: with no app row yet the update changes nothing and still succeeds.
+    const auto count = db.insert(*records, LocalDBQueries::updateAppDetailsDeviceNumber());
+    return count && *count > 0;
+}
+
+} // namespace
+
+UpdateDeviceNumber::UpdateDeviceNumber(const AppContext& context, const QJsonValue& deviceNumber,
+                                       const std::function<void(bool)>& completion) {
+    const bool ok = store(context, deviceNumber);
+    if (completion)
+        completion(ok);
+}

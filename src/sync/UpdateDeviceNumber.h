@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QJsonValue>
+
+#include <functional>
+
+struct AppContext;
+
+// Stores the number that the server gave this installation (one record, or a list whose
+// last record wins) in the app row. Completes exactly once, before construction returns.
+class UpdateDeviceNumber {
+public:
+    UpdateDeviceNumber(const AppContext& context, const QJsonValue& deviceNumber,
+                       const std::function<void(bool)>& completion);
+};

@@ -1,0 +1,211 @@
+#include "GetDBTblLastUpdate.h"
+#include "GetLocalDBDiscounts.h"
+#include "GetUserDetails.h"
+#include "ManageUserDetailsDB.h"
+#include "SyncTestSupport.h"
+
+#include "TestDatabase.h"
+
+#include <QTemporaryDir>
+
+using namespace SyncTest;
+
+namespace {
+
+QVariantMap discount(qint64 id, const QVariant& productId, const QVariant& typeId, const QString& createdAt,
+                     const QVariant& endDate, int infinite = 0) {
+    return {{QStringLiteral("discount_id"), id},    {QStringLiteral("product_id"), productId},
+            {QStringLiteral("new_price"), 8.5},     {QStringLiteral("discount_type_id"), typeId},
+            {QStringLiteral("discount_value"), 15}, {QStringLiteral("created_at"), createdAt},
+            {QStringLiteral("end_date"), endDate},  {QStringLiteral("infinite"), infinite}};
+}
+
+} // namespace
+
+// What the lists and the sign-in read back.
+class TestReaders : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void validDiscountsAgainstToday_data();
+    void validDiscountsAgainstToday();
+    void titlesAndOrder_data();
+    void titlesAndOrder();
+    void emptyTableIsAbsent();
+    void failedDatabaseDeliversNothing();
+    void tableStamps();
+    void previousCredentials();
+
+private:
+    std::unique_ptr<TestDatabase> _db;
+    const AppContext& context() const { return _db->context(); }
+    AppContext on(const QDate& today) const;
+};
+
+void TestReaders::init() {
+    _db = std::make_unique<TestDatabase>();
+}
+
+void TestReaders::cleanup() {
+    _db.reset();
+}
+
+AppContext TestReaders::on(const QDate& today) const {
+    AppContext at = context();
+    at.now = [today] { return QDateTime(today, QTime(23, 59, 59)); };
+    return at;
+}
+
+void TestReaders::validDiscountsAgainstToday_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QVariant>("endDate");
+    QTest::addColumn<int>("infinite");
+    QTest::addColumn<bool>("listed");
+    const QDate today(2024, 3, 15);
+    QTest::newRow("ends tomorrow") << today << QVariant(QStringLiteral("2024-03-16")) << 0 << true;
+    QTest::newRow("ends today") << today << QVariant(QStringLiteral("2024-03-15")) << 0 << false;
+    QTest::newRow("ended yesterday") << today << QVariant(QStringLiteral("2024-03-14")) << 0 << false;
+    QTest::newRow("ends today, stored with a time")
+        << today << QVariant(QStringLiteral("2024-03-15 18:00:00")) << 0 << false;
+    QTest::newRow("October: ended in September")
+        << QDate(2024, 10, 2) << QVariant(QStringLiteral("2024-09-30")) << 0 << false;
+    QTest::newRow("September: ends in October")
+        << QDate(2024, 9, 30) << QVariant(QStringLiteral("2024-10-01")) << 0 << true;
+    QTest::newRow("first of a month")
+        << QDate(2024, 1, 1) << QVariant(QStringLiteral("2024-01-02")) << 0 << true;
+    QTest::newRow("infinite without an end") << today << QVariant() << 1 << false;
+    QTest::newRow("infinite, ends later") << today << QVariant(QStringLiteral("2030-01-01")) << 1 << true;
+}
+
+void TestReaders::validDiscountsAgainstToday() {
+    QFETCH(QDate, today);
+    QFETCH(QVariant, endDate);
+    QFETCH(int, infinite);
+    QFETCH(bool, listed);
+    seed(context(), {discount(1, QVariant(), 1, QStringLiteral("2024-01-01 10:00:00"), endDate, infinite)},
+         LocalDBQueries::insertInPersonalDiscounts());
+
+    QList<RowList> delivered;
+    GetLocalDBDiscounts(on(today), DiscountTable::Personal,
+                        [&delivered](const RowList& found) { delivered.append(found); });
+    QCOMPARE(delivered.size(), 1);
+    QVERIFY(delivered.constFirst().has_value());
+    QCOMPARE(delivered.constFirst()->size(), listed ? 1 : 0);
+}
+
+void TestReaders::titlesAndOrder_data() {
+    QTest::addColumn<int>("table");
+    QTest::newRow("mass") << int(DiscountTable::Mass);
+    QTest::newRow("personal") << int(DiscountTable::Personal);
+}
+
+void TestReaders::titlesAndOrder() {
+    QFETCH(int, table);
+    const auto discountTable = DiscountTable(table);
+    seed(context(),
+         {{{QStringLiteral("merchant_item_id"), 10},
+           {QStringLiteral("title"), QStringLiteral("Под игото")},
+           {QStringLiteral("author"), QStringLiteral("Иван Вазов")},
+           {QStringLiteral("description"), QVariant()},
+           {QStringLiteral("price"), 20.0},
+           {QStringLiteral("merchant_id"), 1}}},
+         LocalDBQueries::insertInProducts());
+    const QVariant product =
+        rows(context(), LocalDBQueries::selectAllProductsIDs()).constFirst().value(QStringLiteral("id"));
+    seed(context(),
+         {{{QStringLiteral("id"), 1},
+           {QStringLiteral("discount_type"), 1},
+           {QStringLiteral("title"), QStringLiteral("Сума")}},
+          {{QStringLiteral("id"), 2},
+           {QStringLiteral("discount_type"), 0},
+           {QStringLiteral("title"), QStringLiteral("Процент")}},
+          {{QStringLiteral("id"), 3},
+           {QStringLiteral("discount_type"), 0},
+           {QStringLiteral("title"), QStringLiteral("Книга на седмицата")}}},
+         LocalDBQueries::insertInDiscountTypes());
+    const QString end = QStringLiteral("2030-01-01");
+    seed(context(),
+         {discount(1, product, 1, QStringLiteral("2024-03-01 10:00:00"), end),
+          discount(2, product, 2, QStringLiteral("2024-03-02 10:00:00"), end),
+          discount(3, product, 3, QStringLiteral("2024-03-02 10:00:00"), end),
+          discount(4, product, 9, QStringLiteral("2024-02-01 10:00:00"), end),
+          discount(5, QVariant(), 3, QStringLiteral("2024-01-01 10:00:00"), QStringLiteral("2024-01-31"))},
+         discountTable == DiscountTable::Mass ? LocalDBQueries::insertInMassDiscounts()
+                                              : LocalDBQueries::insertInPersonalDiscounts());
+
+    RowList delivered;
+    GetLocalDBDiscounts(on(QDate(2024, 3, 15)), discountTable,
+                        [&delivered](const RowList& found) { delivered = found; });
+    QVERIFY(delivered);
+    QCOMPARE(column(*delivered, QStringLiteral("discount_id")),
+             (QVariantList{qint64(3), qint64(2), qint64(1), qint64(4)}));
+    QCOMPARE(column(*delivered, QStringLiteral("title")),
+             (QVariantList{QStringLiteral("Книга на седмицата"), QStringLiteral("Под игото"),
+                           QStringLiteral("Под игото"), QVariant()}));
+    for (const Row& row : *delivered)
+        QVERIFY(!row.contains(QStringLiteral("discount_type_title")));
+    QCOMPARE(delivered->constFirst().value(QStringLiteral("author")).toString(),
+             QStringLiteral("Иван Вазов"));
+    QCOMPARE(delivered->constFirst().value(QStringLiteral("old_price")).toDouble(), 20.0);
+}
+
+void TestReaders::emptyTableIsAbsent() {
+    QList<RowList> delivered;
+    GetLocalDBDiscounts(context(), DiscountTable::Mass,
+                        [&delivered](const RowList& found) { delivered.append(found); });
+    QCOMPARE(delivered.size(), 1);
+    QVERIFY(!delivered.constFirst().has_value());
+}
+
+void TestReaders::failedDatabaseDeliversNothing() {
+    QTemporaryDir nowhere;
+    AppContext broken = context();
+    broken.paths = {nowhere.path(), nowhere.path()};
+    int discounts = 0;
+    GetLocalDBDiscounts(broken, DiscountTable::Mass, [&discounts](const RowList&) { ++discounts; });
+    QCOMPARE(discounts, 0);
+    QList<QVariantMap> maps;
+    GetDBTblLastUpdate(broken, [&maps](const QVariantMap& stamps) { maps.append(stamps); });
+    GetUserDetails(broken, [&maps](const QVariantMap& credentials) { maps.append(credentials); });
+    QCOMPARE(maps, (QList<QVariantMap>{{}, {}}));
+}
+
+void TestReaders::tableStamps() {
+    QList<QVariantMap> maps;
+    GetDBTblLastUpdate(context(), [&maps](const QVariantMap& stamps) { maps.append(stamps); });
+    QCOMPARE(maps, QList<QVariantMap>{QVariantMap()});
+
+    stamp(context(), QStringLiteral("history"));
+    maps.clear();
+    GetDBTblLastUpdate(context(), [&maps](const QVariantMap& stamps) { maps.append(stamps); });
+    QCOMPARE(maps.size(), 1);
+    QCOMPARE(maps.constFirst().keys(), QStringList{QStringLiteral("history_last_update")});
+    const qint64 written = rows(context(), LocalDBQueries::selectTblLastUpdate())
+                               .constFirst()
+                               .value(QStringLiteral("last_update"))
+                               .toLongLong();
+    QCOMPARE(maps.constFirst().value(QStringLiteral("history_last_update")).toLongLong(), written);
+}
+
+void TestReaders::previousCredentials() {
+    QList<QVariantMap> maps;
+    GetUserDetails(context(), [&maps](const QVariantMap& credentials) { maps.append(credentials); });
+    QCOMPARE(maps, QList<QVariantMap>{QVariantMap()});
+
+    ManageUserDetailsDB(
+        context(),
+        json(R"({"user_id":7,"phone_number":"888123456","pin":"0042","activated_on":"2020-01-01"})"),
+        [](bool ok) { QVERIFY(ok); });
+    maps.clear();
+    GetUserDetails(context(), [&maps](const QVariantMap& credentials) { maps.append(credentials); });
+    QCOMPARE(maps.size(), 1);
+    QCOMPARE(maps.constFirst().value(QStringLiteral("old_phone_number")).toString(),
+             QStringLiteral("888123456"));
+    QCOMPARE(maps.constFirst().value(QStringLiteral("old_pin")).toString(), QStringLiteral("0042"));
+}
+
+QTEST_GUILESS_MAIN(TestReaders)
+#include "tst_readers.moc"
