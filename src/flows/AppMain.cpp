@@ -27,13 +27,17 @@ AppMain::AppMain(const AppContext& context, Completion completion,
             done(hasUser, databaseError);
     };
     const std::optional<Row> member = storedMember(context);
-    if (!member)
-        return report(completion, false, true);
+    if (!member) {
+        report(completion, false, true);
+        return;
+    }
     const bool hasUser = !member->isEmpty();
     if (setUserLogIn)
         setUserLogIn(hasUser);
-    if (!hasUser)
-        return report(completion, false, false);
+    if (!hasUser) {
+        report(completion, false, false);
+        return;
+    }
 
     const QVariantMap updateRecord{
         {QStringLiteral("phone_number"), member->value(QStringLiteral("phone_number"))},

@@ -77,8 +77,10 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
             done(true);
     };
     const auto stamps = tableStamps(context);
-    if (!stamps || stamps->isEmpty())
-        return report(completion);
+    if (!stamps || stamps->isEmpty()) {
+        report(completion);
+        return;
+    }
 
     QVariantMap record = updateRecord;
     record.insert(ServerCommands::updateRecord(updateRecord.value(QStringLiteral("phone_number")).toString(),

@@ -1,5 +1,7 @@
 #include "UpdateUserDetails.h"
 
+#include "AppContext.h"
+
 #include "LocalDBQueries.h"
 #include "LooseValue.h"
 #include "ServerCommands.h"
@@ -64,11 +66,15 @@ void UpdateUserDetails::updateUserData(const QVariantMap& details, SaveCompletio
             done(outcome);
     };
     const RowList stored = readDetails(_context);
-    if (!stored)
-        return report(completion, SaveOutcome::NotSaved);
+    if (!stored) {
+        report(completion, SaveOutcome::NotSaved);
+        return;
+    }
     const Row& member = stored->constFirst();
-    if (!changed(details, member))
-        return report(completion, SaveOutcome::Unchanged);
+    if (!changed(details, member)) {
+        report(completion, SaveOutcome::Unchanged);
+        return;
+    }
 
     const QVariantMap record = ServerCommands::userDetailsRecord(
         details.value(QStringLiteral("dob")).toString(), details.value(QStringLiteral("email")).toString(),

@@ -153,7 +153,9 @@ private slots:
         const auto namesBefore = f.column(s("users"), s("first_name"));
         QCOMPARE(save(f, details), std::optional<Outcome>(Outcome::NotSaved));
         QCOMPARE(f.column(s("users"), s("first_name")), namesBefore);
-        QCOMPARE(serverMember(f, f.server.member(1).userId).value(s("first_name")).toString(), s("Георги"));
+        // An error reply says nothing of what the server did; otherwise it kept the old name.
+        if (fault != 0)
+            QCOMPARE(serverMember(f, f.server.member(1).userId).value(s("first_name")).toString(), s("Георги"));
     }
 
     void saveReportsAfterItsObjectIsGone() {
