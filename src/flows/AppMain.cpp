@@ -20,8 +20,8 @@ std::optional<Row> storedMember(const AppContext& context) {
 
 } // namespace
 
-AppMain::AppMain(const AppContext& context, Completion completion,
-                 const std::function<void(bool)>& setUserLogIn) {
+AppMain::AppMain(const AppContext& context, const std::function<void(bool)>& setIsUserLogIn,
+                 Completion completion) {
     const auto report = [](const Completion& done, bool hasUser, bool databaseError) {
         if (done)
             done(hasUser, databaseError);
@@ -32,8 +32,8 @@ AppMain::AppMain(const AppContext& context, Completion completion,
         return;
     }
     const bool hasUser = !member->isEmpty();
-    if (setUserLogIn)
-        setUserLogIn(hasUser);
+    if (setIsUserLogIn)
+        setIsUserLogIn(hasUser);
     if (!hasUser) {
         report(completion, false, false);
         return;

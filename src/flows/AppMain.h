@@ -11,11 +11,12 @@ struct AppContext;
 // The completion is called exactly once: (false, true) when the database cannot be
 // opened or read, (false, false) when no member is stored (at once in both cases), and
 // (true, false) once the update synchronisation has ended, whatever its outcome.
-// setUserLogIn, when given, learns whether a member is stored before the completion runs.
+// setIsUserLogIn learns whether a member is stored (not on a database error) before the
+// completion runs.
 class AppMain {
 public:
     using Completion = std::function<void(bool hasUser, bool databaseError)>;
 
-    AppMain(const AppContext& context, Completion completion,
-            const std::function<void(bool)>& setUserLogIn = {});
+    AppMain(const AppContext& context, const std::function<void(bool)>& setIsUserLogIn,
+            Completion completion);
 };

@@ -12,8 +12,8 @@ class TestAppMain : public QObject {
         int calls = 0;
         bool hasUser = false;
         bool databaseError = false;
-        QList<bool> userLogIn;         // what setUserLogIn learnt
-        bool userLogInFirst = false;   // setUserLogIn ran before the completion
+        QList<bool> userLogIn;         // what setIsUserLogIn learnt
+        bool userLogInFirst = false;   // setIsUserLogIn ran before the completion
         qint64 merchantsAtReport = -1; // what the database held when it reported
     };
 
@@ -21,15 +21,15 @@ class TestAppMain : public QObject {
         Decision d;
         AppMain(
             f.context(),
+            [&d](bool loggedIn) {
+                d.userLogIn.append(loggedIn);
+                d.userLogInFirst = d.calls == 0;
+            },
             [&d, &f](bool hasUser, bool databaseError) {
                 ++d.calls;
                 d.hasUser = hasUser;
                 d.databaseError = databaseError;
                 d.merchantsAtReport = f.db.count(s("merchants"));
-            },
-            [&d](bool loggedIn) {
-                d.userLogIn.append(loggedIn);
-                d.userLogInFirst = d.calls == 0;
             });
         waitUntil([&d] { return d.calls > 0; });
         return d;

@@ -155,7 +155,8 @@ private slots:
         QCOMPARE(f.column(s("users"), s("first_name")), namesBefore);
         // An error reply says nothing of what the server did; otherwise it kept the old name.
         if (fault != 0)
-            QCOMPARE(serverMember(f, f.server.member(1).userId).value(s("first_name")).toString(), s("Георги"));
+            QCOMPARE(serverMember(f, f.server.member(1).userId).value(s("first_name")).toString(),
+                     s("Георги"));
     }
 
     void saveReportsAfterItsObjectIsGone() {
