@@ -201,6 +201,16 @@ private slots:
         QVERIFY(!completed);
     }
 
+    void silentEndpointGivesUp() {
+        StubImageEndpoint silent(200, picture, true);
+        auto db = database(silent.url());
+        db->context().timeouts.serverReply = std::chrono::milliseconds(200);
+        QVERIFY(!runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
+                             ImagesNames::DISCOUNTS_RENDERER));
+        QCOMPARE(silent.requests.size(), 1);
+        QCOMPARE(db->count(QStringLiteral("images")), qint64(0));
+    }
+
     void completionMayDeleteTheReceiver() {
         StubImageEndpoint endpoint(200, picture);
         auto db = database(endpoint.url());
