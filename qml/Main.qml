@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Kivora
 
 // The client's one window: the action bar over the home view's content area, in which the
@@ -15,9 +14,6 @@ ApplicationWindow {
     title: "Kivora"
     visible: true
     color: Theme.background
-    Material.theme: Material.Light
-    Material.primary: Theme.primary
-    Material.accent: Theme.accent
 
     ActionBar {
         id: actionBar

@@ -3,7 +3,6 @@
 #include "Kivora.h"
 
 #include <QQmlComponent>
-#include <QQuickStyle>
 #include <QTimer>
 
 QUrl KivoraWindow::mainFile() {
@@ -12,7 +11,6 @@ QUrl KivoraWindow::mainFile() {
 
 KivoraWindow::KivoraWindow(Kivora& kivora, QSize size)
     : _kivora(kivora) {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
     _engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(&_engine, &QQmlApplicationEngine::warnings, &_engine,
                      [this](const QList<QQmlError>& list) {

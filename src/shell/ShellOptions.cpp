@@ -21,8 +21,8 @@ std::optional<QSize> parseSize(const QString& text) {
 std::optional<ShellOptions> ShellOptions::parse(const QStringList& arguments, QString* error) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The Kivora client."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption dpiOption(
         QStringLiteral("dpi"), QStringLiteral("Emulate a screen of D dots per inch."), QStringLiteral("D"));
     const QCommandLineOption sizeOption(
@@ -38,7 +38,18 @@ std::optional<ShellOptions> ShellOptions::parse(const QStringList& arguments, QS
     const QCommandLineOption pinOption(QStringLiteral("pin"), QStringLiteral("PIN the tour signs in with."),
                                        QStringLiteral("N"));
     parser.addOptions({dpiOption, sizeOption, tourOption, phoneOption, pinOption});
-    parser.process(arguments);
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return std::nullopt;
+    }
+    if (parser.isSet(helpOption))
+        parser.showHelp(0);
+    if (parser.isSet(versionOption))
+        parser.showVersion();
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("unexpected argument: ") + parser.positionalArguments().first();
+        return std::nullopt;
+    }
 
     ShellOptions options;
     if (parser.isSet(dpiOption)) {

@@ -16,8 +16,8 @@ struct ShellOptions {
 
     bool tour() const { return !tourDir.isEmpty(); }
 
-    // Parses arguments (the program name first). On a bad value returns nothing and says
-    // why in *error; --help and --version print and exit as usual.
+    // Parses arguments (the program name first). On an unknown option or a bad value
+    // returns nothing and says why in *error; --help and --version print and exit.
     static std::optional<ShellOptions> parse(const QStringList& arguments, QString* error);
 
     // Whether the raw command line asks for the tour; read before the application object
