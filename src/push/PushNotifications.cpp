@@ -99,7 +99,8 @@ void PushNotifications::handleRegistered(const QString& registrationId) {
     _db.selectRequest(LocalDBQueries::selectUserDetailsShort(), [this](const RowList& rows) {
         if (!rows) {
             _retryDelay = _context.timeouts.pushRetryFirst;
-            return; // nobody to register for
+            emit registrationEnded(false); // nobody to register for
+            return;
         }
         const Row& member = rows->first();
         for (auto it = member.constBegin(); it != member.constEnd(); ++it)
@@ -121,11 +122,14 @@ void PushNotifications::insertAppDetails(const QJsonObject& reply) {
     _retryDelay = _context.timeouts.pushRetryFirst;
     const QJsonValue devices = reply.value(QStringLiteral("device_number"));
     const QJsonObject first = devices.isArray() ? devices.toArray().at(0).toObject() : devices.toObject();
-    if (!ServerCommands::equalsOne(first.value(QStringLiteral("updateStatus"))) || _appRegistered)
+    const bool confirmed = ServerCommands::equalsOne(first.value(QStringLiteral("updateStatus")));
+    if (!confirmed || _appRegistered || !_insertOnConfirm) {
+        // After a version change the row already holds the running version.
+        _appRegistered = _appRegistered || confirmed;
+        emit registrationEnded(confirmed);
         return;
+    }
     _appRegistered = true;
-    if (!_insertOnConfirm)
-        return; // after a version change the row already holds the running version
     const QVariantMap record{
         {QStringLiteral("regID"), 1},
         {osField, _sendData.value(osField)},
@@ -134,6 +138,7 @@ void PushNotifications::insertAppDetails(const QJsonObject& reply) {
     _db.insertRequest({record}, LocalDBQueries::insertInAppDetails(), [this](qint64 rowsAffected) {
         if (rowsAffected > 0) {
             _insertOnConfirm = false;
+            emit registrationEnded(true);
             return;
         }
         // Not stored: the next confirmation must be able to store it.

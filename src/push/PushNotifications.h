@@ -60,6 +60,9 @@ public:
 signals:
     // The user opened the client after a message: its component list and detail record.
     void pushNotificationSignal(const QStringList& components, const QVariantMap& detail);
+    // The server's answer to a registration has been dealt with and nothing follows;
+    // confirmed when it stored the registration.
+    void registrationEnded(bool confirmed);
     // A failed attempt; the registration starts again after the delay.
     void registrationRetryScheduled(std::chrono::milliseconds delay);
 
