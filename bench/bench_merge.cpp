@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -163,9 +164,10 @@ QJsonObject largeClubReply()
     return reply;
 }
 
+// Parsed from its text, as the request channel hands a reply over.
 const QJsonObject& reply()
 {
-    static const QJsonObject club = largeClubReply();
+    static const QJsonObject club = QJsonDocument::fromJson(QJsonDocument(largeClubReply()).toJson()).object();
     return club;
 }
 
