@@ -11,14 +11,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -60,65 +61,94 @@ QString chooseFile(const StoragePaths& paths) {
     return shipped;
 }
 
-bool bindValue(sqlite3_stmt* statement, int index, const QVariant& value) {
-    if (value.isNull())
-        return sqlite3_bind_null(statement, index) == SQLITE_OK;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
-    case QMetaType::ULongLong: {
-        const qulonglong number = value.toULongLong();
-        if (number > qulonglong(std::numeric_limits<qint64>::max()))
-            return false;
-        return sqlite3_bind_int64(statement, index, qint64(number)) == SQLITE_OK;
-    }
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
-    case QMetaType::QString: {
-        const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()),
-                                   SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
-    }
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                   SQLITE_TRANSIENT) == SQLITE_OK;
-    }
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return bindValue(statement, index, value.toString());
-    case QMetaType::QJsonValue:
-        return bindValue(statement, index, value.toJsonValue().toVariant());
-    default:
-        // Lists, maps and other shapes have no column value: the execution fails.
-        return false;
-    }
-}
+// Binds values with their types. Texts are encoded into buffers kept per parameter that
+// outlive the execution, so a batch of thousands of records allocates next to nothing.
+class Binder {
+public:
+    explicit Binder(sqlite3_stmt* statement)
+        : _statement(statement) {}
 
-bool bindNamed(sqlite3_stmt* statement, const QString& name, const QVariant& value) {
-    const int index = sqlite3_bind_parameter_index(statement, name.toUtf8().constData());
-    // A value the statement has no parameter for is not used.
-    return index == 0 || bindValue(statement, index, value);
-}
-
-bool bindAll(sqlite3_stmt* statement, const QVariantMap& bound) {
-    for (auto it = bound.cbegin(); it != bound.cend(); ++it) {
-        if (!bindNamed(statement, it.key(), it.value()))
+    bool bind(int index, const QVariant& value) {
+        if (value.isNull())
+            return sqlite3_bind_null(_statement, index) == SQLITE_OK;
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            return bindInteger(index, *static_cast<const bool*>(value.constData()) ? 1 : 0);
+        case QMetaType::Int:
+            return bindInteger(index, *static_cast<const int*>(value.constData()));
+        case QMetaType::LongLong:
+            return bindInteger(index, *static_cast<const qlonglong*>(value.constData()));
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return bindInteger(index, value.toLongLong());
+        case QMetaType::ULongLong: {
+            const qulonglong number = value.toULongLong();
+            if (number > qulonglong(std::numeric_limits<qint64>::max()))
+                return false;
+            return bindInteger(index, qint64(number));
+        }
+        case QMetaType::Double:
+            return sqlite3_bind_double(_statement, index, *static_cast<const double*>(value.constData())) ==
+                   SQLITE_OK;
+        case QMetaType::Float:
+            return sqlite3_bind_double(_statement, index, value.toDouble()) == SQLITE_OK;
+        case QMetaType::QString:
+            return bindText(index, *static_cast<const QString*>(value.constData()));
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            return sqlite3_bind_blob64(_statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                       SQLITE_TRANSIENT) == SQLITE_OK;
+        }
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            return bindText(index, value.toString());
+        case QMetaType::QJsonValue:
+            return bind(index, value.toJsonValue().toVariant());
+        default:
+            // Lists, maps and other shapes have no column value: the execution fails.
             return false;
+        }
     }
-    return true;
-}
+
+    bool bindNamed(const QString& name, const QVariant& value) {
+        const int index = sqlite3_bind_parameter_index(_statement, name.toUtf8().constData());
+        // A value the statement has no parameter for is not used.
+        return index == 0 || bind(index, value);
+    }
+
+    bool bindAll(const QVariantMap& bound) {
+        for (auto it = bound.cbegin(); it != bound.cend(); ++it) {
+            if (!bindNamed(it.key(), it.value()))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool bindInteger(int index, qint64 value) {
+        return sqlite3_bind_int64(_statement, index, value) == SQLITE_OK;
+    }
+
+    bool bindText(int index, QStringView text) {
+        if (index >= int(_buffers.size()))
+            _buffers.resize(size_t(index) + 1);
+        std::vector<char>& buffer = _buffers[size_t(index)];
+        buffer.resize(size_t(_encoder.requiredSpace(text.size())) + 1);
+        char* end = _encoder.appendToBuffer(buffer.data(), text);
+        return sqlite3_bind_text64(_statement, index, buffer.data(), sqlite3_uint64(end - buffer.data()),
+                                   SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
+    }
+
+    sqlite3_stmt* _statement;
+    QStringEncoder _encoder{QStringEncoder::Utf8};
+    std::vector<std::vector<char>> _buffers;
+};
 
 QVariant columnValue(sqlite3_stmt* statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
@@ -217,7 +247,8 @@ void LocalDBRequests::selectRequest(const Statement& query, RowsCallback callbac
     {
         const IdTables tables(_conn, query.idTables);
         SqlCipher::Prepared statement = prepare(query, tables.ok());
-        if (!statement || !bindAll(statement.get(), query.bound))
+        Binder binder(statement.get());
+        if (!statement || !binder.bindAll(query.bound))
             return reportError();
         sqlite3_stmt* handle = statement.get();
         const int columns = sqlite3_column_count(handle);
@@ -248,25 +279,39 @@ void LocalDBRequests::insertRequest(const RecordList& source, const Statement& q
         if (!statement || !SqlCipher::exec(_conn, "BEGIN"))
             return reportError();
         sqlite3_stmt* handle = statement.get();
-        // Parameter positions by field name, looked up once for the whole batch.
-        QHash<QString, int> positions;
-        const auto position = [&](const QString& field) {
-            auto it = positions.constFind(field);
-            if (it == positions.cend())
-                it = positions.insert(field, sqlite3_bind_parameter_index(
-                                                 handle, QByteArray(':' + field.toUtf8()).constData()));
-            return it.value();
+        Binder binder(handle);
+        // Records of one batch mostly share their fields: each field's parameter position
+        // is looked up once and reused while the fields come in the same order.
+        struct Field {
+            QString name;
+            int index;
+        };
+        QList<Field> fields;
+        const auto position = [&](qsizetype i, const QString& name) {
+            if (i < fields.size()) {
+                const QString& known = fields.at(i).name;
+                if ((known.constData() == name.constData() && known.size() == name.size()) || known == name)
+                    return fields.at(i).index;
+            }
+            const Field field{
+                name, sqlite3_bind_parameter_index(handle, QByteArray(':' + name.toUtf8()).constData())};
+            if (i < fields.size())
+                fields[i] = field;
+            else
+                fields.append(field);
+            return field.index;
         };
         bool ok = true;
         for (const QVariantMap& record : source) {
             // Cleared for every record: a field one record lacks is null, never a neighbour's value.
             sqlite3_reset(handle);
             sqlite3_clear_bindings(handle);
-            for (auto it = record.cbegin(); it != record.cend() && ok; ++it) {
-                const int index = position(it.key());
-                ok = index == 0 || bindValue(handle, index, it.value());
+            qsizetype i = 0;
+            for (auto it = record.cbegin(); it != record.cend() && ok; ++it, ++i) {
+                const int index = position(i, it.key());
+                ok = index == 0 || binder.bind(index, it.value());
             }
-            ok = ok && bindAll(handle, query.bound);
+            ok = ok && binder.bindAll(query.bound);
             const int rc = ok ? sqlite3_step(handle) : SQLITE_ERROR;
             if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
                 ok = false;
@@ -290,7 +335,8 @@ void LocalDBRequests::deleteRequest(const Statement& query, CountCallback callba
     {
         const IdTables tables(_conn, query.idTables);
         SqlCipher::Prepared statement = prepare(query, tables.ok());
-        if (!statement || !bindAll(statement.get(), query.bound))
+        Binder binder(statement.get());
+        if (!statement || !binder.bindAll(query.bound))
             return reportError();
         int rc;
         while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
@@ -307,10 +353,11 @@ void LocalDBRequests::updateDBTblName(const QString& dbName) {
     _insertedRowsCount = 0;
     const Statement query = LocalDBQueries::insertReplace();
     SqlCipher::Prepared statement = prepare(query, true);
+    Binder binder(statement.get());
     const QDateTime now = _context.now ? _context.now() : QDateTime::currentDateTime();
-    if (!statement || !bindAll(statement.get(), query.bound) ||
-        !bindNamed(statement.get(), QStringLiteral(":db_tbl_name"), dbName) ||
-        !bindNamed(statement.get(), QStringLiteral(":last_update"), roundedUnixSeconds(now)) ||
+    if (!statement || !binder.bindAll(query.bound) ||
+        !binder.bindNamed(QStringLiteral(":db_tbl_name"), dbName) ||
+        !binder.bindNamed(QStringLiteral(":last_update"), roundedUnixSeconds(now)) ||
         sqlite3_step(statement.get()) != SQLITE_DONE)
         reportError();
 }

@@ -39,7 +39,10 @@ SaveImageLocally::SaveImageLocally(const AppContext& context, const QVariant& me
     query.addQueryItem(QStringLiteral("skey"), context.settings.imageKey);
     url.setQuery(query);
 
-    _reply = context.network->get(QNetworkRequest(url));
+    // An endpoint that stops answering must not keep the download alive for ever.
+    QNetworkRequest request(url);
+    request.setTransferTimeout(int(context.timeouts.serverReply.count()));
+    _reply = context.network->get(request);
     _reply->setParent(this);
     // Queued so that the reply is never aborted from inside its own notice.
     QNetworkReply* reply = _reply;

@@ -13,7 +13,8 @@ class QNetworkReply;
 // Downloads a product's picture from the image endpoint in the given size, stores it as
 // <storage>/<product id>/<product id><suffix>, records it in `images` and then calls the
 // completion, always later through the event loop. On any failure (no picture, a network
-// or disk or database fault, an id that is not a whole number) nothing is called.
+// or disk or database fault, an id that is not a whole number, no data for as long as a
+// server reply may take) nothing is called.
 //
 // Made with new; it deletes itself when done. Given a receiver, it lives as the receiver's
 // child and ends with it, so the completion never reaches an object that is gone.

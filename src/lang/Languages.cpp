@@ -73,7 +73,9 @@ void Languages::updateLanguage(const QString& name, bool local) {
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_-]+$"));
     if (plainName.match(name).hasMatch()) {
         const QString fileName = QStringLiteral("languages/") + name + QStringLiteral(".xml");
-        if (local)
+        if (local && _context.paths.applicationDir.isEmpty())
+            loadXML(QUrl(), false); // no application folder: nothing to read
+        else if (local)
             loadXML(QUrl::fromLocalFile(_context.paths.applicationDir + QLatin1Char('/') + fileName), false);
         else
             loadXML(_context.settings.serverEndpoint.resolved(QUrl(fileName)), true);
@@ -93,7 +95,7 @@ void Languages::loadXML(const QUrl& location, bool post) {
         old->abort();
     }
     _loadTimer.stop();
-    if (!_context.network)
+    if (!_context.network || !location.isValid())
         return;
 
     QNetworkRequest request(location);

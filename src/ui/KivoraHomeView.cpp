@@ -207,13 +207,16 @@ void KivoraHomeView::tweenLinear(int direction, int target, bool fromBack, const
 void KivoraHomeView::slideTabIn(int tab, qreal from, bool fromBack, bool pushAgain,
                                 const QVariantMap& detail) {
     QPointer<KivoraHomeView> self(this);
+    _arrivingTab = tab;
     _tabs[tab]->slide(from, 0, _timeouts.slideShort, [self, tab, fromBack, pushAgain, detail] {
         if (!self)
             return;
+        if (self->_arrivingTab == tab)
+            self->_arrivingTab = -1;
         if (pushAgain) {
             self->placeRing(tab);
             self->_tabBar->select(tab);
-            self->pushComponentInHistory(self->_tabs[tab]);
+            self->pushTabAfterFirst(self->_tabs[tab], false);
             self->pushNotificationDetailedDiscount(detail);
         } else {
             self->updateIndexComponents(tab, fromBack, detail);
@@ -258,10 +261,19 @@ void KivoraHomeView::applyTabLevels() {
     }
 }
 
-void KivoraHomeView::pushTabAfterFirst(ScreenHandle* tab) {
-    if (_history.isEmpty() && tab != _tabs[0])
-        pushComponentInHistory(_tabs[0]);
-    pushComponentInHistory(tab);
+void KivoraHomeView::pushTabAfterFirst(ScreenHandle* tab, bool firstTabBeneath) {
+    // A tab that arrives while overlays stand open (it was chosen while one slid in) goes
+    // beneath them: the newest entries stay what covers the screen.
+    QList<ScreenHandle*> covering;
+    while (!_history.isEmpty() && _history.last()->isOverlay())
+        covering.prepend(_history.takeLast());
+    if (firstTabBeneath && _history.isEmpty() && tab != _tabs[0])
+        _history.append(_tabs[0]);
+    _history.append(tab);
+    _history.append(covering);
+    while (_history.size() > HISTORY_LIMIT) // shiftHistory
+        _history.removeFirst();
+    emit historyChanged();
 }
 
 void KivoraHomeView::pushComponentInHistory(ScreenHandle* component) {
@@ -343,8 +355,18 @@ void KivoraHomeView::returnToFirstTab() {
         _history.clear();
         emit historyChanged();
         tweenLinear(top == _tabs[1] ? 1 : -1, 0, false);
+    } else if (screenTab() != 0) {
+        // Another tab came on screen beneath an overlay: bring the first tab back without a new
+        // entry, so that the tab bar's selection is what the screen shows.
+        slideTabIn(0, _width, true, false, {});
     }
     _tabBar->select(0);
+}
+
+int KivoraHomeView::screenTab() const {
+    if (_arrivingTab >= 0 && _tabs[_arrivingTab]->isSliding())
+        return _arrivingTab;
+    return tabAtPosition(0);
 }
 
 // ---- overlays ----
@@ -519,15 +541,23 @@ void KivoraHomeView::skipLogin() {
 void KivoraHomeView::noUserRequestDataCallback(bool ok) {
     _catalogueDownloadRunning = false;
     if (ok) {
-        pushComponentInHistory(_tabs[0]);
-        _history.move(0, _history.size() - 1);
-        emit historyChanged();
         sendUpdateDBSingal();
-        returnToPreviousComponent(false);
+        if (_history.size() == 1 && _history.first() == _login) {
+            pushComponentInHistory(_tabs[0]);
+            _history.move(0, _history.size() - 1);
+            emit historyChanged();
+            returnToPreviousComponent(false);
+        } else if (_state == UPLOADING_DATA) {
+            // The login screen was closed meanwhile (a push message): only the data is new.
+            setState(_app.isUserLogIn() ? COMMON_STATE : SETTINGS_STATE);
+        }
         return;
     }
     _history.clear();
     emit historyChanged();
+    // Whatever opened meanwhile (a push message's detail) goes: the login screen stands alone.
+    park(_settings);
+    park(_detail);
     setState(SETTINGS_STATE);
     _login->setErrorMsgTxt(_texts ? _texts->text(QStringLiteral("tryAgainError")) : QString());
     runAction();

@@ -140,7 +140,9 @@ private:
     void skipLogin();
     void placeRing(int frontTab);
     void applyTabLevels();
-    void pushTabAfterFirst(ScreenHandle* tab);
+    void pushTabAfterFirst(ScreenHandle* tab, bool firstTabBeneath = true);
+    // The tab the screen shows once the running tab slides have ended.
+    int screenTab() const;
     void slideTabIn(int tab, qreal from, bool fromBack, bool pushAgain, const QVariantMap& detail);
     void slideOverlayIn(ScreenHandle* overlay, std::chrono::milliseconds duration,
                         std::function<void()> done = {});
@@ -167,6 +169,7 @@ private:
     QList<ScreenHandle*> _history;
     std::array<int, 3> _position{0, 1, 2};
     bool _funcButtonClicked = false;
+    int _arrivingTab = -1;
     bool _componentsAdded = false;
     bool _catalogueDownloadRunning = false;
     int _densityClass = 160;

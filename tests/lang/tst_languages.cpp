@@ -200,14 +200,22 @@ private slots:
         QCOMPARE(lang->text(QStringLiteral("connecting")), QStringLiteral("C"));
     }
 
+    void missingShippedFileLeavesEveryTextEmpty_data() {
+        QTest::addColumn<bool>("folderSet");
+        QTest::newRow("folder without the file") << true;
+        QTest::newRow("no application folder") << false;
+    }
+
     void missingShippedFileLeavesEveryTextEmpty() {
+        QFETCH(bool, folderSet);
         QTemporaryDir empty;
         AppContext context = _context;
-        context.paths.applicationDir = empty.path();
+        context.paths.applicationDir = folderSet ? empty.path() : QString();
         Languages lang(context);
         QSignalSpy spy(&lang, &Languages::langUpdate);
         QTRY_VERIFY(!lang.loading());
         QCOMPARE(spy.count(), 0);
+        QCOMPARE(lang.langUpdateCount(), 1);
         QCOMPARE(lang.currentLang().size(), 31);
         for (const QString& key : Languages::keys())
             QVERIFY(lang.text(key).isEmpty());

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+
+// One HTTP response as the server writes it on the socket.
+struct HttpReply {
+    int status = 200;
+    QByteArray contentType = QByteArrayLiteral("text/plain; charset=utf-8");
+    QByteArray body;
+
+    static HttpReply json(const QByteArray& body);
+    static HttpReply text(int status, const QByteArray& body);
+
+    // Status line and headers; announcedLength replaces the body's length when given.
+    QByteArray head(bool keepAlive, qint64 announcedLength = -1) const;
+};

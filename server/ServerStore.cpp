@@ -1,0 +1,191 @@
+#include "ServerStore.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+struct KindInfo {
+    Kind kind;
+    const char* name;
+    const char* key;
+};
+
+constexpr KindInfo kindInfo[] = {
+    {Kind::DiscountTypes, "discount_types", "id"},
+    {Kind::Merchants, "merchants", "merchant_id"},
+    {Kind::Stores, "stores", "store_id"},
+    {Kind::Products, "products", "merchant_item_id"},
+    {Kind::MassDiscounts, "mass_discounts", "discount_id"},
+    {Kind::PersonalDiscounts, "personal_discounts", "discount_id"},
+    {Kind::History, "history", "sale_id"},
+    {Kind::Members, "members", "user_id"},
+    {Kind::Devices, "devices", "device_number"},
+};
+
+// The server's own statements, all of them.
+constexpr const char* createRecords =
+    "CREATE TABLE IF NOT EXISTS records (kind TEXT NOT NULL, id INTEGER NOT NULL, "
+    "data TEXT NOT NULL, changed_at INTEGER NOT NULL, deleted INTEGER NOT NULL, "
+    "PRIMARY KEY (kind, id))";
+constexpr const char* createMeta = "CREATE TABLE IF NOT EXISTS meta (name TEXT PRIMARY KEY, value TEXT)";
+constexpr const char* selectSeeded = "SELECT value FROM meta WHERE name = 'seeded'";
+constexpr const char* insertSeeded = "INSERT OR REPLACE INTO meta (name, value) VALUES ('seeded', ?)";
+constexpr const char* replaceRecord =
+    "INSERT OR REPLACE INTO records (kind, id, data, changed_at, deleted) VALUES (?, ?, ?, ?, ?)";
+constexpr const char* selectRecords = "SELECT kind, id, data, changed_at, deleted FROM records";
+
+std::optional<qint64> integerId(const QJsonValue& value) {
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (number != std::floor(number) || std::abs(number) > 9e15)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
+} // namespace
+
+QString kindName(Kind kind) {
+    for (const KindInfo& info : kindInfo) {
+        if (info.kind == kind)
+            return QLatin1String(info.name);
+    }
+    return {};
+}
+
+std::optional<Kind> kindFromName(const QString& name) {
+    for (const KindInfo& info : kindInfo) {
+        if (name == QLatin1String(info.name))
+            return info.kind;
+    }
+    return std::nullopt;
+}
+
+QString keyField(Kind kind) {
+    for (const KindInfo& info : kindInfo) {
+        if (info.kind == kind)
+            return QLatin1String(info.key);
+    }
+    return {};
+}
+
+bool ServerStore::open(const QString& dataDir, const QByteArray& sampleJson, QString* error) {
+    if (!QDir().mkpath(dataDir)) {
+        *error = QStringLiteral("cannot create the data folder ") + dataDir;
+        return false;
+    }
+    if (!_file.open(QDir(dataDir).filePath(QStringLiteral("kivora-server.db"))) ||
+        !_file.run(createRecords) || !_file.run(createMeta)) {
+        *error = _file.lastError();
+        return false;
+    }
+    bool seeded = false;
+    if (!_file.run(selectSeeded, {}, [&](const QVariantList&) { seeded = true; })) {
+        *error = _file.lastError();
+        return false;
+    }
+    if (!seeded && !seed(sampleJson, error))
+        return false;
+    if (!load()) {
+        *error = _file.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool ServerStore::seed(const QByteArray& sampleJson, QString* error) {
+    const QJsonObject sample = QJsonDocument::fromJson(sampleJson).object();
+    if (sample.isEmpty()) {
+        *error = QStringLiteral("the sample data is not a JSON object");
+        return false;
+    }
+    // One transaction: a crash while seeding leaves a file that seeds again.
+    if (!_file.run("BEGIN")) {
+        *error = _file.lastError();
+        return false;
+    }
+    for (const Kind kind : allKinds) {
+        const QJsonArray list = sample.value(kindName(kind)).toArray();
+        for (const QJsonValue& item : list) {
+            const std::optional<qint64> id = integerId(item.toObject().value(keyField(kind)));
+            if (!id) {
+                *error = QStringLiteral("a sample record of ") + kindName(kind) +
+                         QStringLiteral(" has no integer key");
+                _file.run("ROLLBACK");
+                return false;
+            }
+            if (!write(kind, *id, StoredRecord{item.toObject(), 0, false})) {
+                *error = _file.lastError();
+                _file.run("ROLLBACK");
+                return false;
+            }
+        }
+    }
+    if (!_file.run(insertSeeded, {QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}) ||
+        !_file.run("COMMIT")) {
+        *error = _file.lastError();
+        _file.run("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+bool ServerStore::load() {
+    for (auto& map : _records)
+        map.clear();
+    return _file.run(selectRecords, {}, [this](const QVariantList& row) {
+        const std::optional<Kind> kind = kindFromName(row.at(0).toString());
+        if (!kind)
+            return;
+        StoredRecord record;
+        record.data = QJsonDocument::fromJson(row.at(2).toString().toUtf8()).object();
+        record.changedAt = row.at(3).toLongLong();
+        record.deleted = row.at(4).toLongLong() != 0;
+        _records[index(*kind)].insert(row.at(1).toLongLong(), record);
+    });
+}
+
+const StoredRecord* ServerStore::find(Kind kind, qint64 id) const {
+    const auto& map = _records[index(kind)];
+    const auto it = map.constFind(id);
+    return it == map.constEnd() ? nullptr : &it.value();
+}
+
+qint64 ServerStore::nextId(Kind kind) const {
+    const auto& map = _records[index(kind)];
+    return map.isEmpty() ? 1 : map.lastKey() + 1;
+}
+
+bool ServerStore::write(Kind kind, qint64 id, const StoredRecord& record) {
+    const QString json = QString::fromUtf8(QJsonDocument(record.data).toJson(QJsonDocument::Compact));
+    return _file.run(replaceRecord,
+                     {kindName(kind), QVariant::fromValue(id), json, QVariant::fromValue(record.changedAt),
+                      QVariant::fromValue<qint64>(record.deleted)});
+}
+
+bool ServerStore::put(Kind kind, const QJsonObject& data, qint64 changedAt) {
+    const std::optional<qint64> id = integerId(data.value(keyField(kind)));
+    if (!id)
+        return false;
+    const StoredRecord record{data, changedAt, false};
+    if (!write(kind, *id, record))
+        return false;
+    _records[index(kind)].insert(*id, record);
+    return true;
+}
+
+bool ServerStore::remove(Kind kind, qint64 id, qint64 changedAt) {
+    auto& map = _records[index(kind)];
+    const auto it = map.find(id);
+    if (it == map.end())
+        return false;
+    StoredRecord record = it.value();
+    record.deleted = true;
+    record.changedAt = changedAt;
+    if (!write(kind, id, record))
+        return false;
+    it.value() = record;
+    return true;
+}

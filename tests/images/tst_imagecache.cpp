@@ -1,0 +1,271 @@
+#include "DeleteImages.h"
+#include "ImageCacheHelpers.h"
+#include "ImagesNames.h"
+#include "LocalDBQueries.h"
+#include "StubImageEndpoint.h"
+#include "TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+
+namespace {
+
+QByteArray fileContent(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Some bytes that are not text: the file must hold them unchanged.
+const QByteArray picture = QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0\r\n\x1a\xff\xd9", 16);
+
+} // namespace
+
+class TestImageCache : public QObject {
+    Q_OBJECT
+
+private:
+    QNetworkAccessManager _network;
+
+    std::unique_ptr<TestDatabase> database(const QUrl& endpoint) {
+        auto db = std::make_unique<TestDatabase>();
+        db->context().network = &_network;
+        db->context().settings.imageEndpoint = endpoint;
+        return db;
+    }
+
+    // What a list row does: the cache first, the endpoint only when the cache has nothing.
+    bool showPicture(const AppContext& context, const QVariant& merchantItemId, qint64 productId) {
+        if (lookUp(context, productId, 0, ImagesNames::VIEW_DISCOUNTS))
+            return true;
+        return runDownload(context, merchantItemId, productId, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
+                           ImagesNames::DISCOUNTS_RENDERER);
+    }
+
+private slots:
+    void downloadedOnceThenFoundInTheCache() {
+        StubImageEndpoint endpoint(200, picture);
+        auto db = database(endpoint.url());
+        const QString file = QDir(db->storageDir()).filePath(QStringLiteral("57/57_discounts_cache.jpg"));
+
+        QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
+        QVERIFY(showPicture(db->context(), 12, 57));
+        QVERIFY(showPicture(db->context(), 12, 57));
+
+        QCOMPARE(endpoint.requests.size(), 1);
+        QCOMPARE(endpoint.requests.first(), "GET /shop/image.php?id=12&width=80&height=120&skey=" +
+                                                db->context().settings.imageKey.toLatin1() + " HTTP/1.1");
+        QCOMPARE(fileContent(file), picture);
+        QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS), QUrl::fromLocalFile(file));
+        QVERIFY(QUrl::fromLocalFile(file).toString().startsWith(QStringLiteral("file:///")));
+        const RowList rows = db->select(LocalDBQueries::selectFromImages(57, 0, ImagesNames::VIEW_DISCOUNTS));
+        QVERIFY(rows);
+        QCOMPARE(rows->size(), 1);
+        QCOMPARE(rows->first().value(QStringLiteral("image")).toString(),
+                 QStringLiteral("57_discounts_cache.jpg"));
+
+        // Asked for again (the caller found no picture): one file, two rows, the same answer.
+        QVERIFY(runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
+                            ImagesNames::DISCOUNTS_RENDERER));
+        QCOMPARE(db->count(QStringLiteral("images")), qint64(2));
+        QCOMPARE(QDir(db->storageDir()).entryList({QStringLiteral("*")}, QDir::Files, QDir::Name),
+                 QStringList{QStringLiteral("kivora_db_2.db")});
+        QCOMPARE(QDir(db->storageDir() + QStringLiteral("/57")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("57_discounts_cache.jpg")});
+        QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS), QUrl::fromLocalFile(file));
+    }
+
+    void oneFilePerView() {
+        StubImageEndpoint endpoint(200, picture);
+        auto db = database(endpoint.url());
+        QVERIFY(runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
+                            ImagesNames::DISCOUNTS_RENDERER));
+        QVERIFY(runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_SALES, 60, 90,
+                            ImagesNames::SALES_RENDERER));
+        QVERIFY(runDownload(db->context(), 12, 57, 1, ImagesNames::VIEW_DETAIL, 300, 450,
+                            ImagesNames::DETAIL_IMG));
+
+        QCOMPARE(
+            QDir(db->storageDir() + QStringLiteral("/57")).entryList(QDir::Files, QDir::Name),
+            (QStringList{QStringLiteral("57_detailed_discounts_cache.jpg"),
+                         QStringLiteral("57_discounts_cache.jpg"), QStringLiteral("57_sales_cache.jpg")}));
+        QVERIFY(lookUp(db->context(), 57, 1, ImagesNames::VIEW_DETAIL));
+        QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DETAIL), std::nullopt); // flag counts too
+        QCOMPARE(endpoint.requests.at(2).split('?').at(1),
+                 "id=12&width=300&height=450&skey=" + db->context().settings.imageKey.toLatin1() +
+                     " HTTP/1.1");
+    }
+
+    void replyWithoutPicture_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("404 with a body") << 404 << QByteArrayLiteral("no such item");
+        QTest::newRow("404 empty") << 404 << QByteArray();
+        QTest::newRow("200 empty") << 200 << QByteArray();
+        QTest::newRow("server error page") << 500 << QByteArrayLiteral("<html>error</html>");
+        QTest::newRow("refused") << 403 << QByteArrayLiteral("wrong key");
+    }
+
+    void replyWithoutPicture() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        StubImageEndpoint endpoint(status, body);
+        auto db = database(endpoint.url());
+
+        QVERIFY(!runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
+                             ImagesNames::DISCOUNTS_RENDERER));
+        QCOMPARE(endpoint.requests.size(), 1);
+        QVERIFY(!QFile::exists(db->storageDir() + QStringLiteral("/57/57_discounts_cache.jpg")));
+        QCOMPARE(db->count(QStringLiteral("images")), qint64(0));
+        QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
+    }
+
+    void endpointNotListening() {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/image").arg(closed.serverPort()));
+        closed.close();
+        auto db = database(url);
+        QVERIFY(!runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
+                             ImagesNames::DISCOUNTS_RENDERER));
+        QCOMPARE(db->count(QStringLiteral("images")), qint64(0));
+    }
+
+    void onlyWholeNumbersAndFixedNames_data() {
+        QTest::addColumn<QVariant>("merchantItemId");
+        QTest::addColumn<QVariant>("productId");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("downloaded");
+
+        const QString view = ImagesNames::VIEW_DISCOUNTS;
+        const QString suffix = ImagesNames::DISCOUNTS_RENDERER;
+        QTest::newRow("integer") << QVariant(12) << QVariant(57) << view << suffix << true;
+        QTest::newRow("64-bit integer")
+            << QVariant(qint64(12)) << QVariant(qint64(57)) << view << suffix << true;
+        QTest::newRow("decimal text from a push message")
+            << QVariant(QStringLiteral("12")) << QVariant(57) << view << suffix << true;
+        QTest::newRow("whole JSON number") << QVariant(12.0) << QVariant(57.0) << view << suffix << true;
+
+        QTest::newRow("path in the text")
+            << QVariant(QStringLiteral("12/../x")) << QVariant(57) << view << suffix << false;
+        QTest::newRow("letters") << QVariant(QStringLiteral("abc")) << QVariant(57) << view << suffix
+                                 << false;
+        QTest::newRow("query in the text")
+            << QVariant(QStringLiteral("12&width=1")) << QVariant(57) << view << suffix << false;
+        QTest::newRow("spaces") << QVariant(QStringLiteral(" 12")) << QVariant(57) << view << suffix << false;
+        QTest::newRow("empty text") << QVariant(QString()) << QVariant(57) << view << suffix << false;
+        QTest::newRow("fraction") << QVariant(12.5) << QVariant(57) << view << suffix << false;
+        QTest::newRow("no value") << QVariant() << QVariant(57) << view << suffix << false;
+        QTest::newRow("boolean") << QVariant(true) << QVariant(57) << view << suffix << false;
+        QTest::newRow("product id with a path")
+            << QVariant(12) << QVariant(QStringLiteral("../57")) << view << suffix << false;
+        QTest::newRow("unknown view")
+            << QVariant(12) << QVariant(57) << QStringLiteral("../x") << suffix << false;
+        QTest::newRow("unknown suffix")
+            << QVariant(12) << QVariant(57) << view << QStringLiteral("/../../x.jpg") << false;
+    }
+
+    void onlyWholeNumbersAndFixedNames() {
+        QFETCH(QVariant, merchantItemId);
+        QFETCH(QVariant, productId);
+        QFETCH(QString, view);
+        QFETCH(QString, suffix);
+        QFETCH(bool, downloaded);
+        StubImageEndpoint endpoint(200, picture);
+        auto db = database(endpoint.url());
+
+        QCOMPARE(runDownload(db->context(), merchantItemId, productId, 0, view, 80, 120, suffix), downloaded);
+        QCOMPARE(endpoint.requests.size(), downloaded ? 1 : 0);
+        QCOMPARE(db->count(QStringLiteral("images")), qint64(downloaded ? 1 : 0));
+        if (downloaded)
+            QVERIFY(endpoint.requests.first().startsWith("GET /shop/image.php?id=12&width=80&"));
+        else
+            QCOMPARE(QDir(db->storageDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("kivora_db_2.db")});
+        QCOMPARE(lookUp(db->context(), productId, 0, view).has_value(), downloaded);
+    }
+
+    void receiverGoneBeforeTheReply() {
+        StubImageEndpoint silent(200, picture, true);
+        auto db = database(silent.url());
+        auto* receiver = new QObject;
+        bool completed = false;
+        QPointer<SaveImageLocally> download = new SaveImageLocally(
+            db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120, ImagesNames::DISCOUNTS_RENDERER,
+            [&completed] { completed = true; }, receiver);
+        QTRY_COMPARE(silent.requests.size(), 1);
+        delete receiver;
+        QVERIFY(download.isNull());
+        QTRY_COMPARE(silent.disconnects, 1);
+        QVERIFY(!completed);
+    }
+
+    void silentEndpointGivesUp() {
+        StubImageEndpoint silent(200, picture, true);
+        auto db = database(silent.url());
+        db->context().timeouts.serverReply = std::chrono::milliseconds(200);
+        QVERIFY(!runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
+                             ImagesNames::DISCOUNTS_RENDERER));
+        QCOMPARE(silent.requests.size(), 1);
+        QCOMPARE(db->count(QStringLiteral("images")), qint64(0));
+    }
+
+    void completionMayDeleteTheReceiver() {
+        StubImageEndpoint endpoint(200, picture);
+        auto db = database(endpoint.url());
+        QPointer<QObject> receiver = new QObject;
+        QPointer<SaveImageLocally> download = new SaveImageLocally(
+            db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120, ImagesNames::DISCOUNTS_RENDERER,
+            [&receiver] { delete receiver.data(); }, receiver.data());
+        QTRY_VERIFY(receiver.isNull());
+        QTRY_VERIFY(download.isNull());
+        QCOMPARE(db->count(QStringLiteral("images")), qint64(1));
+    }
+
+    void databaseFailures() {
+        StubImageEndpoint endpoint(200, picture);
+        auto db = database(endpoint.url());
+        QVERIFY(runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
+                            ImagesNames::DISCOUNTS_RENDERER));
+        const QString file = db->storageDir() + QStringLiteral("/57/57_discounts_cache.jpg");
+
+        // A recorded file that went missing is no picture.
+        QVERIFY(QFile::rename(file, file + QStringLiteral(".moved")));
+        QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
+        QVERIFY(QFile::rename(file + QStringLiteral(".moved"), file));
+
+        // Without a database the lookup answers none, once; a download keeps its file but
+        // records nothing and reports nothing.
+        QVERIFY(QFile::remove(db->shippedFile()));
+        QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
+        QVERIFY(!runDownload(db->context(), 12, 58, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
+                             ImagesNames::DISCOUNTS_RENDERER));
+        QCOMPARE(fileContent(db->storageDir() + QStringLiteral("/58/58_discounts_cache.jpg")), picture);
+    }
+
+    void removedWhenItsProductLeaves() {
+        StubImageEndpoint endpoint(200, picture);
+        auto db = database(endpoint.url());
+        QVERIFY(showPicture(db->context(), 12, 57));
+        QVERIFY(showPicture(db->context(), 13, 58));
+        QVERIFY(runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_SALES, 60, 90,
+                            ImagesNames::SALES_RENDERER));
+
+        QList<bool> outcomes;
+        DeleteImages(db->context(), {58},
+                     {ImagesNames::VIEW_DISCOUNTS, ImagesNames::VIEW_SALES, ImagesNames::VIEW_DETAIL},
+                     [&outcomes](bool ok) { outcomes.append(ok); });
+        QCOMPARE(outcomes, QList<bool>{true});
+        QVERIFY(!QDir(db->storageDir() + QStringLiteral("/57")).exists());
+        QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
+        QVERIFY(lookUp(db->context(), 58, 0, ImagesNames::VIEW_DISCOUNTS));
+
+        // Shown again, product 57 is downloaded afresh.
+        QVERIFY(showPicture(db->context(), 12, 57));
+        QCOMPARE(endpoint.requests.size(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImageCache)
+#include "tst_imagecache.moc"

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+
+// One picture of the client: its file name under assets/images, its size in pixels and how
+// it is drawn into a transparent canvas of that size.
+struct Picture {
+    QString fileName;
+    QSize size;
+    std::function<void(QPainter&, const QSizeF&)> draw;
+
+    QImage render() const;
+};
+
+// Every picture that the screens name, for each density class.
+QList<Picture> artworkCatalogue();
