@@ -111,7 +111,8 @@ QVariantMap cut(const QJsonObject& record, const QStringList& fields) {
     // the server's records normally carry exactly the fields asked for.
     QVariantMap all = record.toVariantMap();
     if (all.size() == fields.size() &&
-        std::all_of(fields.cbegin(), fields.cend(), [&all](const QString& field) { return all.contains(field); }))
+        std::all_of(fields.cbegin(), fields.cend(),
+                    [&all](const QString& field) { return all.contains(field); }))
         return all;
     QVariantMap result;
     for (const QString& field : fields)
