@@ -220,6 +220,13 @@ Statement selectTblLastUpdate() {
     return plain(QStringLiteral("SELECT db_tbl_name, last_update FROM db_tbl_update"));
 }
 
+Statement deleteTblLastUpdate(const QString& dbTblName) {
+    Statement statement =
+        plain(QStringLiteral("DELETE FROM db_tbl_update WHERE db_tbl_name = :key_db_tbl_name"));
+    statement.bound.insert(QStringLiteral(":key_db_tbl_name"), dbTblName);
+    return statement;
+}
+
 // Catalogue
 
 Statement insertInProducts() {
@@ -315,6 +322,14 @@ Statement deleteFromHistory(const QVariantList& saleIds) {
     statement.text = QStringLiteral("DELETE FROM history WHERE sale_id NOT IN ") +
                      bindIds(statement, saleIds, QStringLiteral("sale_ids"));
     return statement;
+}
+
+Statement deleteAllHistory() {
+    return plain(QStringLiteral("DELETE FROM history"));
+}
+
+Statement deleteAllPersonalDiscounts() {
+    return plain(QStringLiteral("DELETE FROM ") + discountTableName(DiscountTable::Personal));
 }
 
 Statement selectAllSales() {

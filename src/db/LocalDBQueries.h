@@ -41,6 +41,7 @@ Statement updateAppDetails();
 Statement updateAppDetailsDeviceNumber();
 Statement insertReplace();
 Statement selectTblLastUpdate();
+Statement deleteTblLastUpdate(const QString& dbTblName);
 
 // Catalogue
 Statement insertInProducts();
@@ -61,6 +62,9 @@ Statement updateMerchant(const QVariant& merchantId);
 // Purchases and discounts
 Statement insertInHistory();
 Statement deleteFromHistory(const QVariantList& saleIds);
+// What belongs to one member only, dropped when another member signs in.
+Statement deleteAllHistory();
+Statement deleteAllPersonalDiscounts();
 Statement selectAllSales();
 Statement selectSalesList();
 Statement deleteFromDiscounts(DiscountTable table, const QVariantList& discountIds);

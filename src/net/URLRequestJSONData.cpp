@@ -29,7 +29,9 @@ void URLRequestJSONData::send(const AppContext& context, QVariantMap record, int
 
 URLRequestJSONData::URLRequestJSONData(const AppContext& context, QVariantMap record, int command,
                                        Completion completion)
-    : _context(context)
+    : _settings(context.settings)
+    , _network(context.network)
+    , _replyLimit(context.timeouts.serverReply)
     , _record(std::move(record))
     , _completion(std::move(completion)) {
     _record.insert(QStringLiteral("command"), command);
@@ -40,19 +42,18 @@ URLRequestJSONData::URLRequestJSONData(const AppContext& context, QVariantMap re
 }
 
 void URLRequestJSONData::sendData(bool available) {
-    const QUrl endpoint = _context.settings.serverEndpoint;
+    const QUrl endpoint = _settings.serverEndpoint;
     const QString scheme = endpoint.scheme();
-    if (!available || !_context.network || !endpoint.isValid() ||
+    if (!available || !_network || !endpoint.isValid() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         returnFail();
         return;
     }
-    const QString key = RequestKey::generateKey(_context.settings.keySalt, _context.settings.keyTokens);
+    const QString key = RequestKey::generateKey(_settings.keySalt, _settings.keyTokens);
     QNetworkRequest request(endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
-    _reply =
-        _context.network->post(request, RequestForm::encode(_record, _context.settings.credentialSalt, key));
+    _reply = _network->post(request, RequestForm::encode(_record, _settings.credentialSalt, key));
     if (!_reply) {
         returnFail();
         return;
@@ -64,7 +65,7 @@ void URLRequestJSONData::sendData(bool available) {
     // Certificate errors are never ignored: the request fails at once.
     connect(_reply, &QNetworkReply::sslErrors, this, &URLRequestJSONData::onSecurityError);
 #endif
-    _timer.start(_context.timeouts.serverReply);
+    _timer.start(_replyLimit);
 }
 
 void URLRequestJSONData::onReplyFinished() {
@@ -79,7 +80,7 @@ void URLRequestJSONData::onReplyFinished() {
         returnFail();
         return;
     }
-    deliver(ReplyRecord::fromBody(body, _context.settings.keyTokens));
+    deliver(ReplyRecord::fromBody(body, _settings.keyTokens));
 }
 
 void URLRequestJSONData::onDownloadProgress(qint64 received, qint64 total) {

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "DeploymentSettings.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
 
+#include <chrono>
 #include <functional>
 
 struct AppContext;
+class QNetworkAccessManager;
 class QNetworkReply;
 
 // One exchange with the server endpoint: probe the network, post the request record as
@@ -45,7 +49,10 @@ private:
     void deliver(const QJsonObject& reply);
     void dropWhenDone();
 
-    const AppContext& _context;
+    // Copied, so a request that outlives its caller's context never reads a dead one.
+    DeploymentSettings _settings;
+    QPointer<QNetworkAccessManager> _network;
+    std::chrono::milliseconds _replyLimit;
     QVariantMap _record;
     Completion _completion;
     QPointer<QNetworkReply> _reply;

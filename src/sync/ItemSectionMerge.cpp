@@ -4,42 +4,46 @@
 #include "RowIndex.h"
 #include "ServerSection.h"
 #include "SyncDatabase.h"
+#include "UnlistedRows.h"
 
 bool mergeItemSection(const AppContext& context, const ItemSection& section) {
     SyncDatabase db(context);
     if (!db.isOpen())
         return false;
-    const QString itemKey = QStringLiteral("merchant_item_id");
+    // Cut to the insert's fields with merchant_item_id in place of product_id: once mapped,
+    // a record carries exactly the insert's parameters.
     QStringList serverFields = section.fields;
-    serverFields.removeAll(QStringLiteral("product_id"));
-    serverFields.append(itemKey);
-    const auto records = ServerSection::records(section.records, serverFields);
+    serverFields.replace(serverFields.indexOf(QStringLiteral("product_id")),
+                         QStringLiteral("merchant_item_id"));
+    const auto records = ServerSection::objects(section.records, serverFields);
     if (!records)
         return false;
     const QVariantList ids = ServerSection::ids(section.ids);
-    if (!ids.isEmpty() && !db.remove(section.deleteUnlisted(ids)))
+    if (records->isEmpty() && ids.isEmpty())
+        return true;
+    // The deletion runs even when the section brings nothing.
+    const auto rows =
+        rowsWithoutUnlisted(db, section.selectKeys, section.key, ids, section.deleteUnlisted(ids));
+    if (!rows)
         return false;
     if (records->isEmpty())
         return true;
-    const auto rows = db.select(section.selectKeys);
-    if (!rows)
-        return false;
 
+    // Stored records are never changed: only keys not stored yet are written.
     const RowIndex stored(*rows, section.key);
     RecordList added;
-    for (const QVariantMap& record : *records) {
-        if (!stored.first(record.value(section.key)))
-            added.append(record);
+    for (const QJsonObject& record : *records) {
+        if (!stored.first(ServerSection::value(record, section.key)))
+            added.append(ServerSection::cut(record, serverFields));
     }
     if (added.isEmpty())
         return true;
 
     RecordList mapped;
-    ReturnProductID(context).getProductIDs(added, [&mapped](const RecordList& result) { mapped = result; });
+    ReturnProductID(context).getProductIDs(std::move(added),
+                                           [&mapped](const RecordList& result) { mapped = result; });
     if (mapped.isEmpty())
         return false;
-    for (QVariantMap& record : mapped)
-        record = ServerSection::project(record, section.fields);
     const auto count = db.insert(mapped, section.insert);
     if (!count || *count <= 0)
         return false;

@@ -100,17 +100,23 @@ bool equal(const QVariant& a, const QVariant& b) {
     return false;
 }
 
-QString hashKey(const QVariant& value) {
+Key keyOf(const QVariant& value) {
+    Key key;
     if (isNull(value))
-        return QStringLiteral("n");
+        return key;
     if (const auto n = numberOf(value)) {
-        if (n->integer)
-            return QLatin1Char('i') + QString::number(*n->integer);
-        return QLatin1Char('d') + QString::number(n->real, 'g', 17);
+        if (n->integer) {
+            key.kind = Key::Integer;
+            key.integer = *n->integer;
+        } else {
+            key.kind = Key::Real;
+            key.real = n->real;
+        }
+        return key;
     }
-    if (isText(value))
-        return QLatin1Char('t') + value.toString();
-    return QLatin1Char('o') + value.toString();
+    key.kind = isText(value) ? Key::Text : Key::Other;
+    key.text = value.toString();
+    return key;
 }
 
 bool holdsValue(const QVariant& value) {

@@ -13,7 +13,7 @@ bool merge(const AppContext& context, const QJsonValue& section) {
     SyncDatabase db(context);
     if (!db.isOpen())
         return false;
-    const auto records = ServerSection::records(section, RecordFields::discountTypes());
+    const auto records = ServerSection::objects(section, RecordFields::discountTypes());
     if (!records)
         return false;
     if (records->isEmpty())
@@ -26,13 +26,13 @@ bool merge(const AppContext& context, const QJsonValue& section) {
     const QStringList compared = {QStringLiteral("discount_type"), QStringLiteral("title")};
     const RowIndex stored(*rows, key);
     RecordList written;
-    for (const QVariantMap& record : *records) {
-        const QVariantMap* row = stored.first(record.value(key));
+    for (const QJsonObject& record : *records) {
+        const QVariantMap* row = stored.first(ServerSection::value(record, key));
         bool changed = !row;
         for (const QString& column : compared)
-            changed = changed || !LooseValue::equal(record.value(column), row->value(column));
+            changed = changed || !LooseValue::equal(ServerSection::value(record, column), row->value(column));
         if (changed)
-            written.append(record);
+            written.append(ServerSection::cut(record, RecordFields::discountTypes()));
     }
     if (written.isEmpty())
         return true;

@@ -5,6 +5,7 @@
 #include "ReferenceMerge.h"
 #include "ServerSection.h"
 #include "SyncDatabase.h"
+#include "UnlistedRows.h"
 
 namespace {
 
@@ -12,18 +13,24 @@ bool merge(const AppContext& context, const QJsonValue& section, const QJsonValu
     SyncDatabase db(context);
     if (!db.isOpen())
         return false;
-    const auto records = ServerSection::records(section, RecordFields::merchants());
+    const auto records = ServerSection::objects(section, RecordFields::merchants());
     if (!records)
         return false;
     const QVariantList ids = ServerSection::ids(idList);
-    if (!ids.isEmpty() && !db.remove(LocalDBQueries::deleteFromMerchants(ids)))
+    if (records->isEmpty() && ids.isEmpty())
+        return true;
+    const QString key = QStringLiteral("merchant_id");
+    // The deletion runs even when the section brings nothing.
+    const auto rows = rowsWithoutUnlisted(db, LocalDBQueries::selectAllMerchants(), key, ids,
+                                          LocalDBQueries::deleteFromMerchants(ids));
+    if (!rows)
         return false;
     if (records->isEmpty())
         return true;
-    return mergeReferenceSection(db, *records,
-                                 {QStringLiteral("merchant_id"),
+    return mergeReferenceSection(db, *records, *rows,
+                                 {key,
                                   {QStringLiteral("merchant_name")},
-                                  LocalDBQueries::selectAllMerchants(),
+                                  RecordFields::merchants(),
                                   LocalDBQueries::insertInMerchants(),
                                   &LocalDBQueries::updateMerchant,
                                   QStringLiteral("merchants")});

@@ -6,52 +6,75 @@
 #include "RowIndex.h"
 #include "ServerSection.h"
 #include "SyncDatabase.h"
+#include "UnlistedRows.h"
 
 namespace {
 
-// Pictures first, so no file outlives the product whose folder it sits in.
-bool removeUnlisted(const AppContext& context, SyncDatabase& db, const QVariantList& ids) {
-    const auto kept = db.select(LocalDBQueries::selectProductsIDs(ids));
-    if (!kept)
-        return false;
-    if (kept->isEmpty())
-        return true; // the list names no stored product: nothing is trusted enough to delete
-    QVariantList keptIds;
-    keptIds.reserve(kept->size());
-    for (const Row& row : *kept)
-        keptIds.append(row.value(QStringLiteral("id")));
+const QString ITEM = QStringLiteral("merchant_item_id");
+
+// Pictures go first; the products the id list dropped follow once their pictures are gone.
+// An id list that names no stored product is not trusted with a deletion at all.
+bool removeUnlisted(const AppContext& context, SyncDatabase& db, QList<Row>& rows, const QVariantList& ids,
+                    const Statement& deleteUnlisted) {
+    const UnlistedRows listed(ids);
+    QVariantList kept;
+    bool anyLeaving = false;
+    for (const Row& row : std::as_const(rows)) {
+        const QVariant item = row.value(ITEM);
+        if (item.isNull())
+            continue; // neither named by the list nor removed by the deletion
+        if (listed.listed(item))
+            kept.append(row.value(QStringLiteral("id")));
+        else
+            anyLeaving = true;
+    }
+    if (kept.isEmpty())
+        return true;
 
     bool cleaned = false;
-    DeleteImages(context, keptIds,
+    DeleteImages(context, kept,
                  {QStringLiteral("discounts"), QStringLiteral("sales"), QStringLiteral("detail")},
                  [&cleaned](bool ok) { cleaned = ok; });
-    if (!cleaned)
-        return true; // products stay until a clean-up succeeds
-    return db.remove(LocalDBQueries::deleteFromProducts(ids)).has_value();
+    if (!cleaned || !anyLeaving)
+        return true; // after a failed clean-up the products stay until a later run
+    if (!db.remove(deleteUnlisted))
+        return false;
+    auto remaining = db.select(LocalDBQueries::selectAllProductsIDs());
+    if (!remaining)
+        return false;
+    rows = *remaining;
+    return true;
 }
 
 bool merge(const AppContext& context, const QJsonValue& section, const QJsonValue& idList) {
     SyncDatabase db(context);
     if (!db.isOpen())
         return false;
-    const auto records = ServerSection::records(section, RecordFields::products());
+    const auto records = ServerSection::objects(section, RecordFields::products());
     if (!records)
         return false;
     const QVariantList ids = ServerSection::ids(idList);
-    if (!ids.isEmpty() && !removeUnlisted(context, db, ids))
+    if (records->isEmpty() && ids.isEmpty())
+        return true;
+    const Statement deleteUnlisted = LocalDBQueries::deleteFromProducts(ids);
+    if (!ids.isEmpty() && !deleteUnlisted.valid) {
+        db.remove(deleteUnlisted); // refused by the database layer: nothing is deleted
+        return false;
+    }
+    auto rows = db.select(LocalDBQueries::selectAllProductsIDs());
+    if (!rows)
+        return false;
+    if (!ids.isEmpty() && !removeUnlisted(context, db, *rows, ids, deleteUnlisted))
         return false;
     if (records->isEmpty())
         return true;
-    const auto rows = db.select(LocalDBQueries::selectAllProductsIDs());
-    if (!rows)
-        return false;
 
-    const QString key = QStringLiteral("merchant_item_id");
-    const RowIndex stored(*rows, key);
+    // Stored products are never changed: only items not stored yet are written.
+    const RowIndex stored(*rows, ITEM);
     RecordList added;
-    for (const QVariantMap& record : *records) {
-        if (!stored.first(record.value(key)))
-            added.append(record);
+    for (const QJsonObject& record : *records) {
+        if (!stored.first(ServerSection::value(record, ITEM)))
+            added.append(ServerSection::cut(record, RecordFields::products()));
     }
     if (added.isEmpty())
         return true;

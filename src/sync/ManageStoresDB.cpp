@@ -5,6 +5,7 @@
 #include "ReferenceMerge.h"
 #include "ServerSection.h"
 #include "SyncDatabase.h"
+#include "UnlistedRows.h"
 
 namespace {
 
@@ -12,18 +13,22 @@ bool merge(const AppContext& context, const QJsonValue& section, const QJsonValu
     SyncDatabase db(context);
     if (!db.isOpen())
         return false;
-    const auto records = ServerSection::records(section, RecordFields::stores());
+    const auto records = ServerSection::objects(section, RecordFields::stores());
     if (!records)
         return false;
+    // Unlike merchants, an empty section deletes nothing.
     if (records->isEmpty())
         return true;
+    const QString key = QStringLiteral("store_id");
     const QVariantList ids = ServerSection::ids(idList);
-    if (!ids.isEmpty() && !db.remove(LocalDBQueries::deleteFromStores(ids)))
+    const auto rows = rowsWithoutUnlisted(db, LocalDBQueries::selectAllStores(), key, ids,
+                                          LocalDBQueries::deleteFromStores(ids));
+    if (!rows)
         return false;
-    return mergeReferenceSection(db, *records,
-                                 {QStringLiteral("store_id"),
+    return mergeReferenceSection(db, *records, *rows,
+                                 {key,
                                   {QStringLiteral("store_name"), QStringLiteral("merchant_id")},
-                                  LocalDBQueries::selectAllStores(),
+                                  RecordFields::stores(),
                                   LocalDBQueries::insertInStores(),
                                   &LocalDBQueries::updateStore,
                                   QStringLiteral("stores")});

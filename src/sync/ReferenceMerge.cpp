@@ -5,35 +5,31 @@
 #include "ServerSection.h"
 #include "SyncDatabase.h"
 
-bool mergeReferenceSection(SyncDatabase& db, const QList<QVariantMap>& records, const ReferenceTable& table) {
-    const auto rows = db.select(table.selectAll);
-    if (!rows)
-        return false;
-    const RowIndex stored(*rows, table.key);
-
+bool mergeReferenceSection(SyncDatabase& db, const QList<QJsonObject>& records, const QList<Row>& rows,
+                           const ReferenceTable& table) {
+    const RowIndex stored(rows, table.key);
     bool ok = true;
     const auto written = [&](const std::optional<qint64>& count) {
-        if (!count || *count <= 0) {
+        if (!count || *count <= 0)
             ok = false;
-        } else if (ok && !db.stamp(table.stampName)) {
+        else if (ok && !db.stamp(table.stampName))
             ok = false;
-        }
     };
 
     RecordList added;
-    for (const QVariantMap& record : records) {
-        const QVariantMap* row = stored.first(record.value(table.key));
+    for (const QJsonObject& record : records) {
+        const QVariantMap* row = stored.first(ServerSection::value(record, table.key));
         if (!row) {
-            added.append(record);
+            added.append(ServerSection::cut(record, table.fields));
             continue;
         }
         bool changed = false;
         for (const QString& column : table.compared)
-            changed = changed || !LooseValue::equal(record.value(column), row->value(column));
+            changed = changed || !LooseValue::equal(ServerSection::value(record, column), row->value(column));
         if (changed) {
             // The stored key, which matched loosely, selects the rows exactly.
-            written(db.insert({ServerSection::project(record, table.compared)},
-                              table.update(row->value(table.key))));
+            written(
+                db.insert({ServerSection::cut(record, table.compared)}, table.update(row->value(table.key))));
         }
     }
     if (!added.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "LocalDBRequests.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QStringList>
 
@@ -14,14 +15,15 @@ class SyncDatabase;
 struct ReferenceTable {
     QString key;
     QStringList compared;
-    Statement selectAll;
+    QStringList fields; // the insert's parameters
     Statement insert;
     std::function<Statement(const QVariant& key)> update;
     QString stampName;
 };
 
-// Reads the table once, updates each changed record right after classifying it (one
-// transaction each), then inserts the new ones in one batch; stamps after every write
-// that counted, as long as nothing of the run failed. False when a request failed or a
-// write counted nothing; a failed update does not stop the later writes.
-bool mergeReferenceSection(SyncDatabase& db, const QList<QVariantMap>& records, const ReferenceTable& table);
+// Classifies the records against the stored rows, updates each changed record right after
+// classifying it (one transaction each), then inserts the new ones in one batch; stamps
+// after every write that counted, as long as nothing of the run failed. False when a write
+// failed or counted nothing; a failed update does not stop the later writes.
+bool mergeReferenceSection(SyncDatabase& db, const QList<QJsonObject>& records, const QList<Row>& rows,
+                           const ReferenceTable& table);

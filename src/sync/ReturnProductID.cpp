@@ -6,7 +6,7 @@
 ReturnProductID::ReturnProductID(const AppContext& context)
     : _db(context) {}
 
-void ReturnProductID::getProductIDs(const RecordList& records,
+void ReturnProductID::getProductIDs(RecordList records,
                                     const std::function<void(const RecordList&)>& callback) {
     const auto deliver = [&callback](const RecordList& mapped) {
         if (callback)
@@ -21,11 +21,10 @@ void ReturnProductID::getProductIDs(const RecordList& records,
     const QString itemKey = QStringLiteral("merchant_item_id");
     const QString productKey = QStringLiteral("product_id");
     const RowIndex products(*rows, itemKey);
-    RecordList mapped = records;
-    for (QVariantMap& record : mapped) {
+    for (QVariantMap& record : records) {
         const QVariantMap* product = products.last(record.value(itemKey));
         record.insert(productKey, product ? product->value(QStringLiteral("id")) : QVariant());
         record.remove(itemKey);
     }
-    deliver(mapped);
+    deliver(records);
 }

@@ -12,7 +12,7 @@ public:
     // Each record gets product_id (null when its item is not stored) in place of
     // merchant_item_id, in the same order. An empty list when there is nothing to map,
     // no product is stored, or the database failed. Delivers before it returns.
-    void getProductIDs(const RecordList& records, const std::function<void(const RecordList&)>& callback);
+    void getProductIDs(RecordList records, const std::function<void(const RecordList&)>& callback);
 
 private:
     SyncDatabase _db;

@@ -3,37 +3,22 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// A field's value as it is bound; nothing for a value no column can hold.
-std::optional<QVariant> fieldValue(const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return QVariant();
-    case QJsonValue::Bool:
-        return QVariant(qint64(value.toBool() ? 1 : 0));
-    case QJsonValue::Double:
-    case QJsonValue::String:
-        return value.toVariant();
-    case QJsonValue::Array:
-    case QJsonValue::Object:
-        break;
-    }
-    return std::nullopt;
+bool bindable(const QJsonValue& value) {
+    return !value.isArray() && !value.isObject();
 }
 
-std::optional<QVariantMap> cut(const QJsonObject& object, const QStringList& fields) {
-    QVariantMap record;
-    for (const QString& field : fields) {
-        const auto value = fieldValue(object.value(field));
-        if (!value)
-            return std::nullopt;
-        record.insert(field, *value);
+// One pass over the object's values; a name is only looked at for a value no column takes.
+bool checked(const QJsonObject& object, const QStringList& fields) {
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (!bindable(it.value()) && fields.contains(it.key()))
+            return false;
     }
-    return record;
+    return true;
 }
 
 QVariant idOfText(const QString& piece) {
@@ -71,15 +56,15 @@ QVariant idOf(const QJsonValue& item) {
 
 namespace ServerSection {
 
-std::optional<QList<QVariantMap>> records(const QJsonValue& section, const QStringList& fields) {
-    QList<QVariantMap> result;
+std::optional<QList<QJsonObject>> objects(const QJsonValue& section, const QStringList& fields) {
+    QList<QJsonObject> result;
     if (section.isNull() || section.isUndefined())
         return result;
     if (section.isObject()) {
-        auto one = cut(section.toObject(), fields);
-        if (!one)
+        const QJsonObject one = section.toObject();
+        if (!checked(one, fields))
             return std::nullopt;
-        result.append(std::move(*one));
+        result.append(one);
         return result;
     }
     if (!section.isArray())
@@ -89,11 +74,49 @@ std::optional<QList<QVariantMap>> records(const QJsonValue& section, const QStri
     for (const QJsonValue& item : items) {
         if (!item.isObject())
             return std::nullopt;
-        auto one = cut(item.toObject(), fields);
-        if (!one)
+        QJsonObject one = item.toObject();
+        if (!checked(one, fields))
             return std::nullopt;
-        result.append(std::move(*one));
+        result.append(std::move(one));
     }
+    return result;
+}
+
+std::optional<QList<QVariantMap>> records(const QJsonValue& section, const QStringList& fields) {
+    const auto checkedObjects = objects(section, fields);
+    if (!checkedObjects)
+        return std::nullopt;
+    QList<QVariantMap> result;
+    result.reserve(checkedObjects->size());
+    for (const QJsonObject& object : *checkedObjects)
+        result.append(cut(object, fields));
+    return result;
+}
+
+QVariant value(const QJsonObject& record, const QString& field) {
+    const QJsonValue v = record.value(field);
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        return QVariant(qint64(v.toBool() ? 1 : 0));
+    case QJsonValue::Double:
+    case QJsonValue::String:
+        return v.toVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariantMap cut(const QJsonObject& record, const QStringList& fields) {
+    // Converting the whole object is much cheaper than looking fields up one by one, and
+    // the server's records normally carry exactly the fields asked for.
+    QVariantMap all = record.toVariantMap();
+    if (all.size() == fields.size() &&
+        std::all_of(fields.cbegin(), fields.cend(),
+                    [&all](const QString& field) { return all.contains(field); }))
+        return all;
+    QVariantMap result;
+    for (const QString& field : fields)
+        result.insert(field, all.value(field));
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QStringList>
@@ -11,11 +12,20 @@
 // Reading the sections of a server reply before anything is written from them.
 namespace ServerSection {
 
-// A list section's records, each cut to exactly `fields` (missing ones null), so a stray
-// field never reaches a statement. An array of objects, a single object (a list of one),
-// null or missing (empty). Nothing for any other shape, or when a field holds an object
-// or an array: such a section is refused whole, before any request.
+// A list section's records: an array of objects, a single object (a list of one), null or
+// missing (empty). Nothing for any other shape, or when one of `fields` holds an object or
+// an array: such a section is refused whole, before any request.
+std::optional<QList<QJsonObject>> objects(const QJsonValue& section, const QStringList& fields);
+
+// The same, each record cut to exactly `fields` (missing ones null), so a stray field never
+// reaches a statement.
 std::optional<QList<QVariantMap>> records(const QJsonValue& section, const QStringList& fields);
+
+// One field as it is bound: null for null or missing, 1/0 for true/false.
+QVariant value(const QJsonObject& record, const QString& field);
+
+// A checked record cut to exactly `fields`; missing fields are null.
+QVariantMap cut(const QJsonObject& record, const QStringList& fields);
 
 // An id list: "1,2,3", [1,2,3] or 7; missing, null, "" or [] give an empty list (delete
 // nothing). Integers come out as integers; any other item is kept as a text that is no

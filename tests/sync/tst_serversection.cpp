@@ -65,7 +65,7 @@ void TestServerSection::looseEquality() {
     QCOMPARE(LooseValue::equal(a, b), equal);
     QCOMPARE(LooseValue::equal(b, a), equal);
     if (equal)
-        QCOMPARE(LooseValue::hashKey(a), LooseValue::hashKey(b));
+        QVERIFY(LooseValue::keyOf(a) == LooseValue::keyOf(b));
 }
 
 void TestServerSection::firstAndLastRowByKey() {

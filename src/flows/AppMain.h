@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+struct AppContext;
+
+// The start-up decision: is a member stored? With one, the update synchronisation runs
+// first. Creating it starts the decision; the caller need not keep it. Run again in full
+// on every construction (a push message makes the home view decide anew).
+//
+// The completion is called exactly once: (false, true) when the database cannot be
+// opened or read, (false, false) when no member is stored (at once in both cases), and
+// (true, false) once the update synchronisation has ended, whatever its outcome.
+// setIsUserLogIn learns whether a member is stored (not on a database error) before the
+// completion runs.
+class AppMain {
+public:
+    using Completion = std::function<void(bool hasUser, bool databaseError)>;
+
+    AppMain(const AppContext& context, const std::function<void(bool)>& setIsUserLogIn,
+            Completion completion);
+};

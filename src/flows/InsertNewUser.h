@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+struct AppContext;
+
+// The sign-in behind the login screen's connect button: sends the typed phone number and
+// PIN (command 1 on an installation where nobody has signed in yet, otherwise command 6
+// with the stored member's credentials) and merges the reply into every table.
+//
+// Creating it starts the flow; the caller need not keep it. The run holds itself alive
+// until it has reported. The completion is called exactly once: (true, {}) on success,
+// (false, text) on failure, the text being the current language text of noSuchUser or
+// tryAgainError, looked up when the failure happens.
+class InsertNewUser {
+public:
+    using Completion = std::function<void(bool success, const QString& message)>;
+    // The current language text of a key (Languages::text).
+    using Texts = std::function<QString(const QString& key)>;
+
+    InsertNewUser(const AppContext& context, QVariantMap signInRecord, bool isTheFirstTimeAppOpened,
+                  Texts texts, Completion completion);
+};

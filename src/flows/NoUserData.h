@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+struct AppContext;
+
+// Downloads the public catalogue and the discounts open to everybody (command 5) for
+// someone who skips the sign-in. Neither purchases, personal discounts nor a member
+// record take part. Creating it starts the run; the caller need not keep it. The
+// completion is called exactly once, after the reply: true when every section was stored.
+class NoUserData {
+public:
+    NoUserData(const AppContext& context, std::function<void(bool)> completion);
+};

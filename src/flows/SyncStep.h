@@ -1,0 +1,13 @@
+#pragma once
+
+#include <utility>
+
+// Runs one table synchroniser and gives what it reported. Synchronisers complete before
+// their construction returns, so a chain of them reads as a sequence of steps, each
+// started only after the previous one has reported.
+template <typename Synchroniser, typename... Args> bool syncStep(Args&&... args) {
+    bool reported = false;
+    [[maybe_unused]] const Synchroniser step(std::forward<Args>(args)...,
+                                             [&reported](bool ok) { reported = ok; });
+    return reported;
+}

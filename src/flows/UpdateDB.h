@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QVariantMap>
+
+#include <functional>
+
+struct AppContext;
+
+// Refreshes a stored member's data (command 4): tells the server when each table last
+// changed here and merges what comes back, stores before merchants. Never keeps the
+// client from showing its lists: whatever happens, it reports true.
+//
+// updateRecord holds the stored member's phone_number and pin. Creating it starts the
+// run; the caller need not keep it. The completion is called exactly once: at once when
+// nothing is to be sent (no database, no table stamp), otherwise after the reply.
+class UpdateDB {
+public:
+    UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
+             std::function<void(bool)> completion);
+};

@@ -1,0 +1,192 @@
+#include "FlowFixture.h"
+#include "UpdateDB.h"
+
+#include <QJsonArray>
+
+// The update of a stored member against a real server: it brings what changed on the
+// server since the stamps it sends, moves only the stamps of the tables it wrote, and
+// always reports true.
+class TestUpdateDB : public QObject {
+    Q_OBJECT
+
+    static QString s(const char* text) { return QString::fromUtf8(text); }
+
+    static constexpr qint64 signInShift = -3600;
+    static constexpr qint64 updateShift = 3600;
+
+    // Signs member 0 in with the clock an hour back, so every stamp is older than any
+    // change a test then makes on the server.
+    static bool signInEarlier(FlowFixture& f) {
+        f.db.setNow(shiftedNow(signInShift));
+        const bool ok = f.signIn(f.server.member(0), true).success;
+        f.db.setNow(shiftedNow(updateShift));
+        return ok && f.server.clearReceivedRequests();
+    }
+
+    struct Run {
+        int calls = 0;
+        bool outcome = false;
+        bool returnedFirst = false;
+    };
+    static Run update(FlowFixture& f, const ReferenceServer::Member& member) {
+        Run run;
+        bool constructed = false;
+        UpdateDB(f.context(), {{s("phone_number"), member.phoneNumber}, {s("pin"), member.pin}},
+                 [&run, &constructed](bool ok) {
+                     ++run.calls;
+                     run.outcome = ok;
+                     run.returnedFirst = constructed;
+                 });
+        constructed = true;
+        waitUntil([&run] { return run.calls > 0; });
+        return run;
+    }
+
+    static QJsonObject productOnServer(FlowFixture& f) {
+        return f.serverRecords(s("products")).at(0).toObject();
+    }
+
+private slots:
+    void bringsOnlyWhatChanged_data() {
+        QTest::addColumn<QString>("kind");      // what changes on the server; empty: nothing
+        QTest::addColumn<QString>("table");     // the table that gains a row or changes
+        QTest::addColumn<QStringList>("moved"); // the stamps that move
+        QTest::newRow("nothing") << QString() << QString() << QStringList();
+        QTest::newRow("new mass discount")
+            << s("mass_discounts") << s("mass_discounts") << QStringList{s("mass_discounts")};
+        QTest::newRow("new personal discount")
+            << s("personal_discounts") << s("personal_discounts") << QStringList{s("personal_discounts")};
+        QTest::newRow("another member's discount") << s("others_discount") << QString() << QStringList();
+        QTest::newRow("new purchase") << s("history") << s("history") << QStringList{s("history")};
+        QTest::newRow("merchant renamed") << s("merchants") << QString() << QStringList{s("merchants")};
+        QTest::newRow("new store") << s("stores") << s("stores") << QStringList{s("stores")};
+    }
+    void bringsOnlyWhatChanged() {
+        QFETCH(QString, kind);
+        QFETCH(QString, table);
+        QFETCH(QStringList, moved);
+        FlowFixture f;
+        QVERIFY2(f.server.isRunning(), qPrintable(f.server.errorString()));
+        QVERIFY(signInEarlier(f));
+        const auto member = f.server.member(0);
+        const auto countsBefore = f.tableCounts();
+        const QVariantMap stampsBefore = f.stamps();
+        const QJsonValue item = productOnServer(f).value(s("merchant_item_id"));
+
+        if (kind == s("mass_discounts") || kind == s("personal_discounts") || kind == s("others_discount")) {
+            QJsonObject discount{{s("merchant_item_id"), item},
+                                 {s("new_price"), 9.5},
+                                 {s("discount_type_id"), 2},
+                                 {s("discount_value"), 10},
+                                 {s("infinite"), 0}};
+            if (kind != s("mass_discounts"))
+                discount.insert(s("user_id"),
+                                kind == s("personal_discounts") ? member.userId : f.server.member(1).userId);
+            QVERIFY(f.server.upsert(kind == s("mass_discounts") ? kind : s("personal_discounts"), discount));
+        } else if (kind == s("history")) {
+            QVERIFY(f.server.upsert(kind, {{s("user_id"), member.userId},
+                                           {s("merchant_item_id"), item},
+                                           {s("old_price"), 10.0},
+                                           {s("new_price"), 9.0},
+                                           {s("products_count"), 1}}));
+        } else if (kind == s("merchants")) {
+            QVERIFY(f.server.upsert(kind, {{s("merchant_id"), 1}, {s("merchant_name"), s("Ново име")}}));
+        } else if (kind == s("stores")) {
+            QVERIFY(f.server.upsert(kind,
+                                    {{s("store_name"), s("Варна, ул. „Морска“ 1")}, {s("merchant_id"), 1}}));
+        }
+
+        const Run run = update(f, member);
+        QCOMPARE(run.calls, 1);
+        QVERIFY(run.outcome);
+        QVERIFY(run.returnedFirst);
+
+        QCOMPARE(f.commandsSent(), QList<int>{4});
+        QStringList sent = f.apiRequests().constFirst().keys();
+        sent.sort();
+        QCOMPARE(sent, (QStringList{s("command"), s("history_last_update"), s("key"),
+                                    s("mass_discounts_last_update"), s("merchants_last_update"),
+                                    s("personal_discounts_last_update"), s("phone_number"), s("pin"),
+                                    s("stores_last_update")}));
+
+        auto countsAfter = f.tableCounts();
+        auto expected = countsBefore;
+        if (!table.isEmpty())
+            expected[table] += 1;
+        QCOMPARE(countsAfter, expected);
+        if (kind == s("merchants"))
+            QVERIFY(f.column(s("merchants"), s("merchant_name")).contains(s("Ново име")));
+
+        const QVariantMap stampsAfter = f.stamps();
+        QCOMPARE(stampsAfter.keys(), stampsBefore.keys());
+        for (auto it = stampsBefore.cbegin(); it != stampsBefore.cend(); ++it) {
+            const QVariant expectedStamp =
+                moved.contains(it.key()) ? QVariant(f.context().now().toSecsSinceEpoch()) : it.value();
+            QCOMPARE(stampsAfter.value(it.key()).toLongLong(), expectedStamp.toLongLong());
+        }
+    }
+
+    void failedReplyAppliesNothingAndStillReportsTrue_data() {
+        QTest::addColumn<int>("fault"); // 0 error 1, 1 bad key, 2 no network
+        QTest::newRow("error in the reply") << 0;
+        QTest::newRow("bad reply key") << 1;
+        QTest::newRow("no network") << 2;
+    }
+    void failedReplyAppliesNothingAndStillReportsTrue() {
+        QFETCH(int, fault);
+        FlowFixture f;
+        QVERIFY2(f.server.isRunning(), qPrintable(f.server.errorString()));
+        QVERIFY(signInEarlier(f));
+        QVERIFY(
+            f.server.upsert(s("merchants"), {{s("merchant_id"), 1}, {s("merchant_name"), s("Ново име")}}));
+        const auto countsBefore = f.tableCounts();
+        const QVariantMap stampsBefore = f.stamps();
+        const auto namesBefore = f.column(s("merchants"), s("merchant_name"));
+        if (fault == 0)
+            QVERIFY(f.server.setFault(ReferenceServer::Fault::error(1)));
+        if (fault == 1)
+            QVERIFY(f.server.setFault(ReferenceServer::Fault::wrongKey()));
+        if (fault == 2)
+            f.cutNetwork();
+
+        const Run run = update(f, f.server.member(0));
+        QCOMPARE(run.calls, 1);
+        QVERIFY(run.outcome);
+        QCOMPARE(f.tableCounts(), countsBefore);
+        QCOMPARE(f.stamps(), stampsBefore);
+        QCOMPARE(f.column(s("merchants"), s("merchant_name")), namesBefore);
+    }
+
+    void memberRowFollowsTheServer() {
+        FlowFixture f;
+        QVERIFY2(f.server.isRunning(), qPrintable(f.server.errorString()));
+        QVERIFY(signInEarlier(f));
+        const auto member = f.server.member(0);
+        QVERIFY(f.server.upsert(
+            s("members"),
+            {{s("user_id"), member.userId}, {s("town"), s("Русе")}, {s("first_name"), s("Мариана")}}));
+        QVERIFY(update(f, member).outcome);
+        QCOMPARE(f.column(s("users"), s("first_name")), QVariantList{s("Мариана")});
+        QCOMPARE(f.column(s("users"), s("town")), QVariantList{s("Русе")});
+        // The update never carries the PIN, and the row keeps it.
+        QCOMPARE(f.column(s("users"), s("pin")), QVariantList{member.pin});
+    }
+
+    void withoutStampsNothingIsSent() {
+        FlowFixture f;
+        QVERIFY2(f.server.isRunning(), qPrintable(f.server.errorString()));
+        int calls = 0;
+        bool outcome = false;
+        UpdateDB(f.context(), {{s("phone_number"), s("888123456")}, {s("pin"), s("1234")}}, [&](bool ok) {
+            ++calls;
+            outcome = ok;
+        });
+        // Nothing to ask for: it has reported before returning.
+        QCOMPARE(calls, 1);
+        QVERIFY(outcome);
+        QVERIFY(f.commandsSent().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateDB)
+#include "tst_updatedb.moc"
