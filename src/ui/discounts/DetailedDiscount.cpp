@@ -38,6 +38,8 @@ DetailedDiscount::DetailedDiscount(DiscountScreenContext* screen, KivoraAppState
         const auto follow = [this] { resize(_sizes->deviceWidth(), _sizes->deviceHeight()); };
         connect(_sizes, &DeviceSizes::deviceWidthChanged, this, follow);
         connect(_sizes, &DeviceSizes::deviceHeightChanged, this, follow);
+        if (_sizes->deviceWidth() > 0 && _sizes->deviceHeight() > 0)
+            follow(); // placed in a window that already has its size
     }
     if (_screen)
         connect(_screen, &DiscountScreenContext::densityClassChanged, this, [this] {

@@ -44,7 +44,7 @@ class DetailedDiscount : public QObject {
 public:
     static inline const QString NOT_FOUND = QStringLiteral("Промоцията не съществува");
 
-    // sizes may be null: the largest picture size then stays 215 × 300.
+    // sizes may be null: the largest picture size then stays 215 × 300 until resize().
     DetailedDiscount(DiscountScreenContext* screen, KivoraAppState& app, DeviceSizes* sizes,
                      QObject* parent = nullptr);
 

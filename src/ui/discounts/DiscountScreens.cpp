@@ -18,6 +18,4 @@ DiscountScreens::DiscountScreens(const AppContext& context, KivoraAppState& app,
     _all = new AllDiscounts(_screen, app, texts, home ? home->allDiscounts() : nullptr, sizes, this);
     _sms = new SMSDiscounts(_screen, app, texts, home ? home->smsDiscounts() : nullptr, sizes, this);
     _detail = new DetailedDiscount(_screen, app, sizes, this);
-    if (sizes && sizes->deviceWidth() > 0 && sizes->deviceHeight() > 0)
-        _detail->resize(sizes->deviceWidth(), sizes->deviceHeight());
 }
