@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -36,8 +37,7 @@ constexpr int PERSONAL_DISCOUNTS = 1000;
 constexpr int PURCHASES = 2000;
 constexpr qint64 FIRST_ITEM = 700000;
 
-QString idText(const QList<qint64>& ids)
-{
+QString idText(const QList<qint64>& ids) {
     QStringList texts;
     texts.reserve(ids.size());
     for (qint64 id : ids)
@@ -45,36 +45,34 @@ QString idText(const QList<qint64>& ids)
     return texts.join(u',');
 }
 
-QString day(QRandomGenerator& random, int fromYear)
-{
+QString day(QRandomGenerator& random, int fromYear) {
     return QStringLiteral("%1-%2-%3")
         .arg(fromYear + int(random.bounded(3)))
         .arg(1 + int(random.bounded(12)), 2, 10, QLatin1Char('0'))
         .arg(1 + int(random.bounded(28)), 2, 10, QLatin1Char('0'));
 }
 
-QJsonArray discounts(QRandomGenerator& random, qint64 firstId, int count, QList<qint64>& ids)
-{
+QJsonArray discounts(QRandomGenerator& random, qint64 firstId, int count, QList<qint64>& ids) {
     QJsonArray list;
     for (int i = 0; i < count; ++i) {
         const qint64 id = firstId + i;
         ids.append(id);
         const int type = 1 + int(random.bounded(4));
-        list.append(QJsonObject{{QStringLiteral("discount_id"), id},
-                                {QStringLiteral("merchant_item_id"), FIRST_ITEM + random.bounded(PRODUCTS)},
-                                {QStringLiteral("new_price"), 5 + random.bounded(4000) / 100.0},
-                                {QStringLiteral("discount_type_id"), type},
-                                {QStringLiteral("discount_value"), type == 1 ? 3 : 10 + int(random.bounded(40))},
-                                {QStringLiteral("created_at"), QString(day(random, 2023) + QStringLiteral(" 10:15:00"))},
-                                {QStringLiteral("end_date"), day(random, 2025)},
-                                {QStringLiteral("infinite"), int(random.bounded(2))}});
+        list.append(QJsonObject{
+            {QStringLiteral("discount_id"), id},
+            {QStringLiteral("merchant_item_id"), FIRST_ITEM + random.bounded(PRODUCTS)},
+            {QStringLiteral("new_price"), 5 + random.bounded(4000) / 100.0},
+            {QStringLiteral("discount_type_id"), type},
+            {QStringLiteral("discount_value"), type == 1 ? 3 : 10 + int(random.bounded(40))},
+            {QStringLiteral("created_at"), QString(day(random, 2023) + QStringLiteral(" 10:15:00"))},
+            {QStringLiteral("end_date"), day(random, 2025)},
+            {QStringLiteral("infinite"), int(random.bounded(2))}});
     }
     return list;
 }
 
 // The reply to a first sign-in of a member of a large club.
-QJsonObject largeClubReply()
-{
+QJsonObject largeClubReply() {
     QRandomGenerator random(20240315);
     QJsonObject reply;
     reply.insert(QStringLiteral("user_details"),
@@ -106,8 +104,9 @@ QJsonObject largeClubReply()
     QList<qint64> merchantIds;
     for (int i = 1; i <= MERCHANTS; ++i) {
         merchantIds.append(i);
-        merchants.append(QJsonObject{{QStringLiteral("merchant_id"), i},
-                                     {QStringLiteral("merchant_name"), QStringLiteral("Книжарница %1").arg(i)}});
+        merchants.append(
+            QJsonObject{{QStringLiteral("merchant_id"), i},
+                        {QStringLiteral("merchant_name"), QStringLiteral("Книжарница %1").arg(i)}});
     }
     reply.insert(QStringLiteral("merchants"), merchants);
     reply.insert(QStringLiteral("all_merchants_ids"), idText(merchantIds));
@@ -116,9 +115,10 @@ QJsonObject largeClubReply()
     QList<qint64> storeIds;
     for (int i = 1; i <= STORES; ++i) {
         storeIds.append(i);
-        stores.append(QJsonObject{{QStringLiteral("store_id"), i},
-                                  {QStringLiteral("store_name"), QStringLiteral("Обект %1, ул. Шипка").arg(i)},
-                                  {QStringLiteral("merchant_id"), 1 + (i - 1) % MERCHANTS}});
+        stores.append(
+            QJsonObject{{QStringLiteral("store_id"), i},
+                        {QStringLiteral("store_name"), QStringLiteral("Обект %1, ул. Шипка").arg(i)},
+                        {QStringLiteral("merchant_id"), 1 + (i - 1) % MERCHANTS}});
     }
     reply.insert(QStringLiteral("stores"), stores);
     reply.insert(QStringLiteral("all_stores_ids"), idText(storeIds));
@@ -132,7 +132,8 @@ QJsonObject largeClubReply()
             {QStringLiteral("title"), QStringLiteral("Заглавие на книга %1").arg(i)},
             {QStringLiteral("author"), QStringLiteral("Автор %1").arg(i % 311)},
             {QStringLiteral("description"),
-             QStringLiteral("Роман в три части за живота в един малък град; издание %1, твърди корици.").arg(i)},
+             QStringLiteral("Роман в три части за живота в един малък град; издание %1, твърди корици.")
+                 .arg(i)},
             {QStringLiteral("price"), 8 + random.bounded(5000) / 100.0},
             {QStringLiteral("merchant_id"), 1 + i % MERCHANTS}});
     }
@@ -144,12 +145,13 @@ QJsonObject largeClubReply()
     for (int i = 1; i <= PURCHASES; ++i) {
         saleIds.append(i);
         const double price = 8 + random.bounded(5000) / 100.0;
-        history.append(QJsonObject{{QStringLiteral("sale_id"), i},
-                                   {QStringLiteral("merchant_item_id"), FIRST_ITEM + random.bounded(PRODUCTS)},
-                                   {QStringLiteral("old_price"), price},
-                                   {QStringLiteral("new_price"), price * 0.8},
-                                   {QStringLiteral("products_count"), 1 + int(random.bounded(3))},
-                                   {QStringLiteral("created_at"), QString(day(random, 2022) + QStringLiteral(" 17:40:00"))}});
+        history.append(QJsonObject{
+            {QStringLiteral("sale_id"), i},
+            {QStringLiteral("merchant_item_id"), FIRST_ITEM + random.bounded(PRODUCTS)},
+            {QStringLiteral("old_price"), price},
+            {QStringLiteral("new_price"), price * 0.8},
+            {QStringLiteral("products_count"), 1 + int(random.bounded(3))},
+            {QStringLiteral("created_at"), QString(day(random, 2022) + QStringLiteral(" 17:40:00"))}});
     }
     reply.insert(QStringLiteral("history"), history);
     reply.insert(QStringLiteral("all_sales_ids"), idText(saleIds));
@@ -158,27 +160,27 @@ QJsonObject largeClubReply()
     QList<qint64> personalIds;
     reply.insert(QStringLiteral("mass_discounts"), discounts(random, 1, MASS_DISCOUNTS, massIds));
     reply.insert(QStringLiteral("all_mass_discount_ids"), idText(massIds));
-    reply.insert(QStringLiteral("personal_discounts"), discounts(random, 100001, PERSONAL_DISCOUNTS, personalIds));
+    reply.insert(QStringLiteral("personal_discounts"),
+                 discounts(random, 100001, PERSONAL_DISCOUNTS, personalIds));
     reply.insert(QStringLiteral("all_personal_discount_ids"), idText(personalIds));
     return reply;
 }
 
-const QJsonObject& reply()
-{
-    static const QJsonObject club = largeClubReply();
+// Parsed from its text, as the request channel hands a reply over.
+const QJsonObject& reply() {
+    static const QJsonObject club =
+        QJsonDocument::fromJson(QJsonDocument(largeClubReply()).toJson()).object();
     return club;
 }
 
 // A working copy as on a first run: the shipped file, nothing merged yet.
-void freshWorkingCopy(const TestDatabase& db)
-{
+void freshWorkingCopy(const TestDatabase& db) {
     QFile::remove(db.workingFile());
     QFile::copy(db.shippedFile(), db.workingFile());
 }
 
 // The chain of the sign-in, each step started from the one before.
-bool mergeReply(const AppContext& context, const QJsonObject& r)
-{
+bool mergeReply(const AppContext& context, const QJsonObject& r) {
     const auto v = [&r](const char* key) { return r.value(QLatin1String(key)); };
     bool ok = false;
     ManageUserDetailsDB(context, v("user_details"), [&](bool step) {
@@ -199,15 +201,15 @@ bool mergeReply(const AppContext& context, const QJsonObject& r)
                         ManageHistoryDB(context, v("history"), v("all_sales_ids"), [&](bool step) {
                             if (!step)
                                 return;
-                            ManageDiscountsDB(
-                                context, v("mass_discounts"), v("all_mass_discount_ids"), DiscountTable::Mass,
-                                [&](bool step) {
-                                    if (!step)
-                                        return;
-                                    ManageDiscountsDB(context, v("personal_discounts"),
-                                                      v("all_personal_discount_ids"), DiscountTable::Personal,
-                                                      [&](bool step) { ok = step; });
-                                });
+                            ManageDiscountsDB(context, v("mass_discounts"), v("all_mass_discount_ids"),
+                                              DiscountTable::Mass, [&](bool step) {
+                                                  if (!step)
+                                                      return;
+                                                  ManageDiscountsDB(context, v("personal_discounts"),
+                                                                    v("all_personal_discount_ids"),
+                                                                    DiscountTable::Personal,
+                                                                    [&](bool step) { ok = step; });
+                                              });
                         });
                     });
                 });
@@ -217,8 +219,7 @@ bool mergeReply(const AppContext& context, const QJsonObject& r)
     return ok;
 }
 
-void merge_first_signin(benchmark::State& state)
-{
+void merge_first_signin(benchmark::State& state) {
     TestDatabase db;
     const QJsonObject& club = reply();
     for (auto _ : state) {
@@ -236,26 +237,25 @@ void merge_first_signin(benchmark::State& state)
 class RawInsert {
 public:
     RawInsert(sqlite3* connection, const Statement& insert)
-        : _statement(connection, insert.text.toUtf8())
-    {
+        : _statement(connection, insert.text.toUtf8()) {
         const int count = sqlite3_bind_parameter_count(_statement.get());
         for (int i = 1; i <= count; ++i)
             _fields.append(QString::fromUtf8(sqlite3_bind_parameter_name(_statement.get(), i) + 1));
     }
 
     bool run(sqlite3* connection, const QJsonArray& records, const QHash<qint64, qint64>* products = nullptr,
-             QHash<qint64, qint64>* rowids = nullptr)
-    {
+             QHash<qint64, qint64>* rowids = nullptr) {
         sqlite3_stmt* s = _statement.get();
         bool ok = SqlCipher::exec(connection, "BEGIN");
         for (const QJsonValue& item : records) {
             const QJsonObject record = item.toObject();
             sqlite3_reset(s);
             for (int i = 0; i < _fields.size(); ++i) {
-                const QJsonValue value = _fields.at(i) == QLatin1String("product_id") && products
-                                             ? QJsonValue(products->value(
-                                                   record.value(QLatin1String("merchant_item_id")).toInteger(), -1))
-                                             : record.value(_fields.at(i));
+                const QJsonValue value =
+                    _fields.at(i) == QLatin1String("product_id") && products
+                        ? QJsonValue(products->value(
+                              record.value(QLatin1String("merchant_item_id")).toInteger(), -1))
+                        : record.value(_fields.at(i));
                 bind(s, i + 1, value);
             }
             ok = sqlite3_step(s) == SQLITE_DONE && ok;
@@ -268,8 +268,7 @@ public:
     }
 
 private:
-    static void bind(sqlite3_stmt* s, int index, const QJsonValue& value)
-    {
+    static void bind(sqlite3_stmt* s, int index, const QJsonValue& value) {
         if (value.isString()) {
             const QByteArray text = value.toString().toUtf8();
             sqlite3_bind_text(s, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
@@ -288,8 +287,7 @@ private:
     QStringList _fields;
 };
 
-void merge_first_signin_baseline(benchmark::State& state)
-{
+void merge_first_signin_baseline(benchmark::State& state) {
     TestDatabase db;
     const QJsonObject& club = reply();
     const QByteArray key = DatabaseKey::derive(db.context().settings.databasePassword);
@@ -307,8 +305,10 @@ void merge_first_signin_baseline(benchmark::State& state)
                            .run(connection, QJsonArray{club.value(QLatin1String("user_details"))});
             ok = ok && RawInsert(connection, LocalDBQueries::insertInDiscountTypes())
                            .run(connection, section("discount_types"));
-            ok = ok && RawInsert(connection, LocalDBQueries::insertInMerchants()).run(connection, section("merchants"));
-            ok = ok && RawInsert(connection, LocalDBQueries::insertInStores()).run(connection, section("stores"));
+            ok = ok && RawInsert(connection, LocalDBQueries::insertInMerchants())
+                           .run(connection, section("merchants"));
+            ok = ok &&
+                 RawInsert(connection, LocalDBQueries::insertInStores()).run(connection, section("stores"));
             ok = ok && RawInsert(connection, LocalDBQueries::insertInProducts())
                            .run(connection, section("products"), nullptr, &products);
             ok = ok && RawInsert(connection, LocalDBQueries::insertInHistory())
@@ -325,8 +325,7 @@ void merge_first_signin_baseline(benchmark::State& state)
 }
 
 // A repeated merge of the same reply finds nothing new...
-void merge_repeated(benchmark::State& state)
-{
+void merge_repeated(benchmark::State& state) {
     TestDatabase db;
     const QJsonObject& club = reply();
     freshWorkingCopy(db);
@@ -339,7 +338,9 @@ void merge_repeated(benchmark::State& state)
 }
 
 // ...against the first merge, measured again beside it.
-void merge_repeated_baseline(benchmark::State& state) { merge_first_signin(state); }
+void merge_repeated_baseline(benchmark::State& state) {
+    merge_first_signin(state);
+}
 
 } // namespace
 

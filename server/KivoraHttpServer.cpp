@@ -72,6 +72,7 @@ KivoraHttpServer::KivoraHttpServer(const DeploymentSettings& settings, ServerSto
     , _store(store)
     , _api(store, settings, today)
     , _control(store, _faults, _requestLog)
+    , _push(settings, options.pushSendToken)
     , _options(std::move(options))
     , _apiPath(routePath(settings.serverEndpoint))
     , _imagePath(routePath(settings.imageEndpoint))
@@ -104,9 +105,14 @@ bool KivoraHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSock
     }
     if (_options.control && path == QLatin1String(controlPath)) {
         send(connection,
-             method == QHttpServerRequest::Method::Post ? _control.handle(request.body())
+             method == QHttpServerRequest::Method::Post ? control(request.body())
                                                         : HttpReply::text(405, "POST a JSON object"),
              std::nullopt);
+        return true;
+    }
+    if (_push.handles(path)) {
+        log(QStringLiteral("push"), request, {});
+        _push.handle(request, socket, connection.keepAlive);
         return true;
     }
     if (path == _apiPath && method == QHttpServerRequest::Method::Post) {
@@ -237,6 +243,17 @@ void KivoraHttpServer::send(const Connection& connection, const HttpReply& reply
         if (target)
             write(target);
     });
+}
+
+HttpReply KivoraHttpServer::control(const QByteArray& body) {
+    const QJsonObject command = QJsonDocument::fromJson(body).object();
+    if (command.value(QStringLiteral("op")).toString() != QLatin1String("push"))
+        return _control.handle(body);
+    const int delivered = _push.send(command.value(QStringLiteral("text")).toString(),
+                                     command.value(QStringLiteral("registration_id")).toString());
+    return HttpReply::json(
+        QJsonDocument(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("delivered"), delivered}})
+            .toJson(QJsonDocument::Compact));
 }
 
 void KivoraHttpServer::log(const QString& route, const QHttpServerRequest& request,

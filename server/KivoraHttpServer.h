@@ -5,6 +5,7 @@
 #include "DeploymentSettings.h"
 #include "FaultSwitch.h"
 #include "HttpReply.h"
+#include "PushChannel.h"
 #include "ServerStore.h"
 
 #include <QAbstractHttpServer>
@@ -14,13 +15,16 @@
 
 struct ServerOptions {
     QString languagesDir;
-    bool control = false; // serve the test control endpoint
+    bool control = false;     // serve the test control endpoint
+    QByteArray pushSendToken; // opens the push channel's send route; empty keeps it closed
 };
 
 // The HTTP face of the server. Routes come from the paths of the settings' server
 // endpoint, image endpoint and reachability URL; the language files sit in the folder
 // "languages/" next to the server endpoint. Replies are written on the socket directly, so
-// the test faults (delays, silence, a cut body) can shape them.
+// the test faults (delays, silence, a cut body) can shape them. The desktop clients' push
+// channel sits in the folder "push/" next to the server endpoint (PushChannel); the control
+// endpoint sends on it with {"op": "push", "text": "...", "registration_id": "..."}.
 class KivoraHttpServer : public QAbstractHttpServer {
     Q_OBJECT
 
@@ -53,6 +57,7 @@ private:
     // Writes the reply, now, later or in part, as the fault says.
     void send(const Connection& connection, const HttpReply& reply, const std::optional<Fault>& fault);
     void log(const QString& route, const QHttpServerRequest& request, const QJsonObject& fields);
+    HttpReply control(const QByteArray& body);
 
     const DeploymentSettings& _settings;
     ServerStore& _store;
@@ -60,6 +65,7 @@ private:
     FaultSwitch _faults;
     QJsonArray _requestLog;
     ControlCommands _control;
+    PushChannel _push;
     ServerOptions _options;
     QString _apiPath;
     QString _imagePath;

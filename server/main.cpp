@@ -1,6 +1,9 @@
 // kivora-server: the reference server for the Kivora client.
 //   kivora-server --port N --data DIR [--settings FILE] [--languages DIR] [--control]
 // Prints the port it listens on (127.0.0.1 only) as its first line.
+//   kivora-server --data DIR [--port N] [--settings FILE] --push TEXT [--push-to ID]
+// Sends a push message through the running server of that data folder to its desktop
+// clients (every registration, or the one given).
 
 #include "DeploymentSettings.h"
 #include "KivoraHttpServer.h"
@@ -8,8 +11,16 @@
 #include "ServerStore.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -24,6 +35,54 @@ int fail(const QString& message) {
 QByteArray sampleData() {
     QFile file(QStringLiteral(":/kivora-server/sample.json"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The push channel's send route is open to whoever can read the server's data folder.
+QString sendTokenFile(const QString& dataDir) {
+    return QDir(dataDir).filePath(QStringLiteral("push-send.token"));
+}
+
+QByteArray writeSendToken(const QString& dataDir, QString* error) {
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    const QByteArray token = bytes.toHex();
+    QSaveFile file(sendTokenFile(dataDir));
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
+        file.write(token) != token.size() || !file.commit()) {
+        *error = QStringLiteral("cannot write ") + file.fileName();
+        return {};
+    }
+    return token;
+}
+
+int sendPush(const DeploymentSettings& settings, const QString& dataDir, int port, const QString& text,
+             const QString& registrationId) {
+    QFile tokenFile(sendTokenFile(dataDir));
+    if (!tokenFile.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("no running server for ") + dataDir + QStringLiteral(" (no send token)"));
+    QUrl url = settings.serverEndpoint.resolved(QUrl(QStringLiteral("push/send")));
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(port);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader(PushChannel::tokenHeader, tokenFile.readAll().trimmed());
+    request.setTransferTimeout(20000);
+    QJsonObject body{{QStringLiteral("text"), text}};
+    if (!registrationId.isEmpty())
+        body.insert(QStringLiteral("registration_id"), registrationId);
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    if (reply->error() != QNetworkReply::NoError || !answer.contains(QStringLiteral("delivered")))
+        return fail(QStringLiteral("push not sent: ") +
+                    answer.value(QStringLiteral("error")).toString(reply->errorString()));
+    QTextStream(stdout) << "delivered to " << answer.value(QStringLiteral("delivered")).toInt()
+                        << " registration(s)" << Qt::endl;
+    return 0;
 }
 
 } // namespace
@@ -59,8 +118,15 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption printDigestOption(
         QStringLiteral("print-digest"), QStringLiteral("Print the credential digest of a value and exit."),
         QStringLiteral("VALUE"));
+    const QCommandLineOption pushOption(
+        QStringLiteral("push"),
+        QStringLiteral("Send TEXT as a push message through the running server of --data and exit."),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption pushToOption(QStringLiteral("push-to"),
+                                          QStringLiteral("With --push: only this registration."),
+                                          QStringLiteral("ID"));
     parser.addOptions({portOption, dataOption, settingsOption, languagesOption, controlOption, printKeyOption,
-                       printDigestOption});
+                       printDigestOption, pushOption, pushToOption});
     parser.process(app);
 
     DeploymentSettings settings = DeploymentSettings::compiledIn();
@@ -93,12 +159,19 @@ int main(int argc, char* argv[]) {
     if (!portOk || port < 0 || port > 65535)
         return fail(QStringLiteral("--port takes a number from 0 to 65535"));
 
+    if (parser.isSet(pushOption))
+        return sendPush(settings, parser.value(dataOption), port, parser.value(pushOption),
+                        parser.value(pushToOption));
+
     ServerStore store;
     QString error;
     if (!store.open(parser.value(dataOption), sampleData(), &error))
         return fail(error);
+    const QByteArray sendToken = writeSendToken(parser.value(dataOption), &error);
+    if (sendToken.isEmpty())
+        return fail(error);
 
-    ServerOptions options{parser.value(languagesOption), parser.isSet(controlOption)};
+    ServerOptions options{parser.value(languagesOption), parser.isSet(controlOption), sendToken};
     KivoraHttpServer server(settings, store, QDate::currentDate(), options);
     const quint16 listening = server.listenOnLoopback(quint16(port), &error);
     if (listening == 0)

@@ -8,4 +8,10 @@ struct Timeouts {
     std::chrono::milliseconds languageLoad{60000};
     std::chrono::milliseconds slideShort{200};
     std::chrono::milliseconds slideLong{400};
+    // Push registration retries after a failure: the first delay, doubled after every further
+    // failure up to the last.
+    std::chrono::milliseconds pushRetryFirst{1000};
+    std::chrono::milliseconds pushRetryMax{300000};
+    // How long the push channel holds a poll open when it has nothing to deliver.
+    std::chrono::milliseconds pushPoll{25000};
 };

@@ -8,15 +8,22 @@ RowIndex::RowIndex(const QList<QVariantMap>& rows, const QString& keyColumn)
     : _rows(rows)
     , _keyColumn(keyColumn) {
     _byKey.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        _byKey[LooseValue::keyOf(rows.at(i).value(keyColumn))].append(i);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        Bucket& bucket = _byKey[LooseValue::keyOf(rows.at(i).value(keyColumn))];
+        if (bucket.first < 0)
+            bucket.first = i;
+        else
+            bucket.more.append(i);
+    }
 }
 
 const QVariantMap* RowIndex::first(const QVariant& value) const {
     const auto it = _byKey.constFind(LooseValue::keyOf(value));
     if (it == _byKey.cend())
         return nullptr;
-    for (const qsizetype i : *it) {
+    if (LooseValue::equal(_rows.at(it->first).value(_keyColumn), value))
+        return &_rows.at(it->first);
+    for (const qsizetype i : it->more) {
         if (LooseValue::equal(_rows.at(i).value(_keyColumn), value))
             return &_rows.at(i);
     }
@@ -27,9 +34,11 @@ const QVariantMap* RowIndex::last(const QVariant& value) const {
     const auto it = _byKey.constFind(LooseValue::keyOf(value));
     if (it == _byKey.cend())
         return nullptr;
-    for (const qsizetype i : std::views::reverse(*it)) {
+    for (const qsizetype i : std::views::reverse(it->more)) {
         if (LooseValue::equal(_rows.at(i).value(_keyColumn), value))
             return &_rows.at(i);
     }
+    if (LooseValue::equal(_rows.at(it->first).value(_keyColumn), value))
+        return &_rows.at(it->first);
     return nullptr;
 }

@@ -23,5 +23,10 @@ public:
 private:
     QList<QVariantMap> _rows; // shared with the caller's list, not copied
     QString _keyColumn;
-    QHash<LooseValue::Key, QList<qsizetype>> _byKey; // row positions in the select's order
+    // Row positions under one key, in the select's order; most keys have a single row.
+    struct Bucket {
+        qsizetype first = -1;
+        QList<qsizetype> more;
+    };
+    QHash<LooseValue::Key, Bucket> _byKey;
 };

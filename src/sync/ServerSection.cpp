@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -11,9 +12,10 @@ bool bindable(const QJsonValue& value) {
     return !value.isArray() && !value.isObject();
 }
 
+// One pass over the object's values; a name is only looked at for a value no column takes.
 bool checked(const QJsonObject& object, const QStringList& fields) {
-    for (const QString& field : fields) {
-        if (!bindable(object.value(field)))
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (!bindable(it.value()) && fields.contains(it.key()))
             return false;
     }
     return true;
@@ -105,9 +107,16 @@ QVariant value(const QJsonObject& record, const QString& field) {
 }
 
 QVariantMap cut(const QJsonObject& record, const QStringList& fields) {
+    // Converting the whole object is much cheaper than looking fields up one by one, and
+    // the server's records normally carry exactly the fields asked for.
+    QVariantMap all = record.toVariantMap();
+    if (all.size() == fields.size() &&
+        std::all_of(fields.cbegin(), fields.cend(),
+                    [&all](const QString& field) { return all.contains(field); }))
+        return all;
     QVariantMap result;
     for (const QString& field : fields)
-        result.insert(result.cend(), field, value(record, field));
+        result.insert(field, all.value(field));
     return result;
 }
 

@@ -24,7 +24,7 @@ std::optional<QList<QVariantMap>> records(const QJsonValue& section, const QStri
 // One field as it is bound: null for null or missing, 1/0 for true/false.
 QVariant value(const QJsonObject& record, const QString& field);
 
-// A checked record cut to exactly `fields`.
+// A checked record cut to exactly `fields`; missing fields are null.
 QVariantMap cut(const QJsonObject& record, const QStringList& fields);
 
 // An id list: "1,2,3", [1,2,3] or 7; missing, null, "" or [] give an empty list (delete

@@ -292,3 +292,10 @@ bool ReferenceServer::clearReceivedRequests() {
         .value(QStringLiteral("ok"))
         .toBool();
 }
+
+int ReferenceServer::pushMessage(const QString& text, const QString& registrationId) {
+    const QJsonObject reply = control({{QStringLiteral("op"), QStringLiteral("push")},
+                                       {QStringLiteral("text"), text},
+                                       {QStringLiteral("registration_id"), registrationId}});
+    return reply.value(QStringLiteral("ok")).toBool() ? reply.value(QStringLiteral("delivered")).toInt() : -1;
+}

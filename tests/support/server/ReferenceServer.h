@@ -116,6 +116,10 @@ public:
     QJsonArray receivedRequests() const;
     bool clearReceivedRequests();
 
+    // Sends a message on the push channel of the desktop clients, to one registration or,
+    // with none given, to every one; returns how many it went to, -1 on failure.
+    int pushMessage(const QString& text, const QString& registrationId = QString());
+
     // One control request, for what the functions above do not cover.
     QJsonObject control(const QJsonObject& command) const;
 

@@ -1,0 +1,196 @@
+#include "PushNotifications.h"
+
+#include "AppContext.h"
+#include "InvokeEvent.h"
+#include "LocalDBQueries.h"
+#include "PlatformInfo.h"
+#include "PushExtension.h"
+#include "ServerCommands.h"
+#include "URLRequestJSONData.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace {
+
+const QString registrationIdField = QStringLiteral("registration_id");
+const QString osField = QStringLiteral("OS");
+constexpr int maxVersionWrites = 3;
+
+} // namespace
+
+PushNotifications::PushNotifications(const AppContext& context, PushExtension& extension, InvokeEvent& invoke,
+                                     QObject* parent)
+    : QObject(parent)
+    , _context(context)
+    , _extension(&extension)
+    , _invoke(&invoke)
+    , _db(context, [this](const QString&) { _dbError = true; })
+    , _retryDelay(context.timeouts.pushRetryFirst) {
+    connect(&extension, &PushExtension::error, this, &PushNotifications::onExtensionError);
+    connect(&extension, &PushExtension::recoverableError, this, &PushNotifications::receivePushNotification);
+    _retryTimer.setSingleShot(true);
+    connect(&_retryTimer, &QTimer::timeout, this, &PushNotifications::retryNow);
+}
+
+PushNotifications::~PushNotifications() = default;
+
+QString PushNotifications::osName(const QString& platformVersionText) {
+    if (platformVersionText.startsWith(QLatin1String("AND")))
+        return QStringLiteral("Android");
+    if (platformVersionText.startsWith(QLatin1String("IOS")))
+        return QStringLiteral("iOS");
+    return {};
+}
+
+void PushNotifications::registerForPushNotification() {
+    // A call from outside does at once what a pending restart would do later; a pending
+    // re-registration after a push service error still follows.
+    if (_retryFrom == RetryFrom::Start)
+        _retryTimer.stop();
+    if (_dbError)
+        return;
+    _db.selectRequest(LocalDBQueries::selectAppDetails(), [this](const RowList& rows) {
+        if (!rows) {
+            _insertOnConfirm = true;
+            GCMRegistration();
+            return;
+        }
+        if (rows->first().value(QStringLiteral("appVersion")).toString() != _version.appVersion) {
+            _insertOnConfirm = false;
+            GCMRegistration();
+            updateAppVersion();
+            return;
+        }
+        _appRegistered = true;
+    });
+}
+
+void PushNotifications::GCMRegistration() {
+    if (!_extension)
+        return;
+    if (!_listeningForRegistration) {
+        _listeningForRegistration = true;
+        connect(_extension, &PushExtension::registration, this, &PushNotifications::handleRegistered);
+    }
+    _extension->requestRegistration(_context.settings.pushSenderId);
+}
+
+void PushNotifications::updateAppVersion(int attempt) {
+    _db.insertRequest({{{QStringLiteral("appVersion"), _version.appVersion}}},
+                      LocalDBQueries::updateAppDetails(), [this, attempt](qint64 rowsAffected) {
+                          // Issued again when nothing was written, a few times at most.
+                          if (rowsAffected == 0 && attempt < maxVersionWrites)
+                              updateAppVersion(attempt + 1);
+                      });
+}
+
+void PushNotifications::handleRegistered(const QString& registrationId) {
+    if (_extension)
+        disconnect(_extension, &PushExtension::registration, this, &PushNotifications::handleRegistered);
+    _listeningForRegistration = false;
+    _sendData.insert(registrationIdField, registrationId);
+    const QString os = osName(platformVersionText());
+    if (os.isEmpty())
+        _sendData.remove(osField);
+    else
+        _sendData.insert(osField, os);
+    _db.selectRequest(LocalDBQueries::selectUserDetailsShort(), [this](const RowList& rows) {
+        if (!rows) {
+            _retryDelay = _context.timeouts.pushRetryFirst;
+            emit registrationEnded(false); // nobody to register for
+            return;
+        }
+        const Row& member = rows->first();
+        for (auto it = member.constBegin(); it != member.constEnd(); ++it)
+            _sendData.insert(it.key(), it.value());
+        QPointer<PushNotifications> self(this);
+        URLRequestJSONData::send(_context, _sendData, ServerCommands::PushRegistration,
+                                 [self](const QJsonObject& reply) {
+                                     if (self)
+                                         self->insertAppDetails(reply);
+                                 });
+    });
+}
+
+void PushNotifications::insertAppDetails(const QJsonObject& reply) {
+    if (ServerCommands::pushRegistrationFailed(reply)) {
+        retryLater(RetryFrom::Start);
+        return;
+    }
+    _retryDelay = _context.timeouts.pushRetryFirst;
+    const QJsonValue devices = reply.value(QStringLiteral("device_number"));
+    const QJsonObject first = devices.isArray() ? devices.toArray().at(0).toObject() : devices.toObject();
+    const bool confirmed = ServerCommands::equalsOne(first.value(QStringLiteral("updateStatus")));
+    if (!confirmed || _appRegistered || !_insertOnConfirm) {
+        // After a version change the row already holds the running version.
+        _appRegistered = _appRegistered || confirmed;
+        emit registrationEnded(confirmed);
+        return;
+    }
+    _appRegistered = true;
+    const QVariantMap record{
+        {QStringLiteral("regID"), 1},
+        {osField, _sendData.value(osField)},
+        {QStringLiteral("appVersion"), _version.appVersion},
+        {QStringLiteral("device_number"), first.value(QStringLiteral("deviceNumber")).toVariant()}};
+    _db.insertRequest({record}, LocalDBQueries::insertInAppDetails(), [this](qint64 rowsAffected) {
+        if (rowsAffected > 0) {
+            _insertOnConfirm = false;
+            emit registrationEnded(true);
+            return;
+        }
+        // Not stored: the next confirmation must be able to store it.
+        _appRegistered = false;
+        retryLater(RetryFrom::Start);
+    });
+}
+
+void PushNotifications::onExtensionError() {
+    retryLater(RetryFrom::PushService);
+}
+
+void PushNotifications::retryLater(RetryFrom from) {
+    // A pending re-registration with the push service covers a restart from the beginning.
+    if (!_retryTimer.isActive() || from == RetryFrom::PushService)
+        _retryFrom = from;
+    const std::chrono::milliseconds delay = _retryDelay;
+    _retryDelay =
+        std::min(_retryDelay * 2, std::max(_context.timeouts.pushRetryMax, _context.timeouts.pushRetryFirst));
+    _retryTimer.start(delay);
+    emit registrationRetryScheduled(delay);
+}
+
+void PushNotifications::retryNow() {
+    const RetryFrom from = std::exchange(_retryFrom, RetryFrom::Start);
+    if (from == RetryFrom::PushService)
+        GCMRegistration();
+    else
+        registerForPushNotification();
+}
+
+void PushNotifications::receivePushNotification() {
+    if (_listeningForMessages || !_extension)
+        return;
+    _listeningForMessages = true;
+    connect(_extension, &PushExtension::message, this, &PushNotifications::handleMessage);
+}
+
+void PushNotifications::handleMessage(const QString& text) {
+    _pushNotificationReceived = true;
+    const std::optional<PushMessage> parsed = splitString(text);
+    if (!parsed)
+        return;
+    _lastMessage = *parsed;
+    if (_listeningForInvoke || !_invoke)
+        return;
+    _listeningForInvoke = true;
+    connect(_invoke, &InvokeEvent::invoke, this, &PushNotifications::dispatchLastMessage,
+            Qt::SingleShotConnection);
+}
+
+void PushNotifications::dispatchLastMessage() {
+    _listeningForInvoke = false;
+    emit pushNotificationSignal(_lastMessage.components, _lastMessage.detail);
+}
