@@ -10,7 +10,7 @@
 #include "SalesRenderer.h"
 #include "SettingsComponent.h"
 
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 
 struct AccountScreensForeign {
     Q_GADGET

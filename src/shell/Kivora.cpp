@@ -28,16 +28,34 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     _context.timeouts = setup.timeouts;
     _context.network = &_network;
 
+    _pushExtension = std::make_unique<DesktopPushExtension>(_context);
+    _invoke = std::make_unique<InvokeEvent>();
+    _pushNotifications = std::make_unique<PushNotifications>(_context, *_pushExtension, *_invoke);
+    connect(_pushNotifications.get(), &PushNotifications::pushNotificationSignal, _appState.get(),
+            &KivoraAppState::pushNotificationSignal);
+
     _homeView = std::make_unique<KivoraHomeView>(*_appState, _texts.get(), services(), _context.timeouts);
     _homeView->setDensityClass(_densityClass);
+    // The screens' view models: the lists read what is stored as soon as they exist.
+    _discountScreens = std::make_unique<DiscountScreens>(_context, *_appState, _texts.get(),
+                                                         _deviceSizes.get(), _homeView.get());
+    QPointer<PushNotifications> push(_pushNotifications.get());
+    _accountScreens = std::make_unique<AccountScreens>(_context, *_appState, _texts.get(), _deviceSizes.get(),
+                                                       _homeView.get(), [push] {
+                                                           if (push)
+                                                               push->registerForPushNotification();
+                                                       });
     connect(_homeView.get(), &KivoraHomeView::quitRequested, this, &Kivora::closeRequested);
     connect(_homeView.get(), &KivoraHomeView::componentsAddedChanged, this, &Kivora::hideSplash);
 }
 
-// The home view goes before what its operations use; operations still in flight hold
-// copies of what they need or are dropped with the event loop.
+// Screens before the home view they hang on, the home view before what its operations use;
+// operations still in flight hold copies of what they need or are dropped with the event loop.
 Kivora::~Kivora() {
+    _accountScreens.reset();
+    _discountScreens.reset();
     _homeView.reset();
+    _pushNotifications.reset();
     _lang.reset();
 }
 
@@ -55,6 +73,10 @@ void Kivora::appComplete(QWindow* window) {
     if (window)
         window->installEventFilter(new BackKeyFilter([this] { backKeyPressedHandler(); }, window));
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // Invoke first: whoever handles it still sees the client as it was before it came
+        // to the front.
+        connect(application, &QGuiApplication::applicationStateChanged, _invoke.get(),
+                &InvokeEvent::applicationStateChanged);
         connect(application, &QGuiApplication::applicationStateChanged, this,
                 qOverload<Qt::ApplicationState>(&Kivora::appState));
         appState(application->applicationState());
@@ -133,5 +155,8 @@ HomeViewServices Kivora::services() {
     services.downloadPublicCatalogue = [this](std::function<void(bool)> done) {
         NoUserData(_context, tracked(std::move(done)));
     };
+    services.pushNotificationReceived = [this] { return _pushNotifications->pushNotificationReceived(); };
+    services.registerForPushNotification = [this] { _pushNotifications->registerForPushNotification(); };
+    services.receivePushNotification = [this] { _pushNotifications->receivePushNotification(); };
     return services;
 }

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "AccountScreens.h"
 #include "AppContext.h"
+#include "DesktopPushExtension.h"
 #include "DeviceSizes.h"
+#include "DiscountScreens.h"
+#include "InvokeEvent.h"
 #include "KivoraAppState.h"
 #include "KivoraHomeView.h"
 #include "Languages.h"
+#include "PushNotifications.h"
 #include "UiTexts.h"
 
 #include <QNetworkAccessManager>
@@ -26,14 +31,17 @@ struct KivoraSetup {
 
 // The application object: the one place that builds and wires the long-lived objects (the
 // context with the settings, the network access manager, the storage folders and the clock;
-// the language texts; the shared state; the home view and the operations it runs) and
-// that watches the platform's life-cycle events and the back key.
+// the shared state and the push object; the home view, the operations it runs and the view
+// models of its screens; the language texts) and that watches the platform's life-cycle
+// events and the back key.
 class Kivora : public QObject {
     Q_OBJECT
     Q_PROPERTY(KivoraHomeView* homeView READ homeView CONSTANT)
     Q_PROPERTY(KivoraAppState* appState READ appState CONSTANT)
     Q_PROPERTY(UiTexts* texts READ texts CONSTANT)
     Q_PROPERTY(DeviceSizes* deviceSizes READ deviceSizes CONSTANT)
+    Q_PROPERTY(AccountScreens* accountScreens READ accountScreens CONSTANT)
+    Q_PROPERTY(DiscountScreens* discountScreens READ discountScreens CONSTANT)
     Q_PROPERTY(int densityClass READ densityClass CONSTANT)
     Q_PROPERTY(bool splashVisible READ splashVisible NOTIFY splashVisibleChanged)
     Q_PROPERTY(QUrl splashSource READ splashSource CONSTANT)
@@ -47,6 +55,9 @@ public:
     KivoraAppState* appState() const { return _appState.get(); }
     UiTexts* texts() const { return _texts.get(); }
     DeviceSizes* deviceSizes() const { return _deviceSizes.get(); }
+    AccountScreens* accountScreens() const { return _accountScreens.get(); }
+    DiscountScreens* discountScreens() const { return _discountScreens.get(); }
+    PushNotifications* pushNotifications() const { return _pushNotifications.get(); }
     // Absent until start().
     Languages* lang() const { return _lang.get(); }
     int densityClass() const { return _densityClass; }
@@ -94,7 +105,12 @@ private:
     std::unique_ptr<KivoraAppState> _appState;
     std::unique_ptr<UiTexts> _texts;
     std::unique_ptr<DeviceSizes> _deviceSizes;
+    std::unique_ptr<DesktopPushExtension> _pushExtension;
+    std::unique_ptr<InvokeEvent> _invoke;
+    std::unique_ptr<PushNotifications> _pushNotifications;
     std::unique_ptr<KivoraHomeView> _homeView;
+    std::unique_ptr<DiscountScreens> _discountScreens;
+    std::unique_ptr<AccountScreens> _accountScreens;
     std::unique_ptr<Languages> _lang;
     bool _splashVisible = true;
     int _running = 0;

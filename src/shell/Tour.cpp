@@ -1,7 +1,6 @@
 #include "Tour.h"
 
 #include "DeviceProfile.h"
-#include "InsertNewUser.h"
 #include "Kivora.h"
 #include "KivoraAppState.h"
 #include "KivoraHomeView.h"
@@ -50,6 +49,7 @@ int Tour::run(const ShellOptions& options) {
         return 1;
     }
     window.window()->show();
+    window.window()->requestActivate();
 
     Tour tour(kivora, window, options, dir);
     int exitCode = 1;
@@ -107,7 +107,14 @@ QList<Tour::Step> Tour::script() {
                   },
                   [this] { return !_kivora.splashVisible(); }, std::chrono::seconds(90)});
     steps.append({QStringLiteral("sign-in"), QStringLiteral("sign in as ") + _phoneNumber,
-                  [this] { return signIn(); }, [] { return true; }, std::chrono::seconds(90)});
+                  [this] { return signIn(); },
+                  [this] { return !_kivora.accountScreens()->loginComponent()->connecting(); },
+                  std::chrono::seconds(90),
+                  [view] {
+                      return view->currentState() == KivoraHomeView::LOGIN_STATE
+                                 ? QStringLiteral("sign-in failed: ") + view->loginComponent()->errorMsgTxt()
+                                 : QStringLiteral("signed in");
+                  }});
     for (int tab : {1, 2})
         steps.append({QStringLiteral("tab-%1").arg(tab), QStringLiteral("tap tab %1").arg(tab),
                       [this, tab] { return tap(QStringLiteral("tabButton%1").arg(tab)); }});
@@ -188,6 +195,8 @@ void Tour::finishStep(bool settledInTime) {
         _failed = true;
         write(QStringLiteral("     gave up waiting after %1 s").arg(step.cap.count() / 1000.0));
     }
+    if (const QString outcome = step.outcome(); !outcome.isEmpty())
+        write(QStringLiteral("     ") + outcome);
     const QString name =
         QStringLiteral("%1-%2.png").arg(_current + 1, 2, 10, QLatin1Char('0')).arg(step.name);
     const QImage picture = _window.window()->grabWindow();
@@ -201,7 +210,7 @@ void Tour::finishStep(bool settledInTime) {
 }
 
 bool Tour::settled() const {
-    if (_signingIn || _kivora.busy() || _kivora.homeView()->isSliding())
+    if (_kivora.busy() || _kivora.homeView()->isSliding())
         return false;
     return !_kivora.lang() || !_kivora.lang()->loading();
 }
@@ -234,40 +243,19 @@ QString Tour::stateLine() const {
              view->loginComponent()->errorMsgTxt());
 }
 
-// Signs in the way the login screen does once it has its form: the last nine characters of
-// the phone number and the PIN go to the sign-in flow; success closes the login screen.
+// Types the phone number and the PIN into the login screen's form and presses connect.
 QString Tour::signIn() {
-    KivoraHomeView* view = _kivora.homeView();
-    if (view->currentState() != KivoraHomeView::LOGIN_STATE)
+    if (_kivora.homeView()->currentState() != KivoraHomeView::LOGIN_STATE)
         return QStringLiteral("the login screen is not shown (a member is stored)");
-    if (!_kivora.lang())
-        return QStringLiteral("the client has not started");
-    _signingIn = true;
-    const QVariantMap record{{QStringLiteral("phone_number"), _phoneNumber.right(9)},
-                             {QStringLiteral("pin"), _pin}};
-    QPointer<Languages> lang(_kivora.lang());
-    QPointer<Tour> self(this);
-    InsertNewUser(
-        _kivora.context(), record, _kivora.appState()->isTheFirstTimeAppOpened(),
-        [lang](const QString& key) { return lang ? lang->text(key) : QString(); },
-        [self](bool success, const QString& message) {
-            if (!self)
-                return;
-            self->_signingIn = false;
-            KivoraAppState* app = self->_kivora.appState();
-            LoginScreenHandle* login = self->_kivora.homeView()->loginComponent();
-            if (!success) {
-                self->write(QStringLiteral("     sign-in failed: ") + message);
-                login->setErrorMsgTxt(message);
-                return;
-            }
-            self->write(QStringLiteral("     signed in"));
-            app->setIsUserLogIn(true);
-            if (app->isTheFirstTimeAppOpened())
-                app->setIsTheFirstTimeAppOpened(false);
-            emit login->showDiscountsSignal();
-        });
-    return QString();
+    for (const auto& [field, text] :
+         {std::pair{QStringLiteral("phone_number"), _phoneNumber}, std::pair{QStringLiteral("pin"), _pin}}) {
+        if (!_input.tap(field))
+            return field + QStringLiteral(" is not on screen");
+        _input.type(text);
+    }
+    if (!_kivora.accountScreens()->loginComponent()->sendRequestBtnEnabled())
+        return QStringLiteral("the connect button stays disabled for these credentials");
+    return tap(QStringLiteral("sendRequestBtn"));
 }
 
 QString Tour::tap(const QString& objectName) {
@@ -278,7 +266,8 @@ QString Tour::swipe(int direction) {
     const QQuickItem* content = _input.item(QStringLiteral("content"));
     if (!content)
         return QStringLiteral("no content area");
-    const QPointF middle = content->mapToScene(QPointF(content->width() / 2, content->height() / 2));
+    // Low on the screen, below the forms' inputs, which keep a drag to select text.
+    const QPointF middle = content->mapToScene(QPointF(content->width() / 2, content->height() * 0.92));
     const QPointF reach(content->width() * 0.3, 0);
     if (direction > 0)
         _input.drag(middle - reach, middle + reach);

@@ -52,6 +52,8 @@ private:
         // What else must hold before the picture is taken.
         std::function<bool()> until = [] { return true; };
         std::chrono::milliseconds cap{10000};
+        // A line on how it went, once it has settled; nothing to say by default.
+        std::function<QString()> outcome = [] { return QString(); };
     };
 
     QList<Step> script();
@@ -77,7 +79,6 @@ private:
     int _current = -1;
     std::chrono::steady_clock::time_point _stepStarted;
     QTimer _poll;
-    bool _signingIn = false;
     bool _closeRequested = false;
     bool _failed = false;
 };

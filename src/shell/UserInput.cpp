@@ -63,6 +63,19 @@ void UserInput::key(int key, Qt::KeyboardModifiers modifiers) {
     QCoreApplication::sendEvent(_window, &release);
 }
 
+void UserInput::type(const QString& text) {
+    if (!_window)
+        return;
+    for (const QChar c : text) {
+        const int code =
+            c.isDigit() ? Qt::Key_0 + c.digitValue() : (c == QLatin1Char('+') ? Qt::Key_Plus : 0);
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(_window, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(_window, &release);
+    }
+}
+
 void UserInput::mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
     if (!_window)
         return;

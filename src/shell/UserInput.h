@@ -20,6 +20,8 @@ public:
     // Presses at from, moves to `to` in steps, releases there (window coordinates).
     void drag(QPointF from, QPointF to, int steps = 12);
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Types text into whatever has the keyboard focus, one key per character.
+    void type(const QString& text);
 
 private:
     void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons);

@@ -26,8 +26,8 @@ public:
     TestDatabase& db() { return _db; }
 
     // Builds the application object and the window and shows it; start-up runs when run
-    // is true, as after the splash's first frame.
-    void start(int densityClass = 160, QSize size = {480, 800}, bool run = true) {
+    // is true, as after the splash's first frame. False when the window did not load.
+    [[nodiscard]] bool start(int densityClass = 160, QSize size = {480, 800}, bool run = true) {
         KivoraSetup setup;
         setup.settings = _db.context().settings;
         setup.paths = _db.context().paths;
@@ -37,11 +37,14 @@ public:
         setup.densityClass = densityClass;
         _kivora = std::make_unique<Kivora>(setup);
         _window = std::make_unique<KivoraWindow>(*_kivora, size);
-        QVERIFY2(_window->window(), qPrintable(_window->errorString()));
+        if (!_window->window())
+            return false;
         _window->window()->show();
         if (run)
             _kivora->start();
+        return true;
     }
+    QString error() const { return _window ? _window->errorString() : QString(); }
 
     Kivora& kivora() { return *_kivora; }
     KivoraHomeView* homeView() { return _kivora->homeView(); }

@@ -72,7 +72,7 @@ private slots:
     void theWindowLoadsWithoutWarnings() {
         QFETCH(int, densityClass);
         ShellFixture shell;
-        shell.start(densityClass);
+        QVERIFY2(shell.start(densityClass), qPrintable(shell.error()));
         QTRY_VERIFY(shell.settled());
         QVERIFY(shell.item(QStringLiteral("loginComponentPlace")));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));

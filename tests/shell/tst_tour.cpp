@@ -21,7 +21,7 @@ private slots:
         ReferenceServer server;
         QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
         ShellFixture shell(server.settings());
-        shell.start(240, {480, 800}, false);
+        QVERIFY2(shell.start(240, {480, 800}, false), qPrintable(shell.error()));
 
         QTemporaryDir out;
         ShellOptions options;

@@ -40,7 +40,7 @@ private slots:
     // texts and the login screen covers the view from the first frame.
     void firstLaunchShowsTheTabTextsUnderTheLoginScreen() {
         ShellFixture shell;
-        shell.start(160, {480, 800}, false);
+        QVERIFY2(shell.start(160, {480, 800}, false), qPrintable(shell.error()));
         QVERIFY(shell.kivora().splashVisible());
         QVERIFY(shell.item(QStringLiteral("splashScreen"))->isVisible());
         QCOMPARE(textOf(shell.item(QStringLiteral("tabText0"))), QString());
@@ -80,7 +80,7 @@ private slots:
         QFETCH(int, densityClass);
         QFETCH(int, barHeight);
         ShellFixture shell;
-        shell.start(densityClass);
+        QVERIFY2(shell.start(densityClass), qPrintable(shell.error()));
         QTRY_VERIFY(shell.settled());
         QCOMPARE(shell.item(QStringLiteral("navigationButtonBar"))->height(), qreal(barHeight));
         const QString logo = shell.item(QStringLiteral("logoButton"))
@@ -111,10 +111,11 @@ private slots:
         } else {
             QVERIFY(QFile::remove(shell.db().shippedFile()));
         }
-        shell.start();
+        QVERIFY2(shell.start(), qPrintable(shell.error()));
         QTRY_VERIFY(shell.settled());
 
         QVERIFY(shell.homeView()->loginComponent()->dbError());
+        QTRY_COMPARE(textOf(shell.item(QStringLiteral("errorMsgTxt"))), QStringLiteral("DB ERROR"));
         QCOMPARE(shell.homeView()->currentState(), KivoraHomeView::LOGIN_STATE);
         QCOMPARE(shell.homeView()->historyNames(), QStringList{QStringLiteral("LoginComponent")});
         const QQuickItem* login = shell.item(QStringLiteral("loginComponentPlace"));
@@ -133,7 +134,7 @@ private slots:
     void storedMemberGetsTheListsWhenTheUpdateFails() {
         ShellFixture shell;
         storeMember(shell.db());
-        shell.start();
+        QVERIFY2(shell.start(), qPrintable(shell.error()));
         QTRY_VERIFY(shell.settled());
         QCOMPARE(shell.homeView()->currentState(), KivoraHomeView::COMMON_STATE);
         QCOMPARE(shell.homeView()->historyNames(), QStringList{QStringLiteral("AllDiscounts")});
@@ -165,7 +166,7 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(bool, isBack);
         ShellFixture shell;
-        shell.start();
+        QVERIFY2(shell.start(), qPrintable(shell.error()));
         QTRY_VERIFY(shell.settled());
         QSignalSpy close(&shell.kivora(), &Kivora::closeRequested);
         if (key < 0)
@@ -179,7 +180,7 @@ private slots:
     void tapsAndSwipesReachTheHomeView() {
         ShellFixture shell;
         storeMember(shell.db());
-        shell.start();
+        QVERIFY2(shell.start(), qPrintable(shell.error()));
         QTRY_VERIFY(shell.settled());
         const QStringList all{QStringLiteral("AllDiscounts")};
 
@@ -222,7 +223,7 @@ private slots:
     void resizeUpdatesDeviceSizesAndParkedOverlays() {
         ShellFixture shell;
         storeMember(shell.db());
-        shell.start();
+        QVERIFY2(shell.start(), qPrintable(shell.error()));
         QTRY_VERIFY(shell.settled());
         QCOMPARE(shell.kivora().deviceSizes()->deviceWidth(), 480);
         QCOMPARE(shell.kivora().deviceSizes()->deviceHeight(), 800);
