@@ -1,0 +1,33 @@
+#include "AllDiscounts.h"
+
+#include "AppContext.h"
+#include "DensityValue.h"
+#include "DiscountScreenContext.h"
+
+AllDiscounts::AllDiscounts(DiscountScreenContext* screen, KivoraAppState& app, UiTexts* texts,
+                           ScreenHandle* handle, DeviceSizes* sizes, QObject* parent)
+    : DiscountsListModel(screen, app, DiscountTable::Mass, handle, sizes, parent)
+    , _panel(new SearchSortModule(texts, sizes, screen ? screen->context().paths.applicationDir : QString(),
+                                  this)) {
+    if (screen) {
+        _panel->setDensityClass(screen->densityClass());
+        connect(screen, &DiscountScreenContext::densityClassChanged, _panel,
+                [this, screen] { _panel->setDensityClass(screen->densityClass()); });
+    }
+    connect(_panel, &SearchSortModule::listSourceChanged, this,
+            [this] { setShownRows(_panel->listSource()); });
+    read();
+}
+
+void AllDiscounts::rowsRead(const QList<QVariantMap>& rows) {
+    _panel->createListSourceBackUp(rows);
+}
+
+int AllDiscounts::searchPanelHeight() const {
+    return perDensity(screen() ? screen()->densityClass() : 160, 68, 48, 38);
+}
+
+int AllDiscounts::listTop() const {
+    const int personalTop = perDensity(screen() ? screen()->densityClass() : 160, 65, 45, 33);
+    return personalTop + searchPanelHeight() + 20;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "DiscountsListModel.h"
+#include "SearchSortModule.h"
+
+class UiTexts;
+
+// The mass discounts, under the search and sort panel, which decides which of the read
+// rows show and in which order.
+class AllDiscounts : public DiscountsListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application")
+    Q_PROPERTY(SearchSortModule* searchSortModule READ searchSortModule CONSTANT)
+    Q_PROPERTY(int searchPanelHeight READ searchPanelHeight NOTIFY geometryChanged)
+
+public:
+    AllDiscounts(DiscountScreenContext* screen, KivoraAppState& app, UiTexts* texts, ScreenHandle* handle,
+                 DeviceSizes* sizes, QObject* parent = nullptr);
+
+    SearchSortModule* searchSortModule() const { return _panel; }
+    int searchPanelHeight() const;
+    int listTop() const override;
+
+protected:
+    void rowsRead(const QList<QVariantMap>& rows) override;
+
+private:
+    SearchSortModule* _panel;
+};

@@ -1,0 +1,230 @@
+#include "DetailedDiscount.h"
+
+#include "AppContext.h"
+#include "DensityPictures.h"
+#include "DensityValue.h"
+#include "DeviceSizes.h"
+#include "DiscountFormats.h"
+#include "DiscountScreenContext.h"
+#include "ImagesNames.h"
+#include "KivoraAppState.h"
+#include "LocalDBQueries.h"
+#include "ReturnImage.h"
+#include "SaveImageLocally.h"
+#include "SyncDatabase.h"
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+
+namespace {
+const QString PRODUCT_ID = QStringLiteral("product_id");
+const QString MERCHANT_ITEM_ID = QStringLiteral("merchant_item_id");
+const QString DISCOUNT_ID = QStringLiteral("discount_id");
+const QString DISCOUNTS_DB = QStringLiteral("discounts_db");
+const QString DISCOUNT_VALUE = QStringLiteral("discount_value");
+const QSize DEFAULT_BOX(215, 300);
+} // namespace
+
+DetailedDiscount::DetailedDiscount(DiscountScreenContext* screen, KivoraAppState& app, DeviceSizes* sizes,
+                                   QObject* parent)
+    : QObject(parent)
+    , _screen(screen)
+    , _app(app)
+    , _sizes(sizes) {
+    connect(&_app, &KivoraAppState::detailedDiscountSignal_SHOW, this, &DetailedDiscount::showDiscount);
+    connect(&_app, &KivoraAppState::detailedDiscountSignal_HIDDEN, this, &DetailedDiscount::hidden);
+    if (_sizes) {
+        const auto follow = [this] { resize(_sizes->deviceWidth(), _sizes->deviceHeight()); };
+        connect(_sizes, &DeviceSizes::deviceWidthChanged, this, follow);
+        connect(_sizes, &DeviceSizes::deviceHeightChanged, this, follow);
+        if (_sizes->deviceWidth() > 0 && _sizes->deviceHeight() > 0)
+            follow(); // placed in a window that already has its size
+    }
+    if (_screen)
+        connect(_screen, &DiscountScreenContext::densityClassChanged, this, [this] {
+            emit densityChanged();
+            emit layoutChanged();
+        });
+    showDefaultCover();
+}
+
+void DetailedDiscount::showDiscount(const QVariantMap& record) {
+    _resetOnHidden = true;
+    emit scrollToTopRequested();
+    _fetchedAgain = false;
+    _startedPortrait = _portrait;
+    _followPicture = true;
+    _showing = true;
+    ++_showingNumber;
+    _record = record;
+    if (!_screen)
+        return;
+
+    const bool wholeRow = record.contains(DISCOUNT_VALUE);
+    SyncDatabase db(_screen->context());
+    if (!db.isOpen() || wholeRow) {
+        fill(wholeRow ? Source::Row : Source::NotFound, record);
+    } else {
+        // A push message's id is outside input: anything but a whole number names no discount.
+        const std::optional<qint64> id = ImageFiles::toInteger(record.value(DISCOUNT_ID));
+        if (!id) {
+            fill(Source::NotFound, {});
+        } else {
+            const bool mass = record.value(DISCOUNTS_DB).toString() == discountTableName(DiscountTable::Mass);
+            const auto rows = db.select(mass ? LocalDBQueries::selectMassDiscountsDetail(*id)
+                                             : LocalDBQueries::selectPersonalDiscountsDetail(*id));
+            if (!rows)
+                return; // the query failed: not shown this time
+            if (rows->isEmpty()) {
+                fill(Source::NotFound, {});
+            } else {
+                _record.insert(PRODUCT_ID, rows->constFirst().value(PRODUCT_ID));
+                fill(Source::Found, rows->constFirst());
+            }
+        }
+    }
+    emit _app.detailedDiscountSignal_READY();
+}
+
+void DetailedDiscount::fill(Source source, const QVariantMap& values) {
+    _title.clear();
+    _author.clear();
+    _discountValue.clear();
+    _oldPrice.clear();
+    _newPrice.clear();
+    _endDate.clear();
+    _description.clear();
+    if (source == Source::NotFound) {
+        _title = NOT_FOUND;
+        emit textsChanged();
+        return;
+    }
+    _title = DiscountFormats::text(values, QStringLiteral("title"));
+    const QString author = DiscountFormats::text(values, QStringLiteral("author"));
+    if (!author.isEmpty())
+        _author = QStringLiteral("Автор: ") + author;
+    _discountValue = DiscountFormats::discountValue(values.value(DISCOUNT_VALUE),
+                                                    values.value(QStringLiteral("discount_type")));
+    _oldPrice = DiscountFormats::amount(values.value(QStringLiteral("old_price")));
+    _newPrice = DiscountFormats::amount(values.value(QStringLiteral("new_price")));
+    _endDate = DiscountFormats::validity(values.value(QStringLiteral("end_date")),
+                                         values.value(QStringLiteral("infinite")));
+    _description = DiscountFormats::text(values, QStringLiteral("description"));
+    emit textsChanged();
+    setPicture();
+}
+
+void DetailedDiscount::setPicture() {
+    // Without a stored product there is nothing to look up or to cache: the default cover stays.
+    const std::optional<qint64> productId = ImageFiles::toInteger(_record.value(PRODUCT_ID));
+    if (!productId || !_screen)
+        return;
+    std::optional<QUrl> cached;
+    ReturnImage(_screen->context(), *productId, 1, ImagesNames::VIEW_DETAIL,
+                [&cached](const std::optional<QUrl>& url) { cached = url; });
+    if (cached)
+        loadPicture(*cached);
+    else
+        download();
+}
+
+void DetailedDiscount::download() {
+    const std::optional<qint64> productId = ImageFiles::toInteger(_record.value(PRODUCT_ID));
+    const QVariant merchantItemId = _record.value(MERCHANT_ITEM_ID);
+    if (!productId || !ImageFiles::toInteger(merchantItemId) || !_screen)
+        return;
+    const AppContext& context = _screen->context();
+    const quint64 showing = _showingNumber;
+    const qint64 product = *productId;
+    const QString storageDir = context.paths.storageDir;
+    new SaveImageLocally(
+        context, merchantItemId, product, 1, ImagesNames::VIEW_DETAIL, _largest.width(), _largest.height(),
+        ImagesNames::DETAIL_IMG,
+        [this, showing, product, storageDir] {
+            if (showing != _showingNumber)
+                return; // that showing has ended
+            const QString folder = QDir(storageDir).filePath(QString::number(product));
+            loadPicture(QUrl::fromLocalFile(
+                QDir(folder).filePath(QString::number(product) + ImagesNames::DETAIL_IMG)));
+        },
+        this);
+}
+
+void DetailedDiscount::loadPicture(const QUrl& url) {
+    QImageReader reader(url.toLocalFile());
+    const QImage image = reader.read();
+    if (image.isNull())
+        return; // not decodable: the shown picture stays
+    if (_pictureSource == url) {
+        // The same file with new content (a fetch in another size): make the view read it again.
+        _pictureSource.clear();
+        emit pictureChanged();
+    }
+    _pictureSource = url;
+    _pictureSize = image.size();
+    emit pictureChanged();
+    if (!_followPicture || _pictureSize.width() <= 0 || _pictureSize.height() <= 0)
+        return;
+    QSize box = _pictureSize;
+    if (_screen && _screen->densityClass() == 320) {
+        const int w = _pictureSize.width();
+        const int h = _pictureSize.height();
+        if (h > _largest.height() || w > _largest.width() ||
+            (h < DEFAULT_BOX.height() && w < DEFAULT_BOX.width()))
+            box = DEFAULT_BOX;
+    }
+    setPictureBox(box);
+}
+
+void DetailedDiscount::showDefaultCover() {
+    const QUrl cover = _screen ? _screen->asset(DensityPictures::forClass(160).detailDefaultCover) : QUrl();
+    _pictureSize = QSize();
+    if (_pictureSource == cover)
+        return;
+    _pictureSource = cover;
+    emit pictureChanged();
+}
+
+void DetailedDiscount::hidden() {
+    if (!_resetOnHidden)
+        return;
+    _resetOnHidden = false;
+    _followPicture = false;
+    _showing = false;
+    ++_showingNumber;
+    showDefaultCover();
+}
+
+void DetailedDiscount::setPictureBox(const QSize& box) {
+    if (_pictureBox == box)
+        return;
+    _pictureBox = box;
+    emit pictureBoxChanged();
+}
+
+void DetailedDiscount::resize(int deviceWidth, int deviceHeight) {
+    _portrait = deviceHeight > deviceWidth;
+    _largest = _portrait ? QSize(percentOf(deviceWidth, 55), percentOf(deviceHeight, 50))
+                         : QSize(percentOf(deviceWidth, 25), percentOf(deviceHeight, 45));
+    emit layoutChanged();
+    // A showing begun in landscape has a picture too small for portrait: fetch it once more.
+    if (_showing && _portrait && !_startedPortrait && !_fetchedAgain) {
+        _fetchedAgain = true;
+        download();
+    }
+}
+
+int DetailedDiscount::priceFontSize() const {
+    const int density = _screen ? _screen->densityClass() : 160;
+    return _portrait ? perDensity(density, 50, 40, 27) : perDensity(density, 40, 30, 20);
+}
+
+int DetailedDiscount::badgeSide() const {
+    return perDensity(_screen ? _screen->densityClass() : 160, 155, 115, 75);
+}
+
+QUrl DetailedDiscount::badgeSource() const {
+    const int density = _screen ? _screen->densityClass() : 160;
+    return _screen ? _screen->asset(DensityPictures::forClass(density).detailBadge) : QUrl();
+}

@@ -1,0 +1,46 @@
+#include "DiscountFormats.h"
+
+#include "ImagesNames.h"
+#include "SearchSortRules.h"
+
+#include <QLocale>
+
+namespace DiscountFormats {
+
+QString discountValue(const QVariant& value, const QVariant& discountType) {
+    const std::optional<double> number = SearchSortRules::numericValue(value);
+    if (!number)
+        return {};
+    const QString unit = isNonZero(discountType) ? QStringLiteral("лв.") : QStringLiteral("%");
+    return QLatin1Char('-') + QLocale::c().toString(*number, 'f', QLocale::FloatingPointShortest) + unit;
+}
+
+QString amount(const QVariant& value) {
+    const std::optional<double> number = SearchSortRules::numericValue(value);
+    if (!number || *number == 0)
+        return {};
+    return QString::number(*number, 'f', 2) + QStringLiteral("лв.");
+}
+
+QString validity(const QVariant& endDate, const QVariant& infinite) {
+    if (isNonZero(infinite) || endDate.isNull() || endDate.toString().isEmpty())
+        return {};
+    return QStringLiteral("Важи до ") + endDate.toString();
+}
+
+QString text(const QVariantMap& row, const QString& field) {
+    const QVariant value = row.value(field);
+    return value.isNull() ? QString() : value.toString();
+}
+
+bool isNonZero(const QVariant& value) {
+    const std::optional<double> number = SearchSortRules::numericValue(value);
+    return number && *number != 0;
+}
+
+bool isFixedPictureType(const QVariant& discountTypeId) {
+    const std::optional<qint64> type = ImageFiles::toInteger(discountTypeId);
+    return type && (*type == 3 || *type == 4);
+}
+
+} // namespace DiscountFormats

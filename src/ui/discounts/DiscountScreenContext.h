@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+struct AppContext;
+
+// What every discount screen needs from the application: the operations' context (database,
+// picture cache, image endpoint) and the density class, fixed at start.
+class DiscountScreenContext : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application")
+    Q_PROPERTY(int densityClass READ densityClass WRITE setDensityClass NOTIFY densityClassChanged)
+
+public:
+    explicit DiscountScreenContext(const AppContext& context, int densityClass = 160,
+                                   QObject* parent = nullptr);
+
+    const AppContext& context() const { return _context; }
+    int densityClass() const { return _densityClass; }
+    void setDensityClass(int densityClass);
+    // A built-in picture ("assets/images/...") as a file URL under the application folder.
+    QUrl asset(const QString& relativePath) const;
+
+signals:
+    void densityClassChanged();
+
+private:
+    const AppContext& _context;
+    int _densityClass;
+};

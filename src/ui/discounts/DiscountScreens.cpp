@@ -1,0 +1,21 @@
+#include "DiscountScreens.h"
+
+#include "AllDiscounts.h"
+#include "DetailedDiscount.h"
+#include "DeviceSizes.h"
+#include "DiscountScreenContext.h"
+#include "KivoraHomeView.h"
+#include "SMSDiscounts.h"
+
+DiscountScreens::DiscountScreens(const AppContext& context, KivoraAppState& app, UiTexts* texts,
+                                 DeviceSizes* sizes, KivoraHomeView* home, QObject* parent)
+    : QObject(parent)
+    , _screen(new DiscountScreenContext(context, home ? home->densityClass() : 160, this)) {
+    if (home) {
+        connect(home, &KivoraHomeView::densityClassChanged, _screen,
+                [this, home] { _screen->setDensityClass(home->densityClass()); });
+    }
+    _all = new AllDiscounts(_screen, app, texts, home ? home->allDiscounts() : nullptr, sizes, this);
+    _sms = new SMSDiscounts(_screen, app, texts, home ? home->smsDiscounts() : nullptr, sizes, this);
+    _detail = new DetailedDiscount(_screen, app, sizes, this);
+}

@@ -1,0 +1,113 @@
+#include "DiscountsListModel.h"
+
+#include "DeviceSizes.h"
+#include "DiscountFormats.h"
+#include "DiscountScreenContext.h"
+#include "GetLocalDBDiscounts.h"
+#include "KivoraAppState.h"
+#include "ScreenHandle.h"
+
+DiscountsListModel::DiscountsListModel(DiscountScreenContext* screen, KivoraAppState& app,
+                                       DiscountTable table, ScreenHandle* handle, DeviceSizes* sizes,
+                                       QObject* parent)
+    : QAbstractListModel(parent)
+    , _screen(screen)
+    , _app(app)
+    , _table(table)
+    , _sizes(sizes) {
+    if (handle)
+        connect(handle, &ScreenHandle::updateDBSignal, this, &DiscountsListModel::read);
+    if (_sizes)
+        connect(_sizes, &DeviceSizes::deviceHeightChanged, this, &DiscountsListModel::geometryChanged);
+    if (_screen)
+        connect(_screen, &DiscountScreenContext::densityClassChanged, this,
+                &DiscountsListModel::geometryChanged);
+}
+
+int DiscountsListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(_shown.size());
+}
+
+QVariant DiscountsListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const QVariantMap& row = _shown.at(index.row());
+    switch (role) {
+    case DiscountRole:
+        return row;
+    case DiscountIdRole:
+        return row.value(QStringLiteral("discount_id"));
+    case DiscountTypeIdRole:
+        return row.value(QStringLiteral("discount_type_id"));
+    case Qt::DisplayRole:
+    case TitleRole:
+        return DiscountFormats::text(row, QStringLiteral("title"));
+    case PressableRole:
+        return !DiscountFormats::isFixedPictureType(row.value(QStringLiteral("discount_type_id")));
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> DiscountsListModel::roleNames() const {
+    return {{DiscountRole, "discount"},
+            {DiscountIdRole, "discountId"},
+            {DiscountTypeIdRole, "discountTypeId"},
+            {TitleRole, "title"},
+            {PressableRole, "pressable"}};
+}
+
+void DiscountsListModel::read() {
+    if (!_screen)
+        return;
+    // A failed read answers nothing: the list keeps what it shows.
+    GetLocalDBDiscounts(_screen->context(), _table, [this](const RowList& rows) {
+        _current = rows.value_or(QList<QVariantMap>());
+        rowsRead(_current);
+    });
+}
+
+void DiscountsListModel::rowsRead(const QList<QVariantMap>& rows) {
+    setShownRows(rows);
+}
+
+void DiscountsListModel::setShownRows(const QList<QVariantMap>& rows) {
+    const int before = count();
+    beginResetModel();
+    _shown = rows;
+    endResetModel();
+    setSelectedIndex(-1);
+    if (before != count())
+        emit countChanged();
+}
+
+void DiscountsListModel::tap(int index) {
+    if (index < 0 || index >= _shown.size())
+        return;
+    setSelectedIndex(index);
+    const QVariantMap row = _shown.at(index);
+    if (DiscountFormats::isFixedPictureType(row.value(QStringLiteral("discount_type_id"))))
+        return;
+    emit _app.detailedDiscountSignal_SHOW(row);
+    setSelectedIndex(-1);
+}
+
+void DiscountsListModel::setSelectedIndex(int index) {
+    if (_selected == index)
+        return;
+    _selected = index;
+    emit selectedIndexChanged();
+}
+
+int DiscountsListModel::listHeight() const {
+    if (!_sizes)
+        return 0;
+    return qMax(0, _sizes->deviceHeight() - _actionBarHeight - listTop());
+}
+
+void DiscountsListModel::setActionBarHeight(int height) {
+    if (_actionBarHeight == height)
+        return;
+    _actionBarHeight = height;
+    emit geometryChanged();
+}

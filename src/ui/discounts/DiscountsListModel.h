@@ -1,0 +1,87 @@
+#pragma once
+
+#include "LocalDBQueries.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+class DeviceSizes;
+#include "DiscountScreenContext.h"
+class KivoraAppState;
+class ScreenHandle;
+
+// A list of the discounts that are valid today, read from the local database when it is
+// made and again on every reload signal of its screen handle. A tap on a row opens the
+// discount's detail, except for types 3 and 4, which cannot be opened.
+class DiscountsListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application")
+    Q_PROPERTY(DiscountScreenContext* screen READ screen CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
+    Q_PROPERTY(int listTop READ listTop NOTIFY geometryChanged)
+    Q_PROPERTY(int listHeight READ listHeight NOTIFY geometryChanged)
+    Q_PROPERTY(int actionBarHeight READ actionBarHeight WRITE setActionBarHeight NOTIFY geometryChanged)
+
+public:
+    enum Role {
+        DiscountRole = Qt::UserRole + 1,
+        DiscountIdRole,
+        DiscountTypeIdRole,
+        TitleRole,
+        PressableRole
+    };
+
+    // handle: the home view's hold on this screen, whose updateDBSignal makes the list read
+    // again; it may be null. sizes may be null (then the list has no height of its own).
+    DiscountsListModel(DiscountScreenContext* screen, KivoraAppState& app, DiscountTable table,
+                       ScreenHandle* handle, DeviceSizes* sizes, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    DiscountScreenContext* screen() const { return _screen; }
+    int count() const { return int(_shown.size()); }
+    const QList<QVariantMap>& rows() const { return _shown; }
+    // The rows of the last read, in the reader's order.
+    const QList<QVariantMap>& currentRows() const { return _current; }
+    int selectedIndex() const { return _selected; }
+
+    virtual int listTop() const = 0;
+    int listHeight() const;
+    int actionBarHeight() const { return _actionBarHeight; }
+    void setActionBarHeight(int height);
+
+    // Reads the rows again (what the reload signal does).
+    Q_INVOKABLE void read();
+    // A tap on the row at index.
+    Q_INVOKABLE void tap(int index);
+
+signals:
+    void countChanged();
+    void selectedIndexChanged();
+    void geometryChanged();
+
+protected:
+    // The rows of a read; the list shows them unless a subclass decides otherwise.
+    virtual void rowsRead(const QList<QVariantMap>& rows);
+    void setShownRows(const QList<QVariantMap>& rows);
+    KivoraAppState& app() const { return _app; }
+
+private:
+    void setSelectedIndex(int index);
+
+    QPointer<DiscountScreenContext> _screen;
+    KivoraAppState& _app;
+    DiscountTable _table;
+    QPointer<DeviceSizes> _sizes;
+    QList<QVariantMap> _current;
+    QList<QVariantMap> _shown;
+    int _selected = -1;
+    int _actionBarHeight = 0;
+};

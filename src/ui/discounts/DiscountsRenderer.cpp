@@ -1,0 +1,145 @@
+#include "DiscountsRenderer.h"
+
+#include "AppContext.h"
+#include "DensityPictures.h"
+#include "DensityValue.h"
+#include "DiscountFormats.h"
+#include "DiscountScreenContext.h"
+#include "ImagesNames.h"
+#include "ReturnImage.h"
+#include "SaveImageLocally.h"
+
+#include <QDir>
+
+namespace {
+const QString PRODUCT_ID = QStringLiteral("product_id");
+const QString MERCHANT_ITEM_ID = QStringLiteral("merchant_item_id");
+const QString DISCOUNT_TYPE_ID = QStringLiteral("discount_type_id");
+} // namespace
+
+DiscountsRenderer::DiscountsRenderer(QObject* parent)
+    : QObject(parent) {}
+
+void DiscountsRenderer::setScreen(DiscountScreenContext* screen) {
+    if (_screen == screen)
+        return;
+    if (_screen)
+        disconnect(_screen, nullptr, this, nullptr);
+    _screen = screen;
+    if (_screen) {
+        connect(_screen, &DiscountScreenContext::densityClassChanged, this, [this] {
+            emit densityChanged();
+            show();
+        });
+    }
+    emit screenChanged();
+    emit densityChanged();
+    show();
+}
+
+void DiscountsRenderer::setDiscount(const QVariantMap& discount) {
+    _discount = discount;
+    show();
+}
+
+void DiscountsRenderer::show() {
+    ++_shown;
+    const QVariantMap& row = _discount;
+    _title = DiscountFormats::text(row, QStringLiteral("title"));
+    _author = DiscountFormats::text(row, QStringLiteral("author"));
+    _oldPrice = DiscountFormats::amount(row.value(QStringLiteral("old_price")));
+    _newPrice = DiscountFormats::amount(row.value(QStringLiteral("new_price")));
+    _endDate = DiscountFormats::validity(row.value(QStringLiteral("end_date")),
+                                         row.value(QStringLiteral("infinite")));
+    _discountValue = DiscountFormats::discountValue(row.value(QStringLiteral("discount_value")),
+                                                    row.value(QStringLiteral("discount_type")));
+    _fixedPicture = DiscountFormats::isFixedPictureType(row.value(DISCOUNT_TYPE_ID));
+    emit discountChanged();
+    showPicture();
+}
+
+void DiscountsRenderer::showPicture() {
+    if (!_screen || _discount.isEmpty()) {
+        setPictureSource({});
+        return;
+    }
+    const DensityPictures pictures = DensityPictures::forClass(densityClass());
+    const std::optional<qint64> type = ImageFiles::toInteger(_discount.value(DISCOUNT_TYPE_ID));
+    if (type == 3) {
+        setPictureSource(_screen->asset(pictures.productDiscount));
+        return;
+    }
+    if (type == 4) {
+        setPictureSource(_screen->asset(pictures.basketDiscount));
+        return;
+    }
+
+    const QUrl defaultPicture = _screen->asset(pictures.defaultCover);
+    // Without a stored product there is no folder to cache in and no item to ask for.
+    const std::optional<qint64> productId = ImageFiles::toInteger(_discount.value(PRODUCT_ID));
+    if (!productId) {
+        setPictureSource(defaultPicture);
+        return;
+    }
+    const AppContext& context = _screen->context();
+    std::optional<QUrl> cached;
+    ReturnImage(context, *productId, 0, ImagesNames::VIEW_DISCOUNTS,
+                [&cached](const std::optional<QUrl>& url) { cached = url; });
+    if (cached) {
+        setPictureSource(*cached);
+        return;
+    }
+    setPictureSource(defaultPicture);
+    const QVariant merchantItemId = _discount.value(MERCHANT_ITEM_ID);
+    if (!ImageFiles::toInteger(merchantItemId))
+        return;
+    const quint64 shown = _shown;
+    const QString storageDir = context.paths.storageDir;
+    const qint64 product = *productId;
+    new SaveImageLocally(
+        context, merchantItemId, product, 0, ImagesNames::VIEW_DISCOUNTS, pictureWidth(), pictureHeight(),
+        ImagesNames::DISCOUNTS_RENDERER,
+        [this, shown, storageDir, product] {
+            if (shown != _shown)
+                return; // the view shows another row by now
+            const QString folder = QDir(storageDir).filePath(QString::number(product));
+            setPictureSource(QUrl::fromLocalFile(
+                QDir(folder).filePath(QString::number(product) + ImagesNames::DISCOUNTS_RENDERER)));
+        },
+        this);
+}
+
+void DiscountsRenderer::setPictureSource(const QUrl& source) {
+    if (_pictureSource == source)
+        return;
+    _pictureSource = source;
+    emit pictureSourceChanged();
+}
+
+int DiscountsRenderer::densityClass() const {
+    return _screen ? _screen->densityClass() : 160;
+}
+
+int DiscountsRenderer::pictureWidth() const {
+    return perDensity(densityClass(), 130, 115, 80);
+}
+
+int DiscountsRenderer::pictureHeight() const {
+    return perDensity(densityClass(), 184, 160, 111);
+}
+
+int DiscountsRenderer::badgeSide() const {
+    return perDensity(densityClass(), 135, 115, 75);
+}
+
+int DiscountsRenderer::rowHeight() const {
+    return perDensity(densityClass(), 220, 196, 147);
+}
+
+bool DiscountsRenderer::authorSingleLine() const {
+    return densityClass() != 320 && densityClass() != 240;
+}
+
+QUrl DiscountsRenderer::badgeSource() const {
+    return _screen ? _screen->asset(DensityPictures::forClass(densityClass()).discountBadge) : QUrl();
+}

@@ -1,0 +1,50 @@
+#include "SMSDiscounts.h"
+
+#include "DensityValue.h"
+#include "DiscountScreenContext.h"
+#include "KivoraAppState.h"
+#include "UiTexts.h"
+
+SMSDiscounts::SMSDiscounts(DiscountScreenContext* screen, KivoraAppState& app, UiTexts* texts,
+                           ScreenHandle* handle, DeviceSizes* sizes, QObject* parent)
+    : DiscountsListModel(screen, app, DiscountTable::Personal, handle, sizes, parent)
+    , _texts(texts) {
+    if (_texts)
+        connect(_texts, &UiTexts::langUpdate, this, &SMSDiscounts::updateMessage);
+    read();
+    updateMessage(); // also when the first read answered nothing
+}
+
+void SMSDiscounts::rowsRead(const QList<QVariantMap>& rows) {
+    setShownRows(rows);
+    updateMessage();
+}
+
+void SMSDiscounts::updateMessage() {
+    QString key;
+    if (!app().isUserLogIn())
+        key = QStringLiteral("noUserPersonalDiscount");
+    else if (currentRows().isEmpty())
+        key = QStringLiteral("noPersonalDiscounts");
+    const QString text = key.isEmpty() || !_texts ? QString() : _texts->text(key);
+    if (text == _noDiscountsText)
+        return;
+    _noDiscountsText = text;
+    emit noDiscountsTextChanged();
+    emit messageAreaChanged();
+}
+
+void SMSDiscounts::setMessageTextHeight(int height) {
+    if (_messageTextHeight == height)
+        return;
+    _messageTextHeight = height;
+    emit messageAreaChanged();
+}
+
+int SMSDiscounts::messageAreaHeight() const {
+    return _noDiscountsText.isEmpty() ? 0 : _messageTextHeight + 150;
+}
+
+int SMSDiscounts::listTop() const {
+    return perDensity(screen() ? screen()->densityClass() : 160, 65, 45, 33);
+}

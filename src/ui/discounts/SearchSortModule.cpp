@@ -1,0 +1,201 @@
+#include "SearchSortModule.h"
+
+#include "AssetUrl.h"
+#include "DensityPictures.h"
+#include "DensityValue.h"
+#include "DeviceSizes.h"
+#include "UiTexts.h"
+
+namespace {
+
+struct OptionDefinition {
+    const char* field;
+    const char* titleKey;
+};
+
+constexpr std::array<OptionDefinition, SearchSortModule::SORT_OPTION_COUNT> OPTIONS = {{
+    {"title", "orderByTitle"},
+    {"author", "orderByAuthor"},
+    {"new_price", "orderByPrice"},
+    {"discount_value", "orderByDiscountValue"},
+    {"created_at", "orderByCreationDate"},
+}};
+
+} // namespace
+
+SearchSortModule::SearchSortModule(UiTexts* texts, DeviceSizes* sizes, const QString& applicationDir,
+                                   QObject* parent)
+    : QObject(parent)
+    , _texts(texts)
+    , _sizes(sizes)
+    , _applicationDir(applicationDir)
+    , _options(new ListOptionsModel(this)) {
+    if (_texts)
+        connect(_texts, &UiTexts::langUpdate, this, &SearchSortModule::setLangTitles);
+    if (_sizes) {
+        connect(_sizes, &DeviceSizes::deviceWidthChanged, this, &SearchSortModule::optionsListWidthChanged);
+        connect(_sizes, &DeviceSizes::deviceHeightChanged, this, &SearchSortModule::optionsListWidthChanged);
+    }
+    setLangTitles();
+}
+
+void SearchSortModule::createListSourceBackUp(const QList<QVariantMap>& rows) {
+    _backUp = rows;
+    for (QVariantMap& row : _backUp)
+        SearchSortRules::addLatinForms(row);
+    _searchResult = _backUp;
+    _listSource = _backUp;
+    emit listSourceChanged();
+}
+
+void SearchSortModule::setSearchText(const QString& text) {
+    if (text == _searchText)
+        return;
+    _searchText = text;
+    emit searchTextChanged();
+    search();
+}
+
+void SearchSortModule::search() {
+    // Always the whole set, never the previous result: a shorter text finds more again.
+    _searchResult = SearchSortRules::filter(_backUp, SearchSortRules::searchNeedle(_searchText));
+    _listSource = _searchResult;
+    applyLastSort();
+    emit listSourceChanged();
+}
+
+void SearchSortModule::applyLastSort() {
+    if (_lastSort)
+        SearchSortRules::sort(_listSource, *_lastSort);
+}
+
+SearchSortRules::SortOrder SearchSortModule::sortOrderFor(int position, int directionState) {
+    SearchSortRules::SortOrder order;
+    if (position < 0 || position >= SORT_OPTION_COUNT)
+        return order;
+    order.field = QLatin1String(OPTIONS[position].field);
+    order.numeric = position == ByPrice || position == ByDiscountValue;
+    order.collated = position == ByTitle || position == ByAuthor;
+    if (order.numeric)
+        order.secondField = QStringLiteral("created_at");
+    // The first choice of the creation date shows the newest first; every other option ascends.
+    const bool firstDirectionDescends = position == ByCreationDate;
+    order.descending = (directionState == 1) == firstDirectionDescends;
+    return order;
+}
+
+QUrl SearchSortModule::arrowFor(int position, int directionState) const {
+    if (directionState == 0)
+        return {};
+    const DensityPictures pictures = DensityPictures::forClass(_densityClass);
+    // Title and author point up for their first direction, the others down.
+    const bool firstIsUp = position == ByTitle || position == ByAuthor;
+    const bool up = (directionState == 1) == firstIsUp;
+    return assetUrl(_applicationDir, up ? pictures.arrowUp : pictures.arrowDown);
+}
+
+void SearchSortModule::chooseSortOption(int position) {
+    if (position < 0 || position >= SORT_OPTION_COUNT)
+        return;
+    setOptionsOpen(false);
+    emit focusOptionsButtonRequested();
+
+    const int state = _directions[position] == 1 ? 2 : 1;
+    _directions.fill(0);
+    _directions[position] = state;
+    for (int i = 0; i < SORT_OPTION_COUNT; ++i)
+        _options->setIcon(i, arrowFor(i, _directions[i]));
+    if (_options->selected() != position) {
+        _options->setSelected(position);
+        emit selectedOptionChanged();
+    }
+
+    _lastSort = sortOrderFor(position, state);
+    applyLastSort();
+    emit listSourceChanged();
+}
+
+void SearchSortModule::openListGroup() {
+    setOptionsOpen(!_optionsOpen);
+}
+
+void SearchSortModule::setOptionsOpen(bool open) {
+    if (_optionsOpen == open)
+        return;
+    _optionsOpen = open;
+    emit optionsOpenChanged();
+    emit optionsButtonChanged();
+}
+
+void SearchSortModule::setLangTitles() {
+    const auto text = [this](const char* key) {
+        return _texts ? _texts->text(QLatin1String(key)) : QString();
+    };
+    _searchPrompt = text("searchPromp");
+    _orderByLabel = text("orderBy");
+    emit textsChanged();
+    // Built anew without arrows; the direction states and the last sort stay.
+    QList<ListOptionsModel::Option> options;
+    for (const OptionDefinition& definition : OPTIONS)
+        options.append({QLatin1String(definition.field), text(definition.titleKey), QUrl()});
+    _options->setOptions(options);
+}
+
+void SearchSortModule::setDensityClass(int densityClass) {
+    if (_densityClass == densityClass)
+        return;
+    _densityClass = densityClass;
+    for (int i = 0; i < SORT_OPTION_COUNT; ++i) {
+        if (!_options->options().at(i).iconImg.isEmpty())
+            _options->setIcon(i, arrowFor(i, _directions[i]));
+    }
+    emit densityClassChanged();
+    emit optionsButtonChanged();
+}
+
+void SearchSortModule::setHostWidth(int width) {
+    if (_hostWidth == width)
+        return;
+    _hostWidth = width;
+    emit hostWidthChanged();
+}
+
+int SearchSortModule::barHeight() const {
+    return perDensity(_densityClass, 68, 48, 38);
+}
+
+QUrl SearchSortModule::optionsButtonSource() const {
+    const DensityPictures pictures = DensityPictures::forClass(_densityClass);
+    return assetUrl(_applicationDir, _optionsOpen ? pictures.optionsOpen : pictures.optionsClosed);
+}
+
+int SearchSortModule::optionsButtonWidth() const {
+    return _optionsOpen ? perDensity(_densityClass, 72, 51, 41) : perDensity(_densityClass, 71, 50, 39);
+}
+
+int SearchSortModule::optionsButtonHeight() const {
+    return _optionsOpen ? perDensity(_densityClass, 70, 50, 40) : perDensity(_densityClass, 68, 48, 37);
+}
+
+int SearchSortModule::optionsListWidth() const {
+    if (!_sizes)
+        return 0;
+    const bool portrait = _sizes->deviceHeight() > _sizes->deviceWidth();
+    return percentOf(_sizes->deviceWidth(), portrait ? 50 : 30);
+}
+
+int SearchSortModule::optionRowHeight() const {
+    return perDensity(_densityClass, 55, 40, 28);
+}
+
+int SearchSortModule::optionArrowWidth() const {
+    return perDensity(_densityClass, 26, 26, 16);
+}
+
+int SearchSortModule::optionArrowHeight() const {
+    return perDensity(_densityClass, 16, 16, 10);
+}
+
+int SearchSortModule::optionInsetY() const {
+    return perDensity(_densityClass, 3, 3, 1);
+}

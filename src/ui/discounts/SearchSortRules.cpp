@@ -1,0 +1,149 @@
+#include "SearchSortRules.h"
+
+#include "Transliteration.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace SearchSortRules {
+
+namespace {
+
+QString text(const QVariantMap& row, const QString& field) {
+    const QVariant value = row.value(field);
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString latinForm(const QString& source) {
+    return Transliteration::transliterate(source.toLower());
+}
+
+// Titles and authors order as a Bulgarian reader expects, capitals mixed in.
+const QCollator& collator() {
+    static const QCollator instance = [] {
+        QCollator c(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return instance;
+}
+
+// A first key that is absent ranks after every present one; a comparison of -1, 0 or 1.
+template <typename T> int compareOptional(const std::optional<T>& a, const std::optional<T>& b, auto cmp) {
+    if (!a || !b)
+        return int(!a) - int(!b);
+    return cmp(*a, *b);
+}
+
+} // namespace
+
+void addLatinForms(QVariantMap& row) {
+    const QString title = text(row, QStringLiteral("title"));
+    if (!title.isEmpty())
+        row.insert(EN_TITLE, latinForm(title));
+    const QString author = text(row, QStringLiteral("author"));
+    if (!author.isEmpty())
+        row.insert(EN_AUTHOR, latinForm(author));
+}
+
+QString searchNeedle(const QString& typed) {
+    return Transliteration::transliterate(typed.toLower().trimmed());
+}
+
+bool matches(const QVariantMap& row, const QString& needle) {
+    const auto title = row.constFind(EN_TITLE);
+    if (title == row.cend())
+        return false;
+    if (title->toString().contains(needle))
+        return true;
+    const auto author = row.constFind(EN_AUTHOR);
+    return author != row.cend() && author->toString().contains(needle);
+}
+
+QList<QVariantMap> filter(const QList<QVariantMap>& rows, const QString& needle) {
+    QList<QVariantMap> result;
+    for (const QVariantMap& row : rows) {
+        if (matches(row, needle))
+            result.append(row);
+    }
+    return result;
+}
+
+std::optional<double> numericValue(const QVariant& value) {
+    if (value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double number =
+        value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
+    if (!ok || std::isnan(number))
+        return std::nullopt;
+    return number;
+}
+
+void sort(QList<QVariantMap>& rows, const SortOrder& order) {
+    // Keys are computed once per row, not once per comparison.
+    struct Key {
+        std::optional<double> number;
+        std::optional<QCollatorSortKey> collated;
+        std::optional<QString> plain;
+        QString second;
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (const QVariantMap& row : rows) {
+        Key key;
+        const QVariant value = row.value(order.field);
+        if (order.numeric) {
+            key.number = numericValue(value);
+        } else if (!value.isNull() && order.collated) {
+            key.collated = collator().sortKey(value.toString());
+        } else if (!value.isNull()) {
+            key.plain = value.toString();
+        }
+        if (!order.secondField.isEmpty())
+            key.second = text(row, order.secondField);
+        keys.push_back(std::move(key));
+    }
+
+    const auto first = [&order](const Key& a, const Key& b) {
+        if (order.numeric)
+            return compareOptional(a.number, b.number,
+                                   [](double x, double y) { return int(x > y) - int(x < y); });
+        if (!order.collated)
+            return compareOptional(
+                a.plain, b.plain, [](const QString& x, const QString& y) { return int(x > y) - int(x < y); });
+        return compareOptional(a.collated, b.collated,
+                               [](const QCollatorSortKey& x, const QCollatorSortKey& y) {
+                                   const int c = x.compare(y);
+                                   return int(c > 0) - int(c < 0);
+                               });
+    };
+
+    std::vector<qsizetype> index(rows.size());
+    std::iota(index.begin(), index.end(), 0);
+    std::stable_sort(index.begin(), index.end(), [&](qsizetype i, qsizetype j) {
+        const Key& a = keys[i];
+        const Key& b = keys[j];
+        int c = first(a, b);
+        if (order.descending)
+            c = -c; // absent keys then lead: the exact reverse of ascending
+        if (c != 0)
+            return c < 0;
+        // Equal first keys: the second key ascends whatever the direction.
+        return !order.secondField.isEmpty() && a.second < b.second;
+    });
+
+    QList<QVariantMap> sorted;
+    sorted.reserve(rows.size());
+    for (qsizetype i : index)
+        sorted.append(std::move(rows[i]));
+    rows = std::move(sorted);
+}
+
+} // namespace SearchSortRules

@@ -1,0 +1,215 @@
+#include "AllDiscounts.h"
+#include "DeviceSizes.h"
+#include "DiscountFixture.h"
+#include "DiscountScreenContext.h"
+#include "KivoraAppState.h"
+#include "SMSDiscounts.h"
+#include "ScreenHandle.h"
+#include "UiTexts.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace DiscountFixture;
+
+namespace {
+
+const QString NO_USER =
+    QStringLiteral("За да видите дали имате налични индивидуални отстъпки, моля използвайте "
+                   "екрана за вход в приложението!");
+const QString NO_DISCOUNTS = QStringLiteral("В момента нямате налични идвивидуални отстъпки!");
+
+QList<qint64> ids(const DiscountsListModel& list) {
+    QList<qint64> result;
+    for (int i = 0; i < list.rowCount(); ++i)
+        result << list.data(list.index(i), DiscountsListModel::DiscountIdRole).toLongLong();
+    return result;
+}
+
+} // namespace
+
+// The two discount lists over a real local database.
+class TestDiscountLists : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> _db;
+    std::unique_ptr<DiscountScreenContext> _screen;
+    KivoraAppState _app;
+    UiTexts _texts;
+    DeviceSizes _sizes;
+    ScreenHandle _allHandle{QStringLiteral("AllDiscounts"), 0};
+    ScreenHandle _smsHandle{QStringLiteral("SMSDiscounts"), 1};
+    qint64 _product = 0;
+
+    void setTexts(const QString& noUser, const QString& noDiscounts) {
+        _texts.setCurrentLang({{QStringLiteral("noUserPersonalDiscount"), noUser},
+                               {QStringLiteral("noPersonalDiscounts"), noDiscounts}});
+    }
+
+private slots:
+    void init() {
+        _db = std::make_unique<TestDatabase>();
+        _db->setNow(TODAY);
+        _screen = std::make_unique<DiscountScreenContext>(_db->context());
+        QVERIFY(addDiscountTypes(*_db));
+        _product = addProduct(*_db, 501, QStringLiteral("Под игото"), QStringLiteral("Иван Вазов"));
+        QVERIFY(_product > 0);
+        _app.setIsUserLogIn(true);
+        setTexts(NO_USER, NO_DISCOUNTS);
+    }
+    void cleanup() {
+        _screen.reset();
+        _db.reset();
+    }
+
+    void readsAtCreationAndOnEveryReload() {
+        QVERIFY(addDiscounts(*_db, DiscountTable::Mass,
+                             {discount(1, _product, 2, 20, QStringLiteral("2024-03-01 10:00:00")),
+                              discount(2, _product, 1, 2.5, QStringLiteral("2024-03-02 10:00:00"))}));
+        AllDiscounts list(_screen.get(), _app, &_texts, &_allHandle, &_sizes);
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(ids(list), (QList<qint64>{2, 1}));
+        QCOMPARE(list.data(list.index(0), DiscountsListModel::TitleRole).toString(),
+                 QStringLiteral("Под игото"));
+
+        QVERIFY(addDiscounts(*_db, DiscountTable::Mass,
+                             {discount(3, _product, 2, 10, QStringLiteral("2024-03-03 10:00:00"))}));
+        QCOMPARE(ids(list), (QList<qint64>{2, 1})); // nothing read without the signal
+        emit _allHandle.updateDBSignal();
+        QCOMPARE(ids(list), (QList<qint64>{3, 2, 1}));
+
+        QVERIFY(_db->exec(QStringLiteral("DELETE FROM mass_discounts")));
+        emit _allHandle.updateDBSignal();
+        QCOMPARE(list.rowCount(), 0); // an absent list empties it
+    }
+
+    void aFailedReadKeepsTheRows() {
+        QVERIFY(addDiscounts(*_db, DiscountTable::Personal,
+                             {discount(1, _product, 2, 20, QStringLiteral("2024-03-01 10:00:00"))}));
+        SMSDiscounts list(_screen.get(), _app, &_texts, &_smsHandle, &_sizes);
+        QCOMPARE(list.rowCount(), 1);
+        QVERIFY(QFile::remove(_db->workingFile()));
+        QVERIFY(QFile::remove(_db->shippedFile())); // nothing to open any more
+        emit _smsHandle.updateDBSignal();
+        QCOMPARE(list.rowCount(), 1);
+        QCOMPARE(list.noDiscountsText(), QString());
+    }
+
+    void newReadShowsAllDespiteSearchText() {
+        QVERIFY(addDiscounts(*_db, DiscountTable::Mass,
+                             {discount(1, _product, 2, 20, QStringLiteral("2024-03-01 10:00:00")),
+                              discount(2, _product, 3, 5, QStringLiteral("2024-03-02 10:00:00"))}));
+        AllDiscounts list(_screen.get(), _app, &_texts, &_allHandle, &_sizes);
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.searchSortModule()->setSearchText(QStringLiteral("igoto"));
+        QCOMPARE(ids(list), (QList<qint64>{1}));
+        list.searchSortModule()->chooseSortOption(4);
+        list.searchSortModule()->chooseSortOption(4); // oldest first
+        emit _allHandle.updateDBSignal();
+        QCOMPARE(ids(list), (QList<qint64>{2, 1}));
+        QCOMPARE(list.searchSortModule()->searchText(), QStringLiteral("igoto"));
+    }
+
+    void personalMessage_data() {
+        QTest::addColumn<bool>("member");
+        QTest::addColumn<bool>("withRows");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("member, no rows") << true << false << NO_DISCOUNTS;
+        QTest::newRow("member, rows") << true << true << QString();
+        QTest::newRow("no member, no rows") << false << false << NO_USER;
+        QTest::newRow("no member, rows") << false << true << NO_USER;
+    }
+    void personalMessage() {
+        QFETCH(bool, member);
+        QFETCH(bool, withRows);
+        QFETCH(QString, message);
+        _app.setIsUserLogIn(member);
+        if (withRows) {
+            QVERIFY(addDiscounts(*_db, DiscountTable::Personal,
+                                 {discount(1, _product, 2, 20, QStringLiteral("2024-03-01 10:00:00"))}));
+        }
+        SMSDiscounts list(_screen.get(), _app, &_texts, &_smsHandle, &_sizes);
+        QCOMPARE(list.rowCount(), withRows ? 1 : 0);
+        QCOMPARE(list.noDiscountsText(), message);
+        list.setMessageTextHeight(40);
+        QCOMPARE(list.messageAreaHeight(), message.isEmpty() ? 0 : 190);
+    }
+
+    void expiredDiscountsAndANewLanguage() {
+        QVERIFY(addDiscounts(*_db, DiscountTable::Personal,
+                             {discount(1, _product, 2, 20, QStringLiteral("2024-03-01 10:00:00"),
+                                       QStringLiteral("2024-03-15"))}));
+        SMSDiscounts list(_screen.get(), _app, &_texts, &_smsHandle, &_sizes);
+        QCOMPARE(list.rowCount(), 0);
+        QCOMPARE(list.noDiscountsText(), NO_DISCOUNTS);
+        QSignalSpy changed(&list, &SMSDiscounts::noDiscountsTextChanged);
+        setTexts(NO_USER, QStringLiteral("Нищо за вас днес."));
+        QCOMPARE(list.noDiscountsText(), QStringLiteral("Нищо за вас днес."));
+        QCOMPARE(changed.size(), 1);
+    }
+
+    void taps_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("type 1") << 1 << true;
+        QTest::newRow("type 2") << 2 << true;
+        QTest::newRow("type 3") << 3 << false;
+        QTest::newRow("type 4") << 4 << false;
+    }
+    void taps() {
+        QFETCH(int, type);
+        QFETCH(bool, opens);
+        QVERIFY(addDiscounts(*_db, DiscountTable::Personal,
+                             {discount(7, _product, type, 20, QStringLiteral("2024-03-01 10:00:00"))}));
+        SMSDiscounts list(_screen.get(), _app, &_texts, &_smsHandle, &_sizes);
+        QSignalSpy shown(&_app, &KivoraAppState::detailedDiscountSignal_SHOW);
+        list.tap(0);
+        QCOMPARE(shown.size(), opens ? 1 : 0);
+        QCOMPARE(list.selectedIndex(), opens ? -1 : 0);
+        QCOMPARE(list.data(list.index(0), DiscountsListModel::PressableRole).toBool(), opens);
+        if (opens) {
+            const QVariantMap row = shown.constFirst().constFirst().toMap();
+            QCOMPARE(row.value(QStringLiteral("discount_id")).toLongLong(), 7);
+            QCOMPARE(row.value(QStringLiteral("merchant_item_id")).toLongLong(), 501);
+        }
+        list.tap(5); // no such row
+        QCOMPARE(shown.size(), opens ? 1 : 0);
+    }
+
+    void geometry_data() {
+        QTest::addColumn<int>("density");
+        QTest::addColumn<int>("personalTop");
+        QTest::addColumn<int>("panelHeight");
+        QTest::addColumn<int>("allTop");
+        QTest::newRow("320") << 320 << 65 << 68 << 153;
+        QTest::newRow("240") << 240 << 45 << 48 << 113;
+        QTest::newRow("160") << 160 << 33 << 38 << 91;
+        QTest::newRow("other") << 213 << 33 << 38 << 91;
+    }
+    void geometry() {
+        QFETCH(int, density);
+        QFETCH(int, personalTop);
+        QFETCH(int, panelHeight);
+        QFETCH(int, allTop);
+        _screen->setDensityClass(density);
+        _sizes.resize(480, 800);
+        AllDiscounts all(_screen.get(), _app, &_texts, nullptr, &_sizes);
+        SMSDiscounts sms(_screen.get(), _app, &_texts, nullptr, &_sizes);
+        all.setActionBarHeight(50);
+        sms.setActionBarHeight(50);
+        QCOMPARE(sms.listTop(), personalTop);
+        QCOMPARE(all.searchPanelHeight(), panelHeight);
+        QCOMPARE(all.searchSortModule()->barHeight(), panelHeight);
+        QCOMPARE(all.listTop(), allTop);
+        QCOMPARE(all.listHeight(), 800 - 50 - allTop);
+        QSignalSpy resized(&sms, &DiscountsListModel::geometryChanged);
+        _sizes.resize(800, 480);
+        QCOMPARE(resized.size(), 1);
+        QCOMPARE(sms.listHeight(), 480 - 50 - personalTop);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDiscountLists)
+#include "tst_discountlists.moc"
