@@ -195,6 +195,25 @@ private slots:
         QCOMPARE(screen.storedRow().value(s("dob")).toString().left(10), s("1910-01-01"));
     }
 
+    void storedDateOfBirth_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QDate>("shown");
+        QTest::newRow("a date") << s("UPDATE users SET dob = '1979-11-03'") << QDate(1979, 11, 3);
+        QTest::newRow("with a time") << s("UPDATE users SET dob = '1979-11-03 00:00:00'")
+                                     << QDate(1979, 11, 3);
+        QTest::newRow("no date") << s("UPDATE users SET dob = '1900-01-01'") << QDate(1910, 1, 1);
+        QTest::newRow("absent") << s("UPDATE users SET dob = NULL") << QDate(1910, 1, 1);
+        QTest::newRow("unreadable") << s("UPDATE users SET dob = 'soon'") << QDate(1910, 1, 1);
+    }
+    void storedDateOfBirth() {
+        QFETCH(QString, sql);
+        QFETCH(QDate, shown);
+        Screen screen(0);
+        QVERIFY(screen.f.db.exec(sql));
+        emit screen.handle.updateDBSignal();
+        QCOMPARE(screen.settings->dob()->date(), shown);
+    }
+
     void refusedSaveShowsTheErrorOnceAndStaysOpen() {
         Screen screen(0);
         QSignalSpy hide(&screen.handle, &SettingsScreenHandle::hideSettingsComponentSignal);

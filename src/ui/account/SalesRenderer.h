@@ -14,7 +14,7 @@ class SalesHistory;
 // and its picture looked up in the cache, or downloaded in the row's exact picture size.
 class SalesRenderer : public QObject {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(SalesRendererModel)
     Q_PROPERTY(SalesHistory* history READ history WRITE setHistory NOTIFY historyChanged)
     Q_PROPERTY(QVariantMap sale READ sale WRITE setSale NOTIFY saleChanged)
     Q_PROPERTY(QString titleText READ titleText NOTIFY saleChanged)

@@ -85,7 +85,8 @@ void SettingsComponent::fill(const RowList& details) {
 
     const QString dob = text("dob");
     QDate date = QDate::fromString(dob.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (date == QDate(1900, 1, 1))
+    // 1900-01-01 stands for "no date"; so does a missing or unreadable one.
+    if (!date.isValid() || date == QDate(1900, 1, 1))
         date.setDate(NO_DATE_YEAR, 1, 1);
     _dob->setDate(date);
 
