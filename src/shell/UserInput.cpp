@@ -26,19 +26,22 @@ bool onScreen(const QQuickItem* item) {
 UserInput::UserInput(QQuickWindow* window)
     : _window(window) {}
 
-QQuickItem* UserInput::item(const QString& objectName) const {
+QQuickItem* UserInput::item(const QString& objectName, const QString& within) const {
     if (!_window)
         return nullptr;
+    QQuickItem* root = within.isEmpty() ? _window->contentItem() : item(within);
+    if (!root)
+        return nullptr;
     QList<QQuickItem*> found;
-    collect(_window->contentItem(), objectName, found);
+    collect(root, objectName, found);
     for (QQuickItem* candidate : found)
         if (onScreen(candidate))
             return candidate;
     return nullptr;
 }
 
-bool UserInput::tap(const QString& objectName) {
-    const QQuickItem* target = item(objectName);
+bool UserInput::tap(const QString& objectName, const QString& within) {
+    const QQuickItem* target = item(objectName, within);
     if (!target)
         return false;
     const QPointF at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
@@ -76,10 +79,19 @@ void UserInput::type(const QString& text) {
     }
 }
 
-void UserInput::mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+void UserInput::backButton() {
     if (!_window)
         return;
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const QPointF middle(_window->width() / 2.0, _window->height() / 2.0);
+    mouse(QEvent::MouseButtonPress, middle, Qt::BackButton, Qt::BackButton);
+    mouse(QEvent::MouseButtonRelease, middle, Qt::NoButton, Qt::BackButton);
+}
+
+void UserInput::mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons, Qt::MouseButton button) {
+    if (!_window)
+        return;
+    if (type == QEvent::MouseMove)
+        button = Qt::NoButton;
     QMouseEvent event(type, at, at, _window->mapToGlobal(at), button, buttons, Qt::NoModifier);
     // Velocities come from the time between events: a steady 60 frames a second.
     _time += 16;
