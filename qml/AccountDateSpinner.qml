@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import Kivora
+
+// The date spinner of the settings screen: day, month and year wheels over its model.
+Row {
+    id: spinner
+
+    required property DateSpinnerModel date
+
+    spacing: 8
+    height: 120
+
+    component Wheel: Tumbler {
+        id: wheel
+        property int first: 1
+        width: 70
+        height: spinner.height
+        visibleItemCount: 3
+        delegate: Text {
+            required property int index
+            text: String(wheel.first + index).padStart(2, "0")
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: Theme.text
+            opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
+            font.pixelSize: 18
+        }
+    }
+
+    Wheel {
+        objectName: "dobDay"
+        model: spinner.date.daysInMonth
+        currentIndex: spinner.date.dayIndex
+        // Only the member's turns write back, not a reset of the wheel.
+        onMovingChanged: if (!moving) spinner.date.dayIndex = currentIndex
+    }
+    Wheel {
+        objectName: "dobMonth"
+        model: 12
+        currentIndex: spinner.date.monthIndex
+        // Only the member's turns write back, not a reset of the wheel.
+        onMovingChanged: if (!moving) spinner.date.monthIndex = currentIndex
+    }
+    Wheel {
+        objectName: "dobYear"
+        width: 90
+        first: spinner.date.minimumYear
+        model: spinner.date.yearCount
+        currentIndex: spinner.date.yearIndex
+        // Only the member's turns write back, not a reset of the wheel.
+        onMovingChanged: if (!moving) spinner.date.yearIndex = currentIndex
+    }
+}

@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import Kivora
+
+// The login screen, an overlay: phone number, PIN, the connect button, the error text and the
+// two information texts; the loading overlay covers it while connecting.
+Rectangle {
+    id: screen
+
+    required property Kivora kivora
+    readonly property LoginComponentModel model: kivora.accountScreens.loginComponent
+
+    color: Theme.background
+
+    // The overlay takes every tap and drag that would reach the screens beneath.
+    MouseArea { anchors.fill: parent }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentHeight: Math.max(height, form.height + 40)
+        clip: true
+
+        // A tap beside the inputs takes the focus from them, which closes the keyboard.
+        MouseArea {
+            width: flick.width
+            height: flick.contentHeight
+            onClicked: screen.forceActiveFocus()
+        }
+
+        Column {
+            id: form
+            x: 20
+            y: 20
+            width: flick.width - 40
+            spacing: 10
+
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                source: screen.kivora.picture(screen.kivora.homeView.logoSource)
+            }
+            Text {
+                width: parent.width
+                text: screen.model.enterPhoneNumberTitle
+                color: Theme.text
+                font.pixelSize: 16
+            }
+            TextField {
+                objectName: "phone_number"
+                width: parent.width
+                text: screen.model.phoneNumber
+                inputMethodHints: Qt.ImhDialableCharactersOnly
+                onTextEdited: screen.model.phoneNumber = text
+            }
+            Text {
+                width: parent.width
+                text: screen.model.enterPinTitle
+                color: Theme.text
+                font.pixelSize: 16
+            }
+            TextField {
+                objectName: "pin"
+                width: parent.width
+                text: screen.model.pin
+                echoMode: TextInput.Password
+                inputMethodHints: Qt.ImhDigitsOnly
+                onTextEdited: screen.model.pin = text
+                Keys.onReturnPressed: screen.model.pinEnterPressed()
+                Keys.onEnterPressed: screen.model.pinEnterPressed()
+            }
+            Button {
+                objectName: "sendRequestBtn"
+                x: screen.model.buttonMargin
+                width: parent.width - 2 * screen.model.buttonMargin
+                text: screen.model.connectBtnTitle
+                enabled: screen.model.sendRequestBtnEnabled
+                onClicked: screen.model.sendRequest()
+            }
+            Text {
+                objectName: "errorMsgTxt"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: screen.model.errorMsgTxt
+                color: Theme.accent
+                font.pixelSize: 16
+            }
+            Text {
+                objectName: "forgottenPin"
+                width: parent.width
+                height: contentHeight + screen.model.textAreaExtraHeight
+                wrapMode: Text.Wrap
+                text: screen.model.forgottenPin
+                color: Theme.secondaryText
+                font.pixelSize: 14
+            }
+            Text {
+                objectName: "forMoreInformation"
+                width: parent.width
+                height: contentHeight + screen.model.textAreaExtraHeight
+                wrapMode: Text.Wrap
+                textFormat: Text.RichText
+                text: screen.model.forMoreInformation
+                color: Theme.secondaryText
+                linkColor: Theme.primary
+                font.pixelSize: 14
+                onLinkActivated: link => Qt.openUrlExternally(link)
+            }
+        }
+    }
+
+    CustomPreloader {
+        objectName: "connectingOverlay"
+        anchors.fill: parent
+        preloader: screen.model.preloader
+        visible: screen.model.connecting
+    }
+}

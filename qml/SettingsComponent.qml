@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Controls
+import Kivora
+
+// The settings screen, an overlay: the account's phone number and PIN to look at, the
+// member's details to edit, the save and cancel buttons and the error label. It scrolls.
+Rectangle {
+    id: screen
+
+    required property Kivora kivora
+    readonly property SettingsComponentModel model: kivora.accountScreens.settingsComponent
+
+    color: Theme.background
+
+    MouseArea { anchors.fill: parent }
+
+    Connections {
+        target: screen.model
+        function onScrollToErrorRequested() {
+            flick.contentY = Math.max(0, Math.min(errorLabel.y + errorLabel.height + 20 - flick.height,
+                                                  flick.contentHeight - flick.height))
+        }
+        function onScrollToTopRequested() { flick.contentY = 0 }
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentHeight: form.height + 40
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        // A tap beside the inputs takes the focus from them, which closes the keyboard.
+        MouseArea {
+            width: flick.width
+            height: Math.max(flick.height, flick.contentHeight)
+            onClicked: screen.forceActiveFocus()
+        }
+
+        Column {
+            id: form
+            x: 20
+            y: 20
+            width: flick.width - 40
+            spacing: 8
+
+            component Title: Text {
+                width: parent ? parent.width : 0
+                color: Theme.secondaryText
+                font.pixelSize: 14
+            }
+
+            Title { text: screen.model.phoneNumberTitle }
+            TextField {
+                objectName: "phone_number"
+                width: parent.width
+                readOnly: true
+                text: screen.model.phoneNumber
+            }
+            Title { text: screen.model.pinTitle }
+            TextField {
+                objectName: "pin"
+                width: parent.width
+                readOnly: true
+                text: screen.model.maskedPin
+            }
+            Title { text: screen.model.emailTitle }
+            TextField {
+                objectName: "email"
+                width: parent.width
+                text: screen.model.email
+                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                onTextEdited: screen.model.email = text
+            }
+            Title { text: screen.model.firstNameTitle }
+            TextField {
+                objectName: "first_name"
+                width: parent.width
+                text: screen.model.firstName
+                onTextEdited: screen.model.firstName = text
+            }
+            Title { text: screen.model.lastNameTitle }
+            TextField {
+                objectName: "last_name"
+                width: parent.width
+                text: screen.model.lastName
+                onTextEdited: screen.model.lastName = text
+            }
+            Title { text: screen.model.dobTitle }
+            AccountDateSpinner {
+                objectName: "dob"
+                anchors.horizontalCenter: parent.horizontalCenter
+                date: screen.model.dob
+            }
+            Row {
+                spacing: 20
+                RadioButton {
+                    objectName: "gender_m"
+                    text: screen.model.maleTitle
+                    checked: screen.model.genderMale
+                    onClicked: screen.model.genderMale = true
+                }
+                RadioButton {
+                    objectName: "gender_f"
+                    text: screen.model.femaleTitle
+                    checked: !screen.model.genderMale
+                    onClicked: screen.model.genderMale = false
+                }
+            }
+            Row {
+                spacing: 12
+                anchors.horizontalCenter: parent.horizontalCenter
+                Button {
+                    objectName: "updateUserDetailstBtn"
+                    text: screen.model.updateBtnTitle
+                    enabled: screen.model.updateBtnEnabled
+                    onClicked: screen.model.updateUserDetails()
+                }
+                Button {
+                    objectName: "cancelUserDetailsBtn"
+                    text: screen.model.cancelBtnTitle
+                    onClicked: screen.model.cancel()
+                }
+            }
+            Text {
+                id: errorLabel
+                objectName: "errorLabel"
+                width: parent.width
+                // Collapsed, it takes no room in the column.
+                visible: screen.model.errorLabelShown
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                text: screen.model.errorText
+                color: Theme.accent
+                font.pixelSize: 16
+            }
+        }
+    }
+}

@@ -1,0 +1,18 @@
+#include "AccountScreens.h"
+
+#include "KivoraHomeView.h"
+
+AccountScreens::AccountScreens(const AppContext& context, KivoraAppState& app, UiTexts* texts,
+                               DeviceSizes* sizes, KivoraHomeView* home,
+                               LoginComponent::RegisterForPush registerForPushNotification, QObject* parent)
+    : QObject(parent)
+    , _login(new LoginComponent(context, app, home ? home->loginComponent() : nullptr, texts,
+                                std::move(registerForPushNotification), sizes, this))
+    , _settings(new SettingsComponent(context, home ? home->settingsComponent() : nullptr, texts, this))
+    , _sales(new SalesHistory(context, app, home ? home->salesHistory() : nullptr, texts, sizes, this)) {
+    if (!home)
+        return;
+    _sales->setDensityClass(home->densityClass());
+    connect(home, &KivoraHomeView::densityClassChanged, _sales,
+            [this, home] { _sales->setDensityClass(home->densityClass()); });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "LoginComponent.h"
+#include "SalesHistory.h"
+#include "SettingsComponent.h"
+
+#include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+#include <functional>
+
+struct AppContext;
+class DeviceSizes;
+class KivoraAppState;
+class KivoraHomeView;
+class UiTexts;
+
+// The account screens' view models, made once and wired to the home view's handles: the
+// login screen, the settings screen and the purchase history, which follows the view's
+// density class.
+//
+//     AccountScreens account(context, appState, &texts, &deviceSizes, &homeView, registerForPush);
+//     // QML: account.loginComponent, account.settingsComponent, account.salesHistory
+class AccountScreens : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application")
+    Q_PROPERTY(LoginComponent* loginComponent READ loginComponent CONSTANT)
+    Q_PROPERTY(SettingsComponent* settingsComponent READ settingsComponent CONSTANT)
+    Q_PROPERTY(SalesHistory* salesHistory READ salesHistory CONSTANT)
+
+public:
+    AccountScreens(const AppContext& context, KivoraAppState& app, UiTexts* texts, DeviceSizes* sizes,
+                   KivoraHomeView* home, LoginComponent::RegisterForPush registerForPushNotification,
+                   QObject* parent = nullptr);
+
+    LoginComponent* loginComponent() const { return _login; }
+    SettingsComponent* settingsComponent() const { return _settings; }
+    SalesHistory* salesHistory() const { return _sales; }
+
+private:
+    LoginComponent* _login;
+    SettingsComponent* _settings;
+    SalesHistory* _sales;
+};

@@ -1,0 +1,142 @@
+#include "SalesHistory.h"
+
+#include "AppContext.h"
+#include "DensityPictures.h"
+#include "KivoraAppState.h"
+#include "LocalDBQueries.h"
+#include "LocalDBRequests.h"
+#include "ScreenHandle.h"
+#include "SearchSortModule.h"
+#include "UiTexts.h"
+
+#include <QDir>
+
+SalesHistory::SalesHistory(const AppContext& context, KivoraAppState& app, ScreenHandle* handle,
+                           UiTexts* texts, DeviceSizes* sizes, QObject* parent)
+    : QAbstractListModel(parent)
+    , _context(context)
+    , _app(app)
+    , _texts(texts)
+    , _panel(new SearchSortModule(texts, sizes, context.paths.applicationDir, this)) {
+    connect(_panel, &SearchSortModule::listSourceChanged, this, &SalesHistory::showPanelRows);
+    if (handle)
+        connect(handle, &ScreenHandle::updateDBSignal, this, &SalesHistory::read);
+    read();
+}
+
+SalesHistory::RowSizes SalesHistory::rowSizesFor(int densityClass) {
+    switch (densityClass) {
+    case 320:
+        return {115, 160, 110, 190};
+    case 240:
+        return {100, 140, 90, 170};
+    default:
+        return {80, 111, 65, 141};
+    }
+}
+
+QString SalesHistory::discountValue(const QVariant& oldPrice, const QVariant& newPrice) {
+    const double oldValue = oldPrice.toDouble();
+    const double newValue = newPrice.toDouble();
+    // A zero old price has no saving to speak of (and would divide by zero).
+    if (oldValue <= 0 || oldValue == newValue)
+        return QStringLiteral("0");
+    return QString::number(qRound((oldValue - newValue) / oldValue * 100));
+}
+
+int SalesHistory::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(_shown.size());
+}
+
+QVariant SalesHistory::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const QVariantMap& sale = _shown.at(index.row());
+    switch (role) {
+    case SaleRole:
+        return sale;
+    case SaleIdRole:
+        return sale.value(QStringLiteral("sale_id"));
+    case ProductIdRole:
+        return sale.value(QStringLiteral("product_id"));
+    case Qt::DisplayRole:
+    case TitleRole:
+        return sale.value(QStringLiteral("title"));
+    case AuthorRole:
+        return sale.value(QStringLiteral("author"));
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> SalesHistory::roleNames() const {
+    return {{Qt::DisplayRole, "display"}, {SaleRole, "sale"},   {SaleIdRole, "saleId"},
+            {ProductIdRole, "productId"}, {TitleRole, "title"}, {AuthorRole, "author"}};
+}
+
+void SalesHistory::read() {
+    QList<QVariantMap> rows;
+    bool opened = true;
+    {
+        LocalDBRequests db(_context, [&opened](const QString&) { opened = false; });
+        if (opened) {
+            db.selectRequest(LocalDBQueries::selectSalesList(),
+                             [&rows](const RowList& found) { rows = found.value_or(QList<Row>()); });
+        }
+    }
+    if (!opened) {
+        // The message keeps its text; the next reading tries the database again.
+        _panel->createListSourceBackUp({});
+        return;
+    }
+    for (QVariantMap& row : rows)
+        row.insert(QStringLiteral("discount_value"), discountValue(row.value(QStringLiteral("old_price")),
+                                                                   row.value(QStringLiteral("new_price"))));
+    _panel->createListSourceBackUp(rows);
+
+    const auto text = [this](const char* key) {
+        return _texts ? _texts->text(QLatin1String(key)) : QString();
+    };
+    if (!_app.isUserLogIn())
+        setMessage(text("noSuchUserSales"));
+    else if (rows.isEmpty())
+        setMessage(text("noSales"));
+    else
+        setMessage(QString());
+}
+
+void SalesHistory::showPanelRows() {
+    const int before = count();
+    beginResetModel();
+    _shown = _panel->listSource();
+    endResetModel();
+    if (count() != before)
+        emit countChanged();
+}
+
+void SalesHistory::setMessage(const QString& message) {
+    if (message == _message)
+        return;
+    _message = message;
+    emit messageChanged();
+}
+
+void SalesHistory::setDensityClass(int densityClass) {
+    if (densityClass == _densityClass)
+        return;
+    _densityClass = densityClass;
+    _panel->setDensityClass(densityClass);
+    emit densityClassChanged();
+}
+
+QUrl SalesHistory::asset(const QString& relativePath) const {
+    return QUrl::fromLocalFile(QDir(_context.paths.applicationDir).absoluteFilePath(relativePath));
+}
+
+QUrl SalesHistory::badgeSource() const {
+    return asset(DensityPictures::forClass(_densityClass).salesBadge);
+}
+
+QUrl SalesHistory::defaultPicture() const {
+    return asset(DensityPictures::forClass(_densityClass).defaultCover);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "SearchSortModule.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+struct AppContext;
+class DeviceSizes;
+class KivoraAppState;
+class ScreenHandle;
+class UiTexts;
+
+// The member's purchases, newest first, as the search and sort panel above them passes
+// them on. Read from the local database when it is made and on every reload signal of its
+// screen handle; each read replaces the list as a whole. Rows cannot be opened.
+class SalesHistory : public QAbstractListModel {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(SalesHistoryModel)
+    QML_UNCREATABLE("Owned by the application")
+    Q_PROPERTY(SearchSortModule* searchSortModule READ searchSortModule CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    Q_PROPERTY(bool messageShown READ messageShown NOTIFY messageChanged)
+    Q_PROPERTY(int densityClass READ densityClass WRITE setDensityClass NOTIFY densityClassChanged)
+    Q_PROPERTY(int pictureWidth READ pictureWidth NOTIFY densityClassChanged)
+    Q_PROPERTY(int pictureHeight READ pictureHeight NOTIFY densityClassChanged)
+    Q_PROPERTY(int badgeSize READ badgeSize NOTIFY densityClassChanged)
+    Q_PROPERTY(int rowHeight READ rowHeight NOTIFY densityClassChanged)
+    Q_PROPERTY(QUrl badgeSource READ badgeSource NOTIFY densityClassChanged)
+    Q_PROPERTY(QUrl defaultPicture READ defaultPicture NOTIFY densityClassChanged)
+
+public:
+    enum Role { SaleRole = Qt::UserRole + 1, SaleIdRole, ProductIdRole, TitleRole, AuthorRole };
+
+    // The sizes of a row for a density class; 160 stands for any class but 240 and 320.
+    struct RowSizes {
+        int pictureWidth;
+        int pictureHeight;
+        int badgeSize;
+        int rowHeight;
+    };
+    static RowSizes rowSizesFor(int densityClass);
+
+    // The saving of a purchase in whole percent, as text: "0" without an old price (below
+    // 0, or 0) or when nothing was saved.
+    static QString discountValue(const QVariant& oldPrice, const QVariant& newPrice);
+
+    // handle: the home view's hold on the history tab (its updateDBSignal reloads); texts
+    // and sizes may be null.
+    SalesHistory(const AppContext& context, KivoraAppState& app, ScreenHandle* handle, UiTexts* texts,
+                 DeviceSizes* sizes, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const AppContext& context() const { return _context; }
+    SearchSortModule* searchSortModule() const { return _panel; }
+    int count() const { return int(_shown.size()); }
+    const QList<QVariantMap>& rows() const { return _shown; }
+    QString message() const { return _message; }
+    bool messageShown() const { return !_message.isEmpty(); }
+
+    int densityClass() const { return _densityClass; }
+    void setDensityClass(int densityClass);
+    int pictureWidth() const { return rowSizesFor(_densityClass).pictureWidth; }
+    int pictureHeight() const { return rowSizesFor(_densityClass).pictureHeight; }
+    int badgeSize() const { return rowSizesFor(_densityClass).badgeSize; }
+    int rowHeight() const { return rowSizesFor(_densityClass).rowHeight; }
+    QUrl badgeSource() const;
+    QUrl defaultPicture() const;
+
+    // Reads the purchases again (what the reload signal does).
+    Q_INVOKABLE void read();
+
+signals:
+    void countChanged();
+    void messageChanged();
+    void densityClassChanged();
+
+private:
+    void showPanelRows();
+    void setMessage(const QString& message);
+    QUrl asset(const QString& relativePath) const;
+
+    const AppContext& _context;
+    KivoraAppState& _app;
+    QPointer<UiTexts> _texts;
+    SearchSortModule* _panel;
+    QList<QVariantMap> _shown;
+    QString _message;
+    int _densityClass = 160;
+};

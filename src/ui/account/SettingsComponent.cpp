@@ -1,0 +1,213 @@
+#include "SettingsComponent.h"
+
+#include "AppContext.h"
+#include "DateSpinnerModel.h"
+#include "ScreenHandle.h"
+#include "UiTexts.h"
+
+#include <QRegularExpression>
+
+const QString SettingsComponent::EMAIL_TITLE = QStringLiteral("E-mail");
+
+namespace {
+
+const QStringList& titleKeys() {
+    static const QStringList keys{QStringLiteral("phoneNumberTitle"), QStringLiteral("pinTitle"),
+                                  QStringLiteral("firstNameTitle"),   QStringLiteral("lastNameTitle"),
+                                  QStringLiteral("dobTitle"),         QStringLiteral("maleTitle"),
+                                  QStringLiteral("femaleTitle"),      QStringLiteral("updateBtnTitle"),
+                                  QStringLiteral("cancelBtnTitle")};
+    return keys;
+}
+
+// An empty input travels as no value.
+QVariant textOrNothing(const QString& text) {
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+} // namespace
+
+SettingsComponent::SettingsComponent(const AppContext& context, SettingsScreenHandle* handle, UiTexts* texts,
+                                     QObject* parent)
+    : QObject(parent)
+    , _context(context)
+    , _handle(handle)
+    , _texts(texts)
+    , _dob(new DateSpinnerModel(FIRST_YEAR, std::max(NO_DATE_YEAR, context.now().date().year()), this)) {
+    _dob->setDate(QDate(NO_DATE_YEAR, 1, 1));
+    if (_handle)
+        connect(_handle, &ScreenHandle::updateDBSignal, this, &SettingsComponent::fillFields);
+    if (_texts)
+        connect(_texts, &UiTexts::langUpdate, this, &SettingsComponent::setLangTitles);
+    setLangTitles();
+    fillFields();
+}
+
+SettingsComponent::~SettingsComponent() = default;
+
+bool SettingsComponent::isValidName(const QString& text) {
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("[a-zA-Z\\x{0410}-\\x{044F}\\s]+[a-zA-Z\\x{0410}-\\x{044F}\\s_-]*")));
+    return text.isEmpty() || pattern.match(text).hasMatch();
+}
+
+bool SettingsComponent::isValidEmail(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("[a-z0-9._-]+@[a-z0-9.-]+\\.[a-z]{2,4}"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return text.isEmpty() || pattern.match(text).hasMatch();
+}
+
+void SettingsComponent::fillFields() {
+    QPointer<SettingsComponent> self = this;
+    // The reading completes before construction returns.
+    _details = std::make_unique<UpdateUserDetails>(_context, [self](const RowList& details) {
+        if (self)
+            self->fill(details);
+    });
+}
+
+void SettingsComponent::fill(const RowList& details) {
+    if (!details || details->isEmpty())
+        return;
+    const Row& member = details->constFirst();
+    const auto text = [&member](const char* field) { return member.value(QLatin1String(field)).toString(); };
+
+    _phoneNumber = QLatin1Char('+') + text("country_code") + text("phone_number");
+    _maskedPin = QString(text("pin").size(), QChar(0x2022));
+    emit detailsChanged();
+
+    _email = text("email");
+    _firstName = text("first_name");
+    _lastName = text("last_name");
+    emit emailChanged();
+    emit firstNameChanged();
+    emit lastNameChanged();
+
+    const QString dob = text("dob");
+    QDate date = QDate::fromString(dob.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (date == QDate(1900, 1, 1))
+        date.setDate(NO_DATE_YEAR, 1, 1);
+    _dob->setDate(date);
+
+    const bool male = member.value(QStringLiteral("gender")).toInt() != 0;
+    if (male != _genderMale) {
+        _genderMale = male;
+        emit genderChanged();
+    }
+    // The flags describe what the inputs hold now, not an edit that was dropped.
+    revalidate();
+}
+
+void SettingsComponent::setEmail(const QString& text) {
+    if (text == _email)
+        return;
+    _email = text;
+    emit emailChanged();
+    revalidate();
+}
+
+void SettingsComponent::setFirstName(const QString& text) {
+    if (text == _firstName)
+        return;
+    _firstName = text;
+    emit firstNameChanged();
+    revalidate();
+}
+
+void SettingsComponent::setLastName(const QString& text) {
+    if (text == _lastName)
+        return;
+    _lastName = text;
+    emit lastNameChanged();
+    revalidate();
+}
+
+void SettingsComponent::setGenderMale(bool male) {
+    if (male == _genderMale)
+        return;
+    _genderMale = male;
+    emit genderChanged();
+}
+
+void SettingsComponent::revalidate() {
+    const bool email = isValidEmail(_email);
+    const bool first = isValidName(_firstName);
+    const bool last = isValidName(_lastName);
+    if (email == _emailValid && first == _firstNameValid && last == _lastNameValid)
+        return;
+    _emailValid = email;
+    _firstNameValid = first;
+    _lastNameValid = last;
+    emit validityChanged();
+}
+
+QVariantMap SettingsComponent::collectDetails() const {
+    return {{QStringLiteral("dob"), _dob->date().toString(QStringLiteral("yyyy-MM-dd"))},
+            {QStringLiteral("email"), textOrNothing(_email)},
+            {QStringLiteral("first_name"), textOrNothing(_firstName)},
+            {QStringLiteral("last_name"), textOrNothing(_lastName)},
+            {QStringLiteral("gender"), _genderMale ? 1 : 0}};
+}
+
+void SettingsComponent::setSaving(bool saving) {
+    if (saving == _saving)
+        return;
+    _saving = saving;
+    emit savingChanged();
+}
+
+void SettingsComponent::updateUserDetails() {
+    if (_saving || !updateBtnEnabled() || !_details)
+        return;
+    setSaving(true);
+    _closedDuringSave = false;
+    QPointer<SettingsComponent> self = this;
+    _details->updateUserData(collectDetails(), [self](UpdateUserDetails::SaveOutcome outcome) {
+        if (self)
+            self->saveFinished(outcome);
+    });
+}
+
+void SettingsComponent::saveFinished(UpdateUserDetails::SaveOutcome outcome) {
+    setSaving(false);
+    if (_closedDuringSave) {
+        // The member left with cancel meanwhile: closing again would close whatever is open
+        // now. A save that went through still shows in the fields.
+        if (outcome == UpdateUserDetails::SaveOutcome::Saved)
+            fillFields();
+        return;
+    }
+    if (outcome != UpdateUserDetails::SaveOutcome::NotSaved) {
+        close();
+        return;
+    }
+    if (_errorLabelShown)
+        return;
+    _errorLabelShown = true;
+    _errorText = _texts ? _texts->text(QStringLiteral("tryAgainError")) : QString();
+    emit errorChanged();
+    emit scrollToErrorRequested();
+}
+
+void SettingsComponent::cancel() {
+    close();
+}
+
+void SettingsComponent::close() {
+    if (_saving)
+        _closedDuringSave = true;
+    if (_errorLabelShown || !_errorText.isEmpty()) {
+        _errorLabelShown = false;
+        _errorText.clear();
+        emit errorChanged();
+    }
+    emit scrollToTopRequested();
+    if (_handle)
+        emit _handle->hideSettingsComponentSignal();
+}
+
+void SettingsComponent::setLangTitles() {
+    for (const QString& key : titleKeys())
+        _titles.insert(key, _texts ? _texts->text(key) : QString());
+    emit textsChanged();
+}
