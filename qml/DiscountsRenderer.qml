@@ -13,6 +13,7 @@ Item {
 
     signal tapped()
 
+    objectName: "discountRow" + index
     height: vm.rowHeight
 
     DiscountsRendererModel {

@@ -15,6 +15,7 @@ Item {
 
     signal tapped()
 
+    objectName: "sortOption" + index
     height: panel.optionRowHeight
 
     Rectangle {
