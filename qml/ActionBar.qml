@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kivora
+
+// The action bar: the logo button on the left in every state, and on the right the
+// settings button or the log-out button, as the home view's state says. No title.
+ToolBar {
+    id: bar
+
+    required property Kivora kivora
+    readonly property KivoraHomeView homeView: kivora.homeView
+
+    padding: 4
+
+    background: Rectangle { color: Theme.primary }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ToolButton {
+            id: logoButton
+            objectName: "logoButton"
+            padding: 2
+            focusPolicy: Qt.NoFocus
+            contentItem: Image {
+                source: bar.kivora.picture(bar.homeView.logoSource)
+                fillMode: Image.Pad
+            }
+            onClicked: bar.homeView.navigationContent_clickHandler()
+        }
+
+        Item { Layout.fillWidth: true }
+
+        ToolButton {
+            objectName: "settingsButton"
+            visible: bar.homeView.settingsButtonVisible
+            padding: 2
+            focusPolicy: Qt.NoFocus
+            contentItem: Image {
+                source: bar.kivora.picture(bar.homeView.settingsIconSource)
+                fillMode: Image.Pad
+            }
+            onClicked: bar.homeView.actionContent_clickHandler()
+        }
+
+        ToolButton {
+            objectName: "logoutButton"
+            visible: bar.homeView.logoutButtonVisible
+            padding: 2
+            focusPolicy: Qt.NoFocus
+            contentItem: Image {
+                source: bar.kivora.picture(bar.homeView.logoutIconSource)
+                fillMode: Image.Pad
+            }
+            onClicked: bar.homeView.actionContent_clickHandler()
+        }
+    }
+}

@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Controls
+import Kivora
+
+// The client's one window: the action bar over the home view's content area, in which the
+// tab bar, the three tab screens and the three overlays stand where the home view puts
+// them; the loading overlay and the splash above everything.
+ApplicationWindow {
+    id: window
+
+    required property Kivora kivora
+    readonly property KivoraHomeView homeView: kivora.homeView
+
+    title: "Kivora"
+    visible: true
+    color: Theme.background
+
+    ActionBar {
+        id: actionBar
+        objectName: "actionBar"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        kivora: window.kivora
+    }
+
+    Item {
+        id: content
+        objectName: "content"
+        anchors.top: actionBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+
+        // Horizontal swipes over whatever shows. A handler on the parent sees every press
+        // that the screens take too, so taps and vertical drags still reach them; a
+        // sideways drag is taken over.
+        DragHandler {
+            id: swipe
+            objectName: "swipeHandler"
+            target: null
+            yAxis.enabled: false
+            onActiveChanged: {
+                if (!active)
+                    window.kivora.swipeFinished(swipe.translation.x, swipe.translation.y,
+                                                swipe.centroid.velocity.x)
+            }
+        }
+
+        NavigationButtonBar {
+            id: tabBar
+            objectName: "navigationButtonBar"
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            // Above every tab (levels 1 to 4), beneath every overlay (6 to 8).
+            z: 5
+            navigation: window.homeView.navigationButtonBar
+        }
+
+        ScreenPlace {
+            objectName: "allDiscountsPlace"
+            handle: window.homeView.allDiscounts
+            AllDiscounts { anchors.fill: parent; kivora: window.kivora }
+        }
+        ScreenPlace {
+            objectName: "smsDiscountsPlace"
+            handle: window.homeView.smsDiscounts
+            SMSDiscounts { anchors.fill: parent; kivora: window.kivora }
+        }
+        ScreenPlace {
+            objectName: "salesHistoryPlace"
+            handle: window.homeView.salesHistory
+            SalesHistory { anchors.fill: parent; kivora: window.kivora }
+        }
+        ScreenPlace {
+            objectName: "detailedDiscountPlace"
+            handle: window.homeView.detailedDiscount
+            DetailedDiscount { anchors.fill: parent; kivora: window.kivora }
+        }
+        ScreenPlace {
+            objectName: "settingsComponentPlace"
+            handle: window.homeView.settingsComponent
+            SettingsComponent { anchors.fill: parent; kivora: window.kivora }
+        }
+        ScreenPlace {
+            objectName: "loginComponentPlace"
+            handle: window.homeView.loginComponent
+            LoginComponent { anchors.fill: parent; kivora: window.kivora }
+        }
+
+        Connections {
+            target: window.homeView
+            function onFocusTabBarRequested() { tabBar.forceActiveFocus() }
+        }
+    }
+
+    CustomPreloader {
+        objectName: "customPreloader"
+        anchors.fill: parent
+        z: 100
+        visible: window.homeView.preloaderVisible
+        preloader: window.homeView.preloader
+    }
+
+    SplashScreen {
+        objectName: "splashScreen"
+        anchors.fill: parent
+        z: 1000
+        visible: window.kivora.splashVisible
+        source: window.kivora.splashVisible ? window.kivora.splashSource : ""
+    }
+}

@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import Kivora
+
+// The tab bar: the three tab names side by side over the full width, one always selected.
+// A tap goes to the view model, which decides whether it is a change.
+TabBar {
+    id: bar
+
+    required property NavigationButtonBarModel navigation
+
+    height: navigation.barHeight
+    spacing: 0
+    currentIndex: navigation.selectedIndex
+
+    background: Rectangle { color: Theme.surface }
+
+    Repeater {
+        model: bar.navigation.items
+
+        TabButton {
+            id: button
+
+            required property int index
+            required property string modelData
+
+            objectName: "tabButton" + index
+            height: bar.height
+            padding: 0
+            contentItem: Text {
+                objectName: "tabText" + button.index
+                text: button.modelData
+                font.bold: true
+                fontSizeMode: Text.VerticalFit
+                minimumPixelSize: 8
+                font.pixelSize: 14
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+                color: button.checked ? Theme.primary : Theme.secondaryText
+            }
+            onClicked: bar.navigation.tap(index)
+        }
+    }
+}

@@ -1,0 +1,20 @@
+import QtQuick
+import Kivora
+
+// The place of the list of personal discounts (tab 1); the screen's content comes with its view model.
+Rectangle {
+    id: screen
+
+    required property Kivora kivora
+    readonly property NavigationButtonBarModel navigation: kivora.homeView.navigationButtonBar
+
+    color: Theme.background
+
+    Text {
+        objectName: "placeholderTitle"
+        anchors.centerIn: parent
+        text: screen.navigation.items.length > 1 ? screen.navigation.items[1] : ""
+        color: Theme.secondaryText
+        font.pixelSize: 20
+    }
+}

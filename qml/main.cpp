@@ -1,0 +1,59 @@
+// kivora: the client. Opens the phone-sized window, or with --tour walks through the client
+// offscreen and writes a picture of every step.
+
+#include "DeviceProfile.h"
+#include "Kivora.h"
+#include "KivoraWindow.h"
+#include "PlatformStorage.h"
+#include "ShellOptions.h"
+#include "Tour.h"
+
+#include <QGuiApplication>
+#include <QTextStream>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(KivoraPlugin)
+
+namespace {
+
+int runClient(const ShellOptions& options) {
+    const DeviceProfile profile = DeviceProfile::choose(options, QGuiApplication::primaryScreen());
+    KivoraSetup setup;
+    setup.settings = DeploymentSettings::compiledIn();
+    setup.paths = platformStoragePaths();
+    setup.densityClass = profile.densityClass();
+
+    Kivora kivora(setup);
+    KivoraWindow window(kivora, profile.windowSize);
+    if (!window.window()) {
+        QTextStream(stderr) << "kivora: " << window.errorString() << Qt::endl;
+        return 1;
+    }
+    QObject::connect(&kivora, &Kivora::closeRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    window.window()->show();
+    window.startAfterFirstFrame();
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // The tour needs no display: it draws offscreen, with the software renderer.
+    if (ShellOptions::asksForTour(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+            qputenv("QT_QUICK_BACKEND", "software");
+    }
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kivora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KIVORA_VERSION));
+
+    QString error;
+    const std::optional<ShellOptions> options = ShellOptions::parse(QCoreApplication::arguments(), &error);
+    if (!options) {
+        QTextStream(stderr) << "kivora: " << error << Qt::endl;
+        return 2;
+    }
+    return options->tour() ? Tour::run(*options) : runClient(*options);
+}

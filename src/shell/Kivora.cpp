@@ -1,0 +1,137 @@
+#include "Kivora.h"
+
+#include "AppMain.h"
+#include "BackKeyFilter.h"
+#include "DensityPictures.h"
+#include "DeviceSizes.h"
+#include "HomeViewServices.h"
+#include "IsUserLogIn.h"
+#include "KivoraAppState.h"
+#include "KivoraHomeView.h"
+#include "Languages.h"
+#include "NoUserData.h"
+#include "SwipeRecognizer.h"
+#include "UiTexts.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QWindow>
+
+Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
+    : QObject(parent)
+    , _densityClass(setup.densityClass)
+    , _appState(std::make_unique<KivoraAppState>())
+    , _texts(std::make_unique<UiTexts>())
+    , _deviceSizes(std::make_unique<DeviceSizes>()) {
+    _context.settings = setup.settings;
+    _context.paths = setup.paths;
+    _context.timeouts = setup.timeouts;
+    _context.network = &_network;
+
+    _homeView = std::make_unique<KivoraHomeView>(*_appState, _texts.get(), services(), _context.timeouts);
+    _homeView->setDensityClass(_densityClass);
+    connect(_homeView.get(), &KivoraHomeView::quitRequested, this, &Kivora::closeRequested);
+    connect(_homeView.get(), &KivoraHomeView::componentsAddedChanged, this, &Kivora::hideSplash);
+}
+
+// The home view goes before what its operations use; operations still in flight hold
+// copies of what they need or are dropped with the event loop.
+Kivora::~Kivora() {
+    _homeView.reset();
+    _lang.reset();
+}
+
+QUrl Kivora::splashSource() const {
+    return picture(DensityPictures::splash());
+}
+
+QUrl Kivora::picture(const QString& relativePath) const {
+    if (relativePath.isEmpty())
+        return {};
+    return QUrl::fromLocalFile(QDir(_context.paths.applicationDir).absoluteFilePath(relativePath));
+}
+
+void Kivora::appComplete(QWindow* window) {
+    if (window)
+        window->installEventFilter(new BackKeyFilter([this] { backKeyPressedHandler(); }, window));
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, this,
+                qOverload<Qt::ApplicationState>(&Kivora::appState));
+        appState(application->applicationState());
+    }
+}
+
+void Kivora::start() {
+    if (started())
+        return;
+    _lang = std::make_unique<Languages>(_context);
+    connect(_lang.get(), &Languages::langUpdate, this, &Kivora::copyTexts);
+    copyTexts();
+    _homeView->creationCompleteHandler();
+}
+
+void Kivora::backKeyPressedHandler() {
+    _homeView->backKeyPressedHandler();
+}
+
+void Kivora::appState(Qt::ApplicationState state) {
+    _appState->setIsAppInForeground(state == Qt::ApplicationActive);
+}
+
+void Kivora::resize(int width, int height) {
+    _deviceSizes->resize(width, height);
+    _homeView->resizeHandler(width);
+}
+
+void Kivora::swipeFinished(qreal dx, qreal dy, qreal velocityX) {
+    if (const int offset = SwipeRecognizer::offset(dx, dy, velocityX, _homeView->deviceWidth()))
+        _homeView->gestureSwipeHandler(offset);
+}
+
+void Kivora::copyTexts() {
+    QHash<QString, QString> texts;
+    const QVariantMap current = _lang->currentLang();
+    for (auto it = current.cbegin(); it != current.cend(); ++it)
+        texts.insert(it.key(), it.value().toString());
+    _texts->setCurrentLang(texts);
+}
+
+void Kivora::hideSplash() {
+    if (!_homeView->componentsAdded() || !_splashVisible)
+        return;
+    _splashVisible = false;
+    emit splashVisibleChanged();
+}
+
+template <typename... Args> std::function<void(Args...)> Kivora::tracked(std::function<void(Args...)> done) {
+    ++_running;
+    if (_running == 1)
+        emit busyChanged();
+    QPointer<Kivora> self(this);
+    return [self, done = std::move(done)](Args... args) {
+        if (self && --self->_running == 0)
+            emit self->busyChanged();
+        if (done)
+            done(args...);
+    };
+}
+
+HomeViewServices Kivora::services() {
+    HomeViewServices services;
+    QPointer<KivoraAppState> state(_appState.get());
+    auto setIsUserLogIn = [state](bool value) {
+        if (state)
+            state->setIsUserLogIn(value);
+    };
+
+    services.checkUserLogIn = [this, setIsUserLogIn](std::function<void()> done) {
+        IsUserLogIn(_context, setIsUserLogIn, std::move(done));
+    };
+    services.runStartupDecision = [this, setIsUserLogIn](std::function<void(bool, bool)> done) {
+        AppMain(_context, setIsUserLogIn, tracked(std::move(done)));
+    };
+    services.downloadPublicCatalogue = [this](std::function<void(bool)> done) {
+        NoUserData(_context, tracked(std::move(done)));
+    };
+    return services;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "AppContext.h"
+#include "DeviceSizes.h"
+#include "KivoraAppState.h"
+#include "KivoraHomeView.h"
+#include "Languages.h"
+#include "UiTexts.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+
+class QWindow;
+
+// What the client is started with: everything else is built from it.
+struct KivoraSetup {
+    DeploymentSettings settings;
+    StoragePaths paths;
+    Timeouts timeouts;
+    int densityClass = 160;
+};
+
+// The application object: the one place that builds and wires the long-lived objects (the
+// context with the settings, the network access manager, the storage folders and the clock;
+// the language texts; the shared state; the home view and the operations it runs) and
+// that watches the platform's life-cycle events and the back key.
+class Kivora : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(KivoraHomeView* homeView READ homeView CONSTANT)
+    Q_PROPERTY(KivoraAppState* appState READ appState CONSTANT)
+    Q_PROPERTY(UiTexts* texts READ texts CONSTANT)
+    Q_PROPERTY(DeviceSizes* deviceSizes READ deviceSizes CONSTANT)
+    Q_PROPERTY(int densityClass READ densityClass CONSTANT)
+    Q_PROPERTY(bool splashVisible READ splashVisible NOTIFY splashVisibleChanged)
+    Q_PROPERTY(QUrl splashSource READ splashSource CONSTANT)
+
+public:
+    explicit Kivora(const KivoraSetup& setup, QObject* parent = nullptr);
+    ~Kivora() override;
+
+    const AppContext& context() const { return _context; }
+    KivoraHomeView* homeView() const { return _homeView.get(); }
+    KivoraAppState* appState() const { return _appState.get(); }
+    UiTexts* texts() const { return _texts.get(); }
+    DeviceSizes* deviceSizes() const { return _deviceSizes.get(); }
+    // Absent until start().
+    Languages* lang() const { return _lang.get(); }
+    int densityClass() const { return _densityClass; }
+
+    // The splash shows from the first frame until start-up has placed the screens.
+    bool splashVisible() const { return _splashVisible; }
+    QUrl splashSource() const;
+    // A picture shipped with the client, by its path under the application folder.
+    Q_INVOKABLE QUrl picture(const QString& relativePath) const;
+
+    // The window exists: listen to the back key on it and to activation and deactivation.
+    void appComplete(QWindow* window);
+    // The home view's creation is complete: the language texts start loading and the
+    // start-up sequence runs.
+    void start();
+    bool started() const { return _lang != nullptr; }
+
+    // Listeners installed by appComplete.
+    void backKeyPressedHandler();
+    void appState(Qt::ApplicationState state);
+    // Every resize of the window.
+    void resize(int width, int height);
+    // The end of a horizontal drag on the tab area.
+    Q_INVOKABLE void swipeFinished(qreal dx, qreal dy, qreal velocityX);
+
+    // True while an operation the home view started (start-up decision, catalogue download)
+    // has not reported yet.
+    bool busy() const { return _running > 0; }
+
+signals:
+    void splashVisibleChanged();
+    void busyChanged();
+    // The back key on the last history entry: the client closes.
+    void closeRequested();
+
+private:
+    HomeViewServices services();
+    template <typename... Args> std::function<void(Args...)> tracked(std::function<void(Args...)> done);
+    void copyTexts();
+    void hideSplash();
+
+    AppContext _context;
+    int _densityClass;
+    QNetworkAccessManager _network;
+    std::unique_ptr<KivoraAppState> _appState;
+    std::unique_ptr<UiTexts> _texts;
+    std::unique_ptr<DeviceSizes> _deviceSizes;
+    std::unique_ptr<KivoraHomeView> _homeView;
+    std::unique_ptr<Languages> _lang;
+    bool _splashVisible = true;
+    int _running = 0;
+};

@@ -1,0 +1,54 @@
+#include "KivoraWindow.h"
+
+#include "Kivora.h"
+
+#include <QQmlComponent>
+#include <QTimer>
+
+QUrl KivoraWindow::mainFile() {
+    return QUrl(QStringLiteral("qrc:/qt/qml/Kivora/Main.qml"));
+}
+
+KivoraWindow::KivoraWindow(Kivora& kivora, QSize size)
+    : _kivora(kivora) {
+    _engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QObject::connect(&_engine, &QQmlApplicationEngine::warnings, &_engine,
+                     [this](const QList<QQmlError>& list) {
+                         for (const QQmlError& warning : list)
+                             _error += warning.toString() + QLatin1Char('\n');
+                     });
+    _engine.setInitialProperties({{QStringLiteral("kivora"), QVariant::fromValue(&kivora)}});
+    _engine.load(mainFile());
+
+    const QList<QObject*> roots = _engine.rootObjects();
+    _window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+    if (!_window) {
+        if (_error.isEmpty())
+            _error = QStringLiteral("the main window did not load");
+        return;
+    }
+    _error.clear();
+    auto report = [this] { _kivora.resize(_window->width(), _window->height()); };
+    QObject::connect(_window, &QWindow::widthChanged, &_engine, report);
+    QObject::connect(_window, &QWindow::heightChanged, &_engine, report);
+    _window->resize(size);
+    report();
+    _kivora.appComplete(_window);
+}
+
+void KivoraWindow::startAfterFirstFrame() {
+    if (!_window) {
+        _kivora.start();
+        return;
+    }
+    QPointer<Kivora> kivora(&_kivora);
+    auto start = [kivora] {
+        if (kivora)
+            kivora->start();
+    };
+    // Queued, so the frame that showed the splash is finished first.
+    QObject::connect(_window, &QQuickWindow::frameSwapped, &_engine, start,
+                     static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    // A window that is never drawn (hidden, minimised at once) still starts.
+    QTimer::singleShot(1000, &_engine, start);
+}

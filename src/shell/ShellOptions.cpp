@@ -1,0 +1,91 @@
+#include "ShellOptions.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+#include <cstring>
+
+namespace {
+std::optional<QSize> parseSize(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
+    if (size.width() < 100 || size.height() < 100)
+        return std::nullopt;
+    return size;
+}
+} // namespace
+
+std::optional<ShellOptions> ShellOptions::parse(const QStringList& arguments, QString* error) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The Kivora client."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption dpiOption(
+        QStringLiteral("dpi"), QStringLiteral("Emulate a screen of D dots per inch."), QStringLiteral("D"));
+    const QCommandLineOption sizeOption(
+        QStringLiteral("size"),
+        QStringLiteral("Emulate a screen of W x H pixels; the window takes that size."),
+        QStringLiteral("WxH"));
+    const QCommandLineOption tourOption(
+        QStringLiteral("tour"),
+        QStringLiteral("Walk through the client offscreen and write a picture of every step into DIR."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption phoneOption(
+        QStringLiteral("phone"), QStringLiteral("Phone number the tour signs in with."), QStringLiteral("P"));
+    const QCommandLineOption pinOption(QStringLiteral("pin"), QStringLiteral("PIN the tour signs in with."),
+                                       QStringLiteral("N"));
+    parser.addOptions({dpiOption, sizeOption, tourOption, phoneOption, pinOption});
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return std::nullopt;
+    }
+    if (parser.isSet(helpOption))
+        parser.showHelp(0);
+    if (parser.isSet(versionOption))
+        parser.showVersion();
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("unexpected argument: ") + parser.positionalArguments().first();
+        return std::nullopt;
+    }
+
+    ShellOptions options;
+    if (parser.isSet(dpiOption)) {
+        bool ok = false;
+        const double dpi = parser.value(dpiOption).toDouble(&ok);
+        if (!ok || dpi < 50 || dpi > 1000) {
+            *error = QStringLiteral("--dpi takes dots per inch between 50 and 1000");
+            return std::nullopt;
+        }
+        options.dpi = dpi;
+    }
+    if (parser.isSet(sizeOption)) {
+        options.size = parseSize(parser.value(sizeOption));
+        if (!options.size) {
+            *error = QStringLiteral("--size takes WIDTHxHEIGHT in pixels, each at least 100");
+            return std::nullopt;
+        }
+    }
+    options.tourDir = parser.value(tourOption);
+    options.phoneNumber = parser.value(phoneOption);
+    options.pin = parser.value(pinOption);
+    if (!options.tour() && (parser.isSet(phoneOption) || parser.isSet(pinOption))) {
+        *error = QStringLiteral("--phone and --pin belong to --tour");
+        return std::nullopt;
+    }
+    if (parser.isSet(phoneOption) != parser.isSet(pinOption)) {
+        *error = QStringLiteral("--phone and --pin go together");
+        return std::nullopt;
+    }
+    return options;
+}
+
+bool ShellOptions::asksForTour(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tour") == 0 || std::strncmp(argv[i], "--tour=", 7) == 0)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The desktop client's command line: device emulation and the scripted tour.
+struct ShellOptions {
+    std::optional<double> dpi; // --dpi D: the dots per inch of the emulated device
+    std::optional<QSize> size; // --size WxH: its resolution, which is also the window size
+    QString tourDir;           // --tour DIR: run the tour and write its pictures there
+    QString phoneNumber;       // --phone P: who signs in during the tour
+    QString pin;               // --pin N
+
+    bool tour() const { return !tourDir.isEmpty(); }
+
+    // Parses arguments (the program name first). On an unknown option or a bad value
+    // returns nothing and says why in *error; --help and --version print and exit.
+    static std::optional<ShellOptions> parse(const QStringList& arguments, QString* error);
+
+    // Whether the raw command line asks for the tour; read before the application object
+    // exists, because the tour chooses the offscreen platform.
+    static bool asksForTour(int argc, char** argv);
+};

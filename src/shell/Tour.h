@@ -1,0 +1,83 @@
+#pragma once
+
+#include "UserInput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QObject>
+#include <QTextStream>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+
+class Kivora;
+class KivoraWindow;
+struct ShellOptions;
+
+// The scripted tour: walks through the client as a user would (start, sign in, every tab, a
+// swipe each way, the back key, the logo, each overlay there is) and after every step writes
+// a picture of the window and a line of the view's state and history into tour.log. Each
+// step waits for what it started (slides, the network) to settle, up to a generous cap.
+class Tour : public QObject {
+    Q_OBJECT
+
+public:
+    // Who signs in when no --phone and --pin are given: the first member of the reference
+    // server's sample club.
+    static const QString DEMO_PHONE_NUMBER;
+    static const QString DEMO_PIN;
+
+    // Builds the client against the compiled-in settings, with storage of its own in a
+    // fresh folder so every tour starts as a first launch, and walks the script. Returns
+    // the process exit code: 0 when every step settled and every picture was written.
+    static int run(const ShellOptions& options);
+
+    Tour(Kivora& kivora, KivoraWindow& window, const ShellOptions& options, const QDir& dir,
+         QObject* parent = nullptr);
+
+    void start();
+    // The log so far.
+    QString log() const { return _logText; }
+
+signals:
+    void finished(int exitCode);
+
+private:
+    struct Step {
+        QString name;
+        QString description;
+        // Does what the user does; returns why the step cannot be taken, or nothing.
+        std::function<QString()> action;
+        // What else must hold before the picture is taken.
+        std::function<bool()> until = [] { return true; };
+        std::chrono::milliseconds cap{10000};
+    };
+
+    QList<Step> script();
+    void runStep();
+    void poll();
+    void finishStep(bool settledInTime);
+    bool settled() const;
+    QString stateLine() const;
+    QString signIn();
+    QString tap(const QString& objectName);
+    QString swipe(int direction);
+    void write(const QString& line);
+
+    Kivora& _kivora;
+    KivoraWindow& _window;
+    UserInput _input;
+    QString _phoneNumber;
+    QString _pin;
+    QDir _dir;
+    QFile _logFile;
+    QString _logText;
+    QList<Step> _steps;
+    int _current = -1;
+    std::chrono::steady_clock::time_point _stepStarted;
+    QTimer _poll;
+    bool _signingIn = false;
+    bool _closeRequested = false;
+    bool _failed = false;
+};

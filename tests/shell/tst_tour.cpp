@@ -1,0 +1,54 @@
+#include "ShellFixture.h"
+
+#include "KivoraHomeView.h"
+#include "ReferenceServer.h"
+#include "ShellOptions.h"
+#include "Tour.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(KivoraPlugin)
+
+// The whole tour against a reference server: it signs in through the real flow, walks
+// every step, and leaves a picture of each step that was taken and a log of them all.
+class TestTour : public QObject {
+    Q_OBJECT
+
+private slots:
+    void walksTheScriptAgainstAServer() {
+        ReferenceServer server;
+        QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+        ShellFixture shell(server.settings());
+        shell.start(240, {480, 800}, false);
+
+        QTemporaryDir out;
+        ShellOptions options;
+        options.tourDir = out.path();
+        options.phoneNumber = QStringLiteral("+359") + server.member(0).phoneNumber;
+        options.pin = server.member(0).pin;
+        Tour tour(shell.kivora(), *shell.windowObject(), options, QDir(out.path()));
+        QSignalSpy finished(&tour, &Tour::finished);
+        tour.start();
+        QVERIFY(finished.wait(120000));
+        QCOMPARE(finished.first().first().toInt(), 0);
+
+        const QString log = tour.log();
+        QVERIFY2(log.contains(QStringLiteral("signed in")), qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("gave up")), qPrintable(log));
+        QCOMPARE(shell.homeView()->historyNames(), QStringList{QStringLiteral("AllDiscounts")});
+        QCOMPARE(shell.homeView()->currentState(), KivoraHomeView::COMMON_STATE);
+
+        const QStringList pictures = QDir(out.path()).entryList({QStringLiteral("*.png")});
+        QVERIFY2(pictures.size() >= 14, qPrintable(pictures.join(QLatin1Char(' '))));
+        for (const QString& name : pictures) {
+            const QImage picture(out.filePath(name));
+            QCOMPARE(picture.size(), QSize(480, 800));
+        }
+        QVERIFY(QFile::exists(out.filePath(QStringLiteral("tour.log"))));
+    }
+};
+
+QTEST_MAIN(TestTour)
+#include "tst_tour.moc"

@@ -1,0 +1,240 @@
+#include "ShellFixture.h"
+
+#include "KivoraAppState.h"
+#include "KivoraHomeView.h"
+#include "LocalDBQueries.h"
+#include "ScreenHandle.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <set>
+
+Q_IMPORT_QML_PLUGIN(KivoraPlugin)
+
+namespace {
+QString textOf(const QQuickItem* item) {
+    return item ? item->property("text").toString() : QStringLiteral("<no item>");
+}
+
+void storeMember(TestDatabase& db) {
+    QVERIFY(db.insert(LocalDBQueries::insertInUsers(),
+                      {{{QStringLiteral("phone_number"), QStringLiteral("888000111")},
+                        {QStringLiteral("pin"), QStringLiteral("4321")}}}));
+}
+
+void swipe(QWindow* window, QPoint from, QPoint to) {
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(window, from + (to - from) * i / 10);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+}
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    // First launch: the splash gives way to the home view, the tab bar reads the shipped
+    // texts and the login screen covers the view from the first frame.
+    void firstLaunchShowsTheTabTextsUnderTheLoginScreen() {
+        ShellFixture shell;
+        shell.start(160, {480, 800}, false);
+        QVERIFY(shell.kivora().splashVisible());
+        QVERIFY(shell.item(QStringLiteral("splashScreen"))->isVisible());
+        QCOMPARE(textOf(shell.item(QStringLiteral("tabText0"))), QString());
+
+        shell.kivora().start();
+        QTRY_VERIFY(shell.settled());
+        QVERIFY(!shell.item(QStringLiteral("splashScreen"))->isVisible());
+        QTRY_COMPARE(textOf(shell.item(QStringLiteral("tabText0"))), QStringLiteral("ВСИЧКИ"));
+        QCOMPARE(textOf(shell.item(QStringLiteral("tabText1"))), QStringLiteral("ИНДИВИДУАЛНИ"));
+        QCOMPARE(textOf(shell.item(QStringLiteral("tabText2"))), QStringLiteral("ИСТОРИЯ"));
+        QCOMPARE(textOf(shell.item(QStringLiteral("loadingText"))), QStringLiteral("Зареждане..."));
+
+        const QQuickItem* login = shell.item(QStringLiteral("loginComponentPlace"));
+        QVERIFY(login->isVisible());
+        QCOMPARE(login->x(), 0.0);
+        QCOMPARE(shell.homeView()->currentState(), KivoraHomeView::LOGIN_STATE);
+        QVERIFY(shell.kivora().appState()->isTheFirstTimeAppOpened());
+
+        const QImage picture = shell.window()->grabWindow();
+        QCOMPARE(picture.size(), QSize(480, 800));
+        std::set<QRgb> colours;
+        for (int y = 0; y < picture.height(); y += 7)
+            for (int x = 0; x < picture.width(); x += 7)
+                colours.insert(picture.pixel(x, y));
+        QVERIFY2(colours.size() > 3, "the window drew next to nothing");
+    }
+
+    void densityClassSizesTheBars_data() {
+        QTest::addColumn<int>("densityClass");
+        QTest::addColumn<int>("barHeight");
+        QTest::newRow("160") << 160 << 28;
+        QTest::newRow("240") << 240 << 40;
+        QTest::newRow("320") << 320 << 60;
+    }
+
+    void densityClassSizesTheBars() {
+        QFETCH(int, densityClass);
+        QFETCH(int, barHeight);
+        ShellFixture shell;
+        shell.start(densityClass);
+        QTRY_VERIFY(shell.settled());
+        QCOMPARE(shell.item(QStringLiteral("navigationButtonBar"))->height(), qreal(barHeight));
+        const QString logo = shell.item(QStringLiteral("logoButton"))
+                                 ->property("contentItem")
+                                 .value<QQuickItem*>()
+                                 ->property("source")
+                                 .toUrl()
+                                 .toLocalFile();
+        QVERIFY2(logo.endsWith(QStringLiteral("logo_%1dpi.png").arg(densityClass)), qPrintable(logo));
+        QVERIFY2(QFile::exists(logo), qPrintable(logo));
+    }
+
+    // A database that cannot be opened ends start-up on the login screen with the database
+    // error, with the tab bar and lists added behind it.
+    void databaseThatCannotBeOpened_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("working copy is not a database") << QStringLiteral("garbage");
+        QTest::newRow("shipped file missing") << QStringLiteral("missing");
+    }
+
+    void databaseThatCannotBeOpened() {
+        QFETCH(QString, fault);
+        ShellFixture shell;
+        if (fault == QStringLiteral("garbage")) {
+            QFile file(shell.db().workingFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        } else {
+            QVERIFY(QFile::remove(shell.db().shippedFile()));
+        }
+        shell.start();
+        QTRY_VERIFY(shell.settled());
+
+        QVERIFY(shell.homeView()->loginComponent()->dbError());
+        QCOMPARE(shell.homeView()->currentState(), KivoraHomeView::LOGIN_STATE);
+        QCOMPARE(shell.homeView()->historyNames(), QStringList{QStringLiteral("LoginComponent")});
+        const QQuickItem* login = shell.item(QStringLiteral("loginComponentPlace"));
+        QVERIFY(login->isVisible());
+        QCOMPARE(login->x(), 0.0);
+        QVERIFY(shell.homeView()->componentsAdded());
+        QVERIFY(!shell.kivora().appState()->isUserLogIn());
+
+        // Back from there closes the client, and nothing else happens.
+        QSignalSpy close(&shell.kivora(), &Kivora::closeRequested);
+        QTest::keyClick(shell.window(), Qt::Key_Escape);
+        QCOMPARE(close.count(), 1);
+    }
+
+    // A stored member sees the lists at once; the failed update changes nothing of that.
+    void storedMemberGetsTheListsWhenTheUpdateFails() {
+        ShellFixture shell;
+        storeMember(shell.db());
+        shell.start();
+        QTRY_VERIFY(shell.settled());
+        QCOMPARE(shell.homeView()->currentState(), KivoraHomeView::COMMON_STATE);
+        QCOMPARE(shell.homeView()->historyNames(), QStringList{QStringLiteral("AllDiscounts")});
+        QVERIFY(shell.kivora().appState()->isUserLogIn());
+        QVERIFY(!shell.kivora().appState()->isTheFirstTimeAppOpened());
+        const QQuickItem* login = shell.item(QStringLiteral("loginComponentPlace"));
+        QVERIFY(!login->isVisible());
+        QCOMPARE(login->x(), 480.0);
+        QVERIFY(shell.item(QStringLiteral("allDiscountsPlace"))->isVisible());
+        QVERIFY(shell.item(QStringLiteral("settingsButton"))->isVisible());
+        QVERIFY(!shell.item(QStringLiteral("logoutButton"))->isVisible());
+    }
+
+    void backKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("isBack");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier) << true;
+        QTest::newRow("platform back key") << int(Qt::Key_Back) << int(Qt::NoModifier) << true;
+        QTest::newRow("mouse back button") << -1 << 0 << true;
+        QTest::newRow("Left alone") << int(Qt::Key_Left) << int(Qt::NoModifier) << false;
+        QTest::newRow("Ctrl+Escape") << int(Qt::Key_Escape) << int(Qt::ControlModifier) << false;
+    }
+
+    // On the first launch the history holds the login screen alone: back closes the client.
+    void backKeys() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, isBack);
+        ShellFixture shell;
+        shell.start();
+        QTRY_VERIFY(shell.settled());
+        QSignalSpy close(&shell.kivora(), &Kivora::closeRequested);
+        if (key < 0)
+            QTest::mouseClick(shell.window(), Qt::BackButton, {}, QPoint(200, 400));
+        else
+            QTest::keyClick(shell.window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(close.count(), isBack ? 1 : 0);
+        QCOMPARE(shell.homeView()->historyNames(), QStringList{QStringLiteral("LoginComponent")});
+    }
+
+    void tapsAndSwipesReachTheHomeView() {
+        ShellFixture shell;
+        storeMember(shell.db());
+        shell.start();
+        QTRY_VERIFY(shell.settled());
+        const QStringList all{QStringLiteral("AllDiscounts")};
+
+        QTest::mouseClick(shell.window(), Qt::LeftButton, {}, shell.centreOf(QStringLiteral("tabButton2")));
+        QTRY_VERIFY(shell.settled());
+        QCOMPARE(shell.homeView()->historyNames(), all + QStringList{QStringLiteral("SalesHistory")});
+        QCOMPARE(shell.homeView()->navigationButtonBar()->selectedIndex(), 2);
+
+        // Leftwards from the last tab brings the first.
+        swipe(shell.window(), {400, 400}, {100, 410});
+        QTRY_VERIFY(shell.settled());
+        QCOMPARE(shell.homeView()->historyNames(), all + QStringList{QStringLiteral("SalesHistory")} + all);
+        QCOMPARE(shell.homeView()->navigationButtonBar()->selectedIndex(), 0);
+
+        // A short or vertical drag is no swipe.
+        swipe(shell.window(), {240, 300}, {250, 600});
+        QTRY_VERIFY(shell.settled());
+        QCOMPARE(shell.homeView()->historyNames().size(), 3);
+
+        // The settings button opens the settings screen; a rightward swipe over it closes it.
+        QTest::mouseClick(shell.window(), Qt::LeftButton, {},
+                          shell.centreOf(QStringLiteral("settingsButton")));
+        QTRY_VERIFY(shell.settled());
+        QCOMPARE(shell.homeView()->currentState(), KivoraHomeView::SETTINGS_STATE);
+        QCOMPARE(shell.item(QStringLiteral("settingsComponentPlace"))->x(), 0.0);
+        swipe(shell.window(), {100, 400}, {400, 400});
+        QTRY_VERIFY(shell.settled());
+        QCOMPARE(shell.homeView()->currentState(), KivoraHomeView::COMMON_STATE);
+        QVERIFY(!shell.item(QStringLiteral("settingsComponentPlace"))->isVisible());
+
+        // The logo goes back to the first tab.
+        QTest::mouseClick(shell.window(), Qt::LeftButton, {}, shell.centreOf(QStringLiteral("tabButton1")));
+        QTRY_VERIFY(shell.settled());
+        QTest::mouseClick(shell.window(), Qt::LeftButton, {}, shell.centreOf(QStringLiteral("logoButton")));
+        QTRY_VERIFY(shell.settled());
+        QCOMPARE(shell.homeView()->historyNames(), all);
+    }
+
+    // The window's size is the device size; parked overlays follow the right edge.
+    void resizeUpdatesDeviceSizesAndParkedOverlays() {
+        ShellFixture shell;
+        storeMember(shell.db());
+        shell.start();
+        QTRY_VERIFY(shell.settled());
+        QCOMPARE(shell.kivora().deviceSizes()->deviceWidth(), 480);
+        QCOMPARE(shell.kivora().deviceSizes()->deviceHeight(), 800);
+
+        shell.window()->resize(800, 480);
+        QTRY_COMPARE(shell.kivora().deviceSizes()->deviceWidth(), 800);
+        QCOMPARE(shell.kivora().deviceSizes()->deviceHeight(), 480);
+        QCOMPARE(shell.item(QStringLiteral("loginComponentPlace"))->x(), 800.0);
+        QCOMPARE(shell.item(QStringLiteral("settingsComponentPlace"))->x(), 800.0);
+        QCOMPARE(shell.item(QStringLiteral("allDiscountsPlace"))->width(), 800.0);
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
