@@ -1,5 +1,6 @@
 #include "../shell/ShellFixture.h"
 
+#include "AllDiscounts.h"
 #include "DiscountFixture.h"
 #include "KivoraAppState.h"
 
@@ -74,8 +75,9 @@ private slots:
                      QStringLiteral("Под игото"));
 
         // The options open with five rows; a choice closes them.
-        DiscountScreens* screens = shell.kivora().discountScreens();
-        SearchSortModule* panel = screens->allDiscounts()->searchSortModule();
+        auto* all = qobject_cast<AllDiscounts*>(list->property("list").value<QObject*>());
+        QVERIFY(all);
+        SearchSortModule* panel = all->searchSortModule();
         panel->openListGroup();
         QQuickItem* options = shell.item(QStringLiteral("optionsList"));
         QVERIFY(options && options->isVisible());
@@ -89,7 +91,7 @@ private slots:
 
         // The detail shows what its view model filled.
         QSignalSpy ready(shell.kivora().appState(), &KivoraAppState::detailedDiscountSignal_READY);
-        screens->allDiscounts()->tap(0);
+        all->tap(0);
         QCOMPARE(ready.size(), 1);
         QCOMPARE(textOf(shell, QStringLiteral("detailTitle")), QStringLiteral("Под игото"));
         QCOMPARE(textOf(shell, QStringLiteral("detailAuthor")), QStringLiteral("Автор: Иван Вазов"));
