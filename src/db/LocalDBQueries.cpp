@@ -245,7 +245,8 @@ Statement selectAllProductsIDs() {
 Statement selectProductsIDs(const QVariantList& merchantItemIds) {
     Statement statement;
     statement.text = QStringLiteral("SELECT id FROM products WHERE merchant_item_id IN ") +
-                     bindIds(statement, merchantItemIds, QStringLiteral("merchant_item_ids"));
+                     bindIds(statement, merchantItemIds, QStringLiteral("merchant_item_ids")) +
+                     QStringLiteral(" ORDER BY +id");
     return statement;
 }
 
