@@ -140,9 +140,24 @@ QList<Tour::Step> Tour::script() {
                   [this] { return tap(QStringLiteral("settingsButton")); }});
     steps.append({QStringLiteral("swipe-closes-settings"),
                   QStringLiteral("swipe rightwards over the settings screen"), [this] { return swipe(1); }});
-    steps.append(
-        {QStringLiteral("detail"), QStringLiteral("open a discount's detail"),
-         [] { return QStringLiteral("the detail opens from a list row, and the lists show no rows yet"); }});
+    steps.append({QStringLiteral("detail"), QStringLiteral("tap the first discount of the list"),
+                  [this] {
+                      return _input.tap(QStringLiteral("card"), QStringLiteral("allDiscountsPlace"))
+                                 ? QString()
+                                 : QStringLiteral("no discount row on screen");
+                  },
+                  [view] {
+                      const QStringList history = view->historyNames();
+                      return !history.isEmpty() && history.last() == QStringLiteral("DetailedDiscount");
+                  }});
+    steps.append({QStringLiteral("back-from-detail"),
+                  QStringLiteral("press the back key (the mouse's back button)"), [this, view] {
+                      const QStringList history = view->historyNames();
+                      if (history.isEmpty() || history.last() != QStringLiteral("DetailedDiscount"))
+                          return QStringLiteral("the detail is not open");
+                      _input.backButton();
+                      return QString();
+                  }});
     steps.append(
         {QStringLiteral("back-to-close"), QStringLiteral("press the back key on the last entry"),
          [this, view] {

@@ -27,7 +27,7 @@ public:
 
     // Builds the application object and the window and shows it; start-up runs when run
     // is true, as after the splash's first frame. False when the window did not load.
-    [[nodiscard]] bool start(int densityClass = 160, QSize size = {480, 800}, bool run = true) {
+    bool start(int densityClass = 160, QSize size = {480, 800}, bool run = true) {
         KivoraSetup setup;
         setup.settings = _db.context().settings;
         setup.paths = _db.context().paths;
