@@ -10,6 +10,7 @@
 #include "SalesRenderer.h"
 #include "SettingsComponent.h"
 
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 struct AccountScreensForeign {
