@@ -30,6 +30,9 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
 
     _homeView = std::make_unique<KivoraHomeView>(*_appState, _texts.get(), services(), _context.timeouts);
     _homeView->setDensityClass(_densityClass);
+    _accountScreens =
+        std::make_unique<AccountScreens>(_context, *_appState, _texts.get(), _deviceSizes.get(),
+                                         _homeView.get(), services().registerForPushNotification);
     connect(_homeView.get(), &KivoraHomeView::quitRequested, this, &Kivora::closeRequested);
     connect(_homeView.get(), &KivoraHomeView::componentsAddedChanged, this, &Kivora::hideSplash);
 }
@@ -37,6 +40,7 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
 // The home view goes before what its operations use; operations still in flight hold
 // copies of what they need or are dropped with the event loop.
 Kivora::~Kivora() {
+    _accountScreens.reset();
     _homeView.reset();
     _lang.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccountScreens.h"
 #include "AppContext.h"
 #include "DeviceSizes.h"
 #include "KivoraAppState.h"
@@ -31,6 +32,7 @@ struct KivoraSetup {
 class Kivora : public QObject {
     Q_OBJECT
     Q_PROPERTY(KivoraHomeView* homeView READ homeView CONSTANT)
+    Q_PROPERTY(AccountScreens* accountScreens READ accountScreens CONSTANT)
     Q_PROPERTY(KivoraAppState* appState READ appState CONSTANT)
     Q_PROPERTY(UiTexts* texts READ texts CONSTANT)
     Q_PROPERTY(DeviceSizes* deviceSizes READ deviceSizes CONSTANT)
@@ -44,6 +46,7 @@ public:
 
     const AppContext& context() const { return _context; }
     KivoraHomeView* homeView() const { return _homeView.get(); }
+    AccountScreens* accountScreens() const { return _accountScreens.get(); }
     KivoraAppState* appState() const { return _appState.get(); }
     UiTexts* texts() const { return _texts.get(); }
     DeviceSizes* deviceSizes() const { return _deviceSizes.get(); }
@@ -95,6 +98,7 @@ private:
     std::unique_ptr<UiTexts> _texts;
     std::unique_ptr<DeviceSizes> _deviceSizes;
     std::unique_ptr<KivoraHomeView> _homeView;
+    std::unique_ptr<AccountScreens> _accountScreens;
     std::unique_ptr<Languages> _lang;
     bool _splashVisible = true;
     int _running = 0;
