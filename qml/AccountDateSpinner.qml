@@ -17,14 +17,16 @@ Row {
         width: 70
         height: spinner.height
         visibleItemCount: 3
-        delegate: Text {
-            required property int index
-            text: String(wheel.first + index).padStart(2, "0")
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            color: Theme.text
-            opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
-            font.pixelSize: 18
+        delegate: Component {
+            Text {
+                required property int index
+                text: String(wheel.first + index).padStart(2, "0")
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: Theme.text
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
+                font.pixelSize: 18
+            }
         }
     }
 
