@@ -1,12 +1,12 @@
 #include "Tour.h"
 
 #include "DeviceProfile.h"
-#include "InsertNewUser.h"
 #include "Kivora.h"
 #include "KivoraAppState.h"
 #include "KivoraHomeView.h"
 #include "KivoraWindow.h"
 #include "Languages.h"
+#include "LoginComponent.h"
 #include "NavigationButtonBar.h"
 #include "ScreenHandle.h"
 #include "ShellOptions.h"
@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QTemporaryDir>
+
+#include <memory>
 
 const QString Tour::DEMO_PHONE_NUMBER = QStringLiteral("888123456");
 const QString Tour::DEMO_PIN = QStringLiteral("1234");
@@ -234,39 +236,32 @@ QString Tour::stateLine() const {
              view->loginComponent()->errorMsgTxt());
 }
 
-// Signs in the way the login screen does once it has its form: the last nine characters of
-// the phone number and the PIN go to the sign-in flow; success closes the login screen.
+// Signs in on the login screen: types the phone number and PIN and presses connect.
 QString Tour::signIn() {
     KivoraHomeView* view = _kivora.homeView();
     if (view->currentState() != KivoraHomeView::LOGIN_STATE)
         return QStringLiteral("the login screen is not shown (a member is stored)");
     if (!_kivora.lang())
         return QStringLiteral("the client has not started");
+    LoginComponent* login = _kivora.accountScreens()->loginComponent();
+    login->setPhoneNumber(_phoneNumber);
+    login->setPin(_pin);
+    if (!login->sendRequestBtnEnabled())
+        return QStringLiteral("the login screen does not accept ") + _phoneNumber;
     _signingIn = true;
-    const QVariantMap record{{QStringLiteral("phone_number"), _phoneNumber.right(9)},
-                             {QStringLiteral("pin"), _pin}};
-    QPointer<Languages> lang(_kivora.lang());
     QPointer<Tour> self(this);
-    InsertNewUser(
-        _kivora.context(), record, _kivora.appState()->isTheFirstTimeAppOpened(),
-        [lang](const QString& key) { return lang ? lang->text(key) : QString(); },
-        [self](bool success, const QString& message) {
-            if (!self)
-                return;
-            self->_signingIn = false;
-            KivoraAppState* app = self->_kivora.appState();
-            LoginScreenHandle* login = self->_kivora.homeView()->loginComponent();
-            if (!success) {
-                self->write(QStringLiteral("     sign-in failed: ") + message);
-                login->setErrorMsgTxt(message);
-                return;
-            }
-            self->write(QStringLiteral("     signed in"));
-            app->setIsUserLogIn(true);
-            if (app->isTheFirstTimeAppOpened())
-                app->setIsTheFirstTimeAppOpened(false);
-            emit login->showDiscountsSignal();
-        });
+    QPointer<LoginComponent> screen(login);
+    auto done = std::make_shared<QMetaObject::Connection>();
+    *done = connect(login, &LoginComponent::currentStateChanged, this, [self, screen, done] {
+        if (!self || !screen || screen->connecting())
+            return;
+        QObject::disconnect(*done);
+        self->_signingIn = false;
+        self->write(screen->errorMsgTxt().isEmpty()
+                        ? QStringLiteral("     signed in")
+                        : QStringLiteral("     sign-in failed: ") + screen->errorMsgTxt());
+    });
+    login->sendRequest();
     return QString();
 }
 
