@@ -1,20 +1,37 @@
 import QtQuick
 import Kivora
 
-// The place of the list of all discounts (tab 0); the screen's content comes with its view model.
+// The list of all discounts (tab 0) under the search and sort panel.
 Rectangle {
     id: screen
 
     required property Kivora kivora
-    readonly property NavigationButtonBarModel navigation: kivora.homeView.navigationButtonBar
+    readonly property AllDiscountsModel list: kivora.discountScreens.allDiscounts
 
     color: Theme.background
 
-    Text {
-        objectName: "placeholderTitle"
-        anchors.centerIn: parent
-        text: screen.navigation.items.length > 0 ? screen.navigation.items[0] : ""
-        color: Theme.secondaryText
-        font.pixelSize: 20
+    Binding {
+        target: screen.list
+        property: "actionBarHeight"
+        value: Math.max(0, screen.kivora.deviceSizes.deviceHeight - screen.height)
+    }
+
+    DiscountList {
+        objectName: "allDiscountsList"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        y: screen.list.listTop
+        height: screen.list.listHeight
+        list: screen.list
+    }
+
+    ListOptions {
+        objectName: "searchSortModule"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        y: screen.list.searchPanelTop
+        // Above the list, so the options open over it.
+        z: 2
+        panel: screen.list.searchSortModule
     }
 }

@@ -1,13 +1,147 @@
 import QtQuick
+import QtQuick.Controls
 import Kivora
 
-// The place of the discount detail, an overlay; its content comes with its view model.
+// One discount in full: the picture column (55 % of the width upright, 25 % turned) and the
+// text column beside it, the description below, all in one scrolling card.
 Rectangle {
     id: screen
 
     required property Kivora kivora
+    readonly property DetailedDiscountModel detail: kivora.discountScreens.detailedDiscount
 
     color: Theme.surface
 
+    // Taps on the overlay never fall through to the list beneath.
     MouseArea { anchors.fill: parent }
+
+    Flickable {
+        id: flick
+        objectName: "detailFlickable"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: content.height + 40
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Connections {
+            target: screen.detail
+            function onScrollToTopRequested() { flick.contentY = 0 }
+        }
+
+        Item {
+            id: content
+            x: 10
+            y: 10
+            width: flick.width - 20
+            height: Math.max(pictureColumn.height, textColumn.height) + description.height + 30
+
+            Item {
+                id: pictureColumn
+                width: Math.round(content.width * screen.detail.pictureColumnPercent / 100)
+                height: picture.height
+
+                Image {
+                    id: picture
+                    objectName: "detailPicture"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: screen.detail.pictureBoxWidth
+                    height: screen.detail.pictureBoxHeight
+                    source: screen.detail.pictureSource
+                    fillMode: Image.PreserveAspectFit
+                    smooth: true
+                    asynchronous: true
+                    cache: false
+                }
+
+                Image {
+                    objectName: "detailBadge"
+                    anchors.right: picture.right
+                    anchors.bottom: picture.bottom
+                    width: screen.detail.badgeSide
+                    height: screen.detail.badgeSide
+                    source: screen.detail.badgeSource
+                    visible: screen.detail.discountValue.length > 0
+
+                    Text {
+                        objectName: "detailDiscountValue"
+                        anchors.centerIn: parent
+                        text: screen.detail.discountValue
+                        color: "white"
+                        font.pixelSize: Math.round(screen.detail.badgeSide / 4)
+                        font.bold: true
+                    }
+                }
+            }
+
+            Column {
+                id: textColumn
+                anchors.left: pictureColumn.right
+                anchors.leftMargin: 10
+                anchors.right: parent.right
+                spacing: 8
+
+                Text {
+                    objectName: "detailTitle"
+                    width: parent.width
+                    text: screen.detail.title
+                    wrapMode: Text.WordWrap
+                    color: "#333333"
+                    font.pixelSize: 20
+                    font.bold: true
+                }
+                Text {
+                    objectName: "detailAuthor"
+                    width: parent.width
+                    text: screen.detail.author
+                    wrapMode: Text.WordWrap
+                    visible: text.length > 0
+                    font.pixelSize: 16
+                }
+                Text {
+                    id: oldPrice
+                    objectName: "detailOldPrice"
+                    width: parent.width
+                    text: screen.detail.oldPrice
+                    visible: text.length > 0
+                    horizontalAlignment: screen.detail.pricesCentered ? Text.AlignHCenter : Text.AlignLeft
+                    color: "#333333"
+                    font.pixelSize: screen.detail.priceFontSize
+                    font.strikeout: screen.detail.oldPriceStruck
+                }
+                Text {
+                    objectName: "detailNewPrice"
+                    width: parent.width
+                    text: screen.detail.newPrice
+                    visible: text.length > 0
+                    horizontalAlignment: screen.detail.pricesCentered ? Text.AlignHCenter : Text.AlignLeft
+                    color: "#E90029"
+                    font.pixelSize: screen.detail.priceFontSize
+                    font.bold: true
+                }
+                Text {
+                    objectName: "detailEndDate"
+                    width: parent.width
+                    text: screen.detail.endDate
+                    visible: text.length > 0
+                    wrapMode: Text.WordWrap
+                    color: "#ED8510"
+                    font.pixelSize: 16
+                }
+            }
+
+            Text {
+                id: description
+                objectName: "detailDescription"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                y: Math.max(pictureColumn.height, textColumn.height) + 20
+                text: screen.detail.description
+                wrapMode: Text.WordWrap
+                font.pixelSize: 15
+                color: Theme.text
+            }
+        }
+    }
 }

@@ -1,20 +1,55 @@
 import QtQuick
 import Kivora
 
-// The place of the list of personal discounts (tab 1); the screen's content comes with its view model.
+// The member's personal discounts (tab 1), or the message that stands for them.
 Rectangle {
     id: screen
 
     required property Kivora kivora
-    readonly property NavigationButtonBarModel navigation: kivora.homeView.navigationButtonBar
+    readonly property SMSDiscountsModel list: kivora.discountScreens.smsDiscounts
 
     color: Theme.background
 
-    Text {
-        objectName: "placeholderTitle"
-        anchors.centerIn: parent
-        text: screen.navigation.items.length > 1 ? screen.navigation.items[1] : ""
-        color: Theme.secondaryText
-        font.pixelSize: 20
+    Binding {
+        target: screen.list
+        property: "actionBarHeight"
+        value: Math.max(0, screen.kivora.deviceSizes.deviceHeight - screen.height)
+    }
+
+    Item {
+        objectName: "messageArea"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        y: screen.list.listTop
+        height: screen.list.messageAreaHeight
+        visible: screen.list.no_discountsText.length > 0
+
+        Text {
+            id: message
+            objectName: "noDiscountsText"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: 20
+            y: 75
+            text: screen.list.no_discountsText
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            color: Theme.secondaryText
+            font.pixelSize: 18
+        }
+        Binding {
+            target: screen.list
+            property: "messageTextHeight"
+            value: Math.ceil(message.implicitHeight)
+        }
+    }
+
+    DiscountList {
+        objectName: "smsDiscountsList"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        y: screen.list.listTop
+        height: screen.list.listHeight
+        list: screen.list
     }
 }

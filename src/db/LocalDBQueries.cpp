@@ -235,14 +235,18 @@ Statement insertInProducts() {
         "VALUES (:merchant_item_id, :title, :author, :description, :price, :merchant_id)"));
 }
 
+// The key reads below list the rows in the table's own order, as a plain scan gives them;
+// the "+" keeps that order from being read off an index, so the engine is free to scan the
+// small key index instead of the whole table and sort what it read.
 Statement selectAllProductsIDs() {
-    return plain(QStringLiteral("SELECT id, merchant_item_id FROM products"));
+    return plain(QStringLiteral("SELECT id, merchant_item_id FROM products ORDER BY +id"));
 }
 
 Statement selectProductsIDs(const QVariantList& merchantItemIds) {
     Statement statement;
     statement.text = QStringLiteral("SELECT id FROM products WHERE merchant_item_id IN ") +
-                     bindIds(statement, merchantItemIds, QStringLiteral("merchant_item_ids"));
+                     bindIds(statement, merchantItemIds, QStringLiteral("merchant_item_ids")) +
+                     QStringLiteral(" ORDER BY +id");
     return statement;
 }
 
@@ -333,7 +337,7 @@ Statement deleteAllPersonalDiscounts() {
 }
 
 Statement selectAllSales() {
-    return plain(QStringLiteral("SELECT sale_id FROM history"));
+    return plain(QStringLiteral("SELECT sale_id FROM history ORDER BY +rowid"));
 }
 
 Statement selectSalesList() {
@@ -355,7 +359,8 @@ Statement deleteFromDiscounts(DiscountTable table, const QVariantList& discountI
 }
 
 Statement selectAllDiscounts(DiscountTable table) {
-    return plain(QStringLiteral("SELECT discount_id FROM ") + discountTableName(table));
+    return plain(QStringLiteral("SELECT discount_id FROM ") + discountTableName(table) +
+                 QStringLiteral(" ORDER BY +rowid"));
 }
 
 Statement insertInMassDiscounts() {

@@ -18,7 +18,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -189,26 +191,53 @@ public:
     bool ok() const { return _ok; }
 
 private:
+    // One transaction of the temporary database for the whole fill: a statement per id
+    // in autocommit mode costs several times the insert itself. The ids are the table's
+    // rowids, so "IN (SELECT value ...)" looks them up directly instead of first building
+    // an index over them; a repeated id is the same member of the list.
     bool fill(const QByteArray& name, const QList<qint64>& ids) {
-        if (!SqlCipher::exec(
-                _connection,
-                QByteArray("CREATE TEMP TABLE IF NOT EXISTS " + name + " (value INTEGER)").constData()))
+        if (!SqlCipher::exec(_connection, "SAVEPOINT kivora_id_table"))
             return false;
+        const bool filled = fillTable(name, ids);
+        if (!filled)
+            SqlCipher::exec(_connection, "ROLLBACK TO kivora_id_table");
+        return SqlCipher::exec(_connection, "RELEASE kivora_id_table") && filled;
+    }
+
+    bool fillTable(const QByteArray& name, const QList<qint64>& ids) {
         _made.append(name);
-        if (!SqlCipher::exec(_connection, QByteArray("DELETE FROM temp." + name).constData()))
+        if (!SqlCipher::exec(_connection, QByteArray("CREATE TEMP TABLE IF NOT EXISTS " + name +
+                                                     " (value INTEGER PRIMARY KEY)")
+                                              .constData()) ||
+            !SqlCipher::exec(_connection, QByteArray("DELETE FROM temp." + name).constData()))
             return false;
-        SqlCipher::Prepared insert(_connection, "INSERT INTO temp." + name + " (value) VALUES (?)");
-        if (!insert)
-            return false;
-        for (const qint64 id : ids) {
-            sqlite3_reset(insert.get());
-            if (sqlite3_bind_int64(insert.get(), 1, id) != SQLITE_OK ||
-                sqlite3_step(insert.get()) != SQLITE_DONE)
+        // Many rows per execution: the engine's cost is mostly per execution, not per row.
+        std::unique_ptr<SqlCipher::Prepared> insert;
+        qsizetype preparedRows = 0;
+        for (qsizetype done = 0; done < ids.size();) {
+            const qsizetype rows = std::min(ROWS_PER_INSERT, ids.size() - done);
+            if (rows != preparedRows) {
+                QByteArray sql = "INSERT OR IGNORE INTO temp." + name + " (value) VALUES (?)";
+                for (qsizetype i = 1; i < rows; ++i)
+                    sql += ",(?)";
+                insert = std::make_unique<SqlCipher::Prepared>(_connection, sql);
+                preparedRows = rows;
+            }
+            sqlite3_stmt* handle = insert->get();
+            if (!handle)
+                return false;
+            sqlite3_reset(handle);
+            for (qsizetype i = 0; i < rows; ++i, ++done) {
+                if (sqlite3_bind_int64(handle, int(i + 1), ids.at(done)) != SQLITE_OK)
+                    return false;
+            }
+            if (sqlite3_step(handle) != SQLITE_DONE)
                 return false;
         }
         return true;
     }
 
+    static constexpr qsizetype ROWS_PER_INSERT = 250; // within the engine's 999 parameters
     sqlite3* _connection;
     QList<QByteArray> _made;
     bool _ok = true;

@@ -100,3 +100,12 @@ CREATE TABLE images (
     flag INTEGER,
     view TEXT
 );
+
+-- Look-ups by the server's keys. The synchronisers read these columns whole on every
+-- run (covering index scans instead of decrypting every page of the tables) and the
+-- discounts and purchases map their items to products through merchant_item_id.
+-- Indexes, not keys: nothing here makes a value unique.
+CREATE INDEX products_merchant_item_id ON products (merchant_item_id);
+CREATE INDEX history_sale_id ON history (sale_id);
+CREATE INDEX mass_discounts_discount_id ON mass_discounts (discount_id);
+CREATE INDEX personal_discounts_discount_id ON personal_discounts (discount_id);

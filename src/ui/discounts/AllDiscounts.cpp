@@ -27,7 +27,10 @@ int AllDiscounts::searchPanelHeight() const {
     return perDensity(screen() ? screen()->densityClass() : 160, 68, 48, 38);
 }
 
+int AllDiscounts::searchPanelTop() const {
+    return perDensity(screen() ? screen()->densityClass() : 160, 65, 45, 33) + 10;
+}
+
 int AllDiscounts::listTop() const {
-    const int personalTop = perDensity(screen() ? screen()->densityClass() : 160, 65, 45, 33);
-    return personalTop + searchPanelHeight() + 20;
+    return searchPanelTop() + searchPanelHeight() + 10;
 }

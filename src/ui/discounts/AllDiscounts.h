@@ -12,6 +12,7 @@ class AllDiscounts : public DiscountsListModel {
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(SearchSortModule* searchSortModule READ searchSortModule CONSTANT)
+    Q_PROPERTY(int searchPanelTop READ searchPanelTop NOTIFY geometryChanged)
     Q_PROPERTY(int searchPanelHeight READ searchPanelHeight NOTIFY geometryChanged)
 
 public:
@@ -19,6 +20,8 @@ public:
                  DeviceSizes* sizes, QObject* parent = nullptr);
 
     SearchSortModule* searchSortModule() const { return _panel; }
+    // The panel stands 10 pixels below the tab bar's gap and 10 above the list.
+    int searchPanelTop() const;
     int searchPanelHeight() const;
     int listTop() const override;
 

@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls
+import Kivora
+
+// The search and sort bar: the search field, the "order by" label, the options button and,
+// below the bar when opened, the list of sort options.
+Item {
+    id: bar
+
+    required property SearchSortModule panel
+
+    height: panel.barHeight
+
+    Binding { target: bar.panel; property: "hostWidth"; value: Math.round(bar.width) }
+
+    Rectangle {
+        objectName: "searchBar"
+        x: bar.panel.barMargin
+        width: bar.panel.barWidth
+        height: bar.panel.barHeight
+        radius: 4
+        color: Theme.surface
+        border.color: Theme.mist
+
+        TextField {
+            id: search
+            objectName: "searchField"
+            anchors.left: parent.left
+            anchors.leftMargin: 6
+            anchors.right: orderBy.left
+            anchors.rightMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            placeholderText: bar.panel.searchPrompt
+            text: bar.panel.searchText
+            inputMethodHints: Qt.ImhNoPredictiveText
+            onTextEdited: bar.panel.searchText = text
+        }
+
+        Text {
+            id: orderBy
+            objectName: "orderByLabel"
+            anchors.right: optionsButton.left
+            anchors.rightMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            text: bar.panel.orderByLabel
+            color: Theme.secondaryText
+            font.pixelSize: 14
+        }
+
+        Image {
+            id: optionsButton
+            objectName: "openListGroup"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.rightMargin: bar.panel.optionsButtonMargin
+            anchors.topMargin: bar.panel.optionsButtonMargin
+            width: bar.panel.optionsButtonWidth
+            height: bar.panel.optionsButtonHeight
+            source: bar.panel.optionsButtonSource
+            activeFocusOnTab: true
+
+            MouseArea {
+                anchors.fill: parent
+                onClicked: bar.panel.openListGroup()
+            }
+            Keys.onSpacePressed: bar.panel.openListGroup()
+        }
+    }
+
+    Connections {
+        target: bar.panel
+        function onFocusOptionsButtonRequested() { optionsButton.forceActiveFocus() }
+    }
+
+    Rectangle {
+        objectName: "optionsList"
+        visible: bar.panel.optionsOpen
+        anchors.right: parent.right
+        anchors.rightMargin: bar.panel.barMargin
+        y: bar.panel.optionsListTop
+        width: bar.panel.optionsListWidth
+        height: options.contentHeight
+        color: "white"
+        border.color: Theme.mist
+
+        ListView {
+            id: options
+            anchors.fill: parent
+            interactive: false
+            model: bar.panel.options
+            currentIndex: bar.panel.selectedOption
+            delegate: ListOptionsRenderer {
+                width: options.width
+                panel: bar.panel
+                caret: ListView.isCurrentItem && options.activeFocus
+                onTapped: bar.panel.chooseSortOption(index)
+            }
+        }
+    }
+}
