@@ -9,107 +9,16 @@ Rectangle {
 
     required property Kivora kivora
     readonly property SalesHistoryModel model: kivora.accountScreens.salesHistory
-    readonly property var panel: model.searchSortModule
 
     color: Theme.background
 
-    // The search and sort bar over the panel's view model.
-    Item {
+    ListOptions {
         id: bar
         objectName: "searchSortModule"
-        x: screen.panel.barMargin
         y: 5
-        width: screen.width - 2 * screen.panel.barMargin
-        height: screen.panel.barHeight
+        width: screen.width
         z: 2
-        Component.onCompleted: screen.panel.hostWidth = Qt.binding(() => screen.width)
-
-        TextField {
-            id: searchField
-            objectName: "searchField"
-            anchors.left: parent.left
-            anchors.right: orderByLabel.left
-            anchors.rightMargin: 8
-            height: parent.height
-            placeholderText: screen.panel.searchPrompt
-            text: screen.panel.searchText
-            onTextEdited: screen.panel.searchText = text
-        }
-        Text {
-            id: orderByLabel
-            objectName: "orderByLabel"
-            anchors.right: optionsButton.left
-            anchors.rightMargin: 4
-            anchors.verticalCenter: parent.verticalCenter
-            text: screen.panel.orderByLabel
-            color: Theme.secondaryText
-            font.pixelSize: 14
-        }
-        Image {
-            id: optionsButton
-            objectName: "openListGroup"
-            anchors.right: parent.right
-            anchors.rightMargin: screen.panel.optionsButtonMargin
-            y: screen.panel.optionsButtonMargin
-            width: screen.panel.optionsButtonWidth
-            height: screen.panel.optionsButtonHeight
-            source: screen.panel.optionsButtonSource
-            activeFocusOnTab: true
-            TapHandler { onTapped: screen.panel.openListGroup() }
-        }
-        Connections {
-            target: screen.panel
-            function onFocusOptionsButtonRequested() { optionsButton.forceActiveFocus() }
-        }
-        ListView {
-            objectName: "sortOptions"
-            visible: screen.panel.optionsOpen
-            anchors.right: parent.right
-            y: screen.panel.optionsListTop
-            width: screen.panel.optionsListWidth
-            height: contentHeight
-            interactive: false
-            model: screen.panel.options
-            delegate: Rectangle {
-                required property int index
-                required property string sortOption
-                required property url iconImg
-                required property bool selected
-                width: ListView.view.width
-                height: screen.panel.optionRowHeight
-                color: "white"
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.leftMargin: screen.panel.optionInsetX
-                    anchors.rightMargin: screen.panel.optionInsetX
-                    anchors.topMargin: screen.panel.optionInsetY
-                    anchors.bottomMargin: screen.panel.optionInsetY
-                    color: parent.selected || optionTap.pressed ? screen.panel.optionActiveColor
-                                                                 : screen.panel.optionIdleColor
-                    Text {
-                        anchors.left: parent.left
-                        anchors.leftMargin: 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: sortOption
-                        color: parent.parent.selected || optionTap.pressed ? screen.panel.optionActiveTextColor
-                                                                           : screen.panel.optionIdleTextColor
-                    }
-                    Image {
-                        anchors.right: parent.right
-                        anchors.rightMargin: 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: screen.panel.optionArrowWidth
-                        height: screen.panel.optionArrowHeight
-                        source: iconImg
-                        visible: iconImg.toString() !== ""
-                    }
-                }
-                TapHandler {
-                    id: optionTap
-                    onTapped: screen.panel.chooseSortOption(index)
-                }
-            }
-        }
+        panel: screen.model.searchSortModule
     }
 
     Text {
