@@ -17,8 +17,6 @@ Row {
         width: 70
         height: spinner.height
         visibleItemCount: 3
-        // An explicit Component: inside an inline component Qt 6.4 does not wrap a
-        // delegate in one by itself.
         delegate: Component {
             Text {
                 required property int index

@@ -11,6 +11,7 @@
 #include "SettingsComponent.h"
 
 #include <QtQml/qqml.h>
+#include <QtQml/qqmlregistration.h>
 
 struct AccountScreensForeign {
     Q_GADGET

@@ -18,6 +18,9 @@ Rectangle {
     Flickable {
         id: flick
         anchors.fill: parent
+        // Vertical only: a sideways drag stays a swipe for the home view.
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.StopAtBounds
         contentHeight: Math.max(height, form.height + 40)
         clip: true
 
@@ -46,6 +49,8 @@ Rectangle {
                 font.pixelSize: 16
             }
             TextField {
+                // A drag across the field stays a swipe, not a selection.
+                selectByMouse: false
                 objectName: "phone_number"
                 width: parent.width
                 text: screen.model.phoneNumber
@@ -59,6 +64,8 @@ Rectangle {
                 font.pixelSize: 16
             }
             TextField {
+                // A drag across the field stays a swipe, not a selection.
+                selectByMouse: false
                 objectName: "pin"
                 width: parent.width
                 text: screen.model.pin

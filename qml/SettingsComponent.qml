@@ -26,6 +26,9 @@ Rectangle {
     Flickable {
         id: flick
         anchors.fill: parent
+        // Vertical only: a sideways drag stays a swipe for the home view.
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.StopAtBounds
         contentHeight: form.height + 40
         clip: true
         ScrollBar.vertical: ScrollBar {}
@@ -52,6 +55,8 @@ Rectangle {
 
             Title { text: screen.model.phoneNumberTitle }
             TextField {
+                // A drag across the field stays a swipe, not a selection.
+                selectByMouse: false
                 objectName: "phone_number"
                 width: parent.width
                 readOnly: true
@@ -59,6 +64,8 @@ Rectangle {
             }
             Title { text: screen.model.pinTitle }
             TextField {
+                // A drag across the field stays a swipe, not a selection.
+                selectByMouse: false
                 objectName: "pin"
                 width: parent.width
                 readOnly: true
@@ -66,6 +73,8 @@ Rectangle {
             }
             Title { text: screen.model.emailTitle }
             TextField {
+                // A drag across the field stays a swipe, not a selection.
+                selectByMouse: false
                 objectName: "email"
                 width: parent.width
                 text: screen.model.email
@@ -74,6 +83,8 @@ Rectangle {
             }
             Title { text: screen.model.firstNameTitle }
             TextField {
+                // A drag across the field stays a swipe, not a selection.
+                selectByMouse: false
                 objectName: "first_name"
                 width: parent.width
                 text: screen.model.firstName
@@ -81,6 +92,8 @@ Rectangle {
             }
             Title { text: screen.model.lastNameTitle }
             TextField {
+                // A drag across the field stays a swipe, not a selection.
+                selectByMouse: false
                 objectName: "last_name"
                 width: parent.width
                 text: screen.model.lastName
