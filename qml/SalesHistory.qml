@@ -15,7 +15,7 @@ Rectangle {
     ListOptions {
         id: bar
         objectName: "searchSortModule"
-        y: 5
+        y: screen.model.searchPanelTop
         width: screen.width
         z: 2
         panel: screen.model.searchSortModule

@@ -1,5 +1,6 @@
 #include "SalesHistory.h"
 
+#include "AllDiscounts.h"
 #include "AppContext.h"
 #include "DensityPictures.h"
 #include "KivoraAppState.h"
@@ -127,6 +128,10 @@ void SalesHistory::setDensityClass(int densityClass) {
     _densityClass = densityClass;
     _panel->setDensityClass(densityClass);
     emit densityClassChanged();
+}
+
+int SalesHistory::searchPanelTop() const {
+    return AllDiscounts::searchPanelTopFor(_densityClass);
 }
 
 QUrl SalesHistory::asset(const QString& relativePath) const {

@@ -32,6 +32,7 @@ class SalesHistory : public QAbstractListModel {
     Q_PROPERTY(int pictureHeight READ pictureHeight NOTIFY densityClassChanged)
     Q_PROPERTY(int badgeSize READ badgeSize NOTIFY densityClassChanged)
     Q_PROPERTY(int rowHeight READ rowHeight NOTIFY densityClassChanged)
+    Q_PROPERTY(int searchPanelTop READ searchPanelTop NOTIFY densityClassChanged)
     Q_PROPERTY(QUrl badgeSource READ badgeSource NOTIFY densityClassChanged)
     Q_PROPERTY(QUrl defaultPicture READ defaultPicture NOTIFY densityClassChanged)
 
@@ -73,6 +74,8 @@ public:
     int pictureHeight() const { return rowSizesFor(_densityClass).pictureHeight; }
     int badgeSize() const { return rowSizesFor(_densityClass).badgeSize; }
     int rowHeight() const { return rowSizesFor(_densityClass).rowHeight; }
+    // Below the tab bar, where the all-discounts list has its panel.
+    int searchPanelTop() const;
     QUrl badgeSource() const;
     QUrl defaultPicture() const;
 

@@ -23,12 +23,20 @@ void AllDiscounts::rowsRead(const QList<QVariantMap>& rows) {
     _panel->createListSourceBackUp(rows);
 }
 
+int AllDiscounts::searchPanelHeightFor(int densityClass) {
+    return perDensity(densityClass, 68, 48, 38);
+}
+
+int AllDiscounts::searchPanelTopFor(int densityClass) {
+    return perDensity(densityClass, 65, 45, 33) + 10;
+}
+
 int AllDiscounts::searchPanelHeight() const {
-    return perDensity(screen() ? screen()->densityClass() : 160, 68, 48, 38);
+    return searchPanelHeightFor(screen() ? screen()->densityClass() : 160);
 }
 
 int AllDiscounts::searchPanelTop() const {
-    return perDensity(screen() ? screen()->densityClass() : 160, 65, 45, 33) + 10;
+    return searchPanelTopFor(screen() ? screen()->densityClass() : 160);
 }
 
 int AllDiscounts::listTop() const {

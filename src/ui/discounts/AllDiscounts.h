@@ -20,7 +20,10 @@ public:
                  DeviceSizes* sizes, QObject* parent = nullptr);
 
     SearchSortModule* searchSortModule() const { return _panel; }
-    // The panel stands 10 pixels below the tab bar's gap and 10 above the list.
+    // The panel stands 10 pixels below the tab bar's gap and 10 above the list; the purchase
+    // history places the same panel the same way.
+    static int searchPanelTopFor(int densityClass);
+    static int searchPanelHeightFor(int densityClass);
     int searchPanelTop() const;
     int searchPanelHeight() const;
     int listTop() const override;
