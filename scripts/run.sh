@@ -6,6 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bin=build/release/bin
+
+bash scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)"
+
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found. Run the client under a virtual display:"
     echo "    xvfb-run -a -s '-screen 0 1280x1024x24' bash scripts/run.sh"
@@ -14,10 +19,6 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "    $bin/kivora --tour /tmp/kivora-tour"
     exit 1
 fi
-
-bash scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
 
 # Without --port the server listens where the compiled-in endpoint points, the same
 # settings the client was built with.
