@@ -231,6 +231,9 @@ void KivoraHttpServer::send(const Connection& connection, const HttpReply& reply
         connection.headOnly ? head : head + (cut ? reply.body.left(reply.body.size() / 2) : reply.body);
     const auto write = [keepAlive, bytes](QTcpSocket* socket) {
         socket->write(bytes);
+        // A client that has shut its sending side is dropped as soon as that is seen;
+        // what is still buffered then would be lost.
+        socket->flush();
         if (!keepAlive)
             socket->disconnectFromHost();
     };

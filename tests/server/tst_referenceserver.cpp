@@ -8,9 +8,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
+
+#include <sys/socket.h>
 
 using Fields = QList<std::pair<QString, QString>>;
 
@@ -247,6 +250,43 @@ private slots:
         for (const QString& id : ids(second, QStringLiteral("all_personal_discount_ids")))
             QVERIFY(!firstPersonal.contains(id));
         QCOMPARE(first.value(QStringLiteral("personal_discounts")).toArray().size(), firstPersonal.size());
+    }
+
+    // Both credentials must be the very digests of one member.
+    void refusesCredentialsOfNoSingleMember_data() {
+        QTest::addColumn<int>("phoneOf");
+        QTest::addColumn<int>("pinOf");
+        QTest::addColumn<QString>("written"); // how the digests travel
+        QTest::newRow("phone of one, PIN of the other") << 0 << 1 << QStringLiteral("exact");
+        QTest::newRow("PIN of one, phone of the other") << 1 << 0 << QStringLiteral("exact");
+        QTest::newRow("digests in capitals") << 0 << 0 << QStringLiteral("upper");
+        QTest::newRow("digests with a space") << 0 << 0 << QStringLiteral("space");
+        QTest::newRow("digests cut short") << 0 << 0 << QStringLiteral("short");
+    }
+
+    void refusesCredentialsOfNoSingleMember() {
+        QFETCH(int, phoneOf);
+        QFETCH(int, pinOf);
+        QFETCH(QString, written);
+        const auto write = [&written](const QString& digest) -> QString {
+            if (written == QLatin1String("upper"))
+                return digest.toUpper();
+            if (written == QLatin1String("space"))
+                return digest + QLatin1Char(' ');
+            if (written == QLatin1String("short"))
+                return digest.left(39);
+            return digest;
+        };
+        const Fields credentials{
+            {QStringLiteral("phone_number"), write(digest(server().member(phoneOf).phoneNumber))},
+            {QStringLiteral("pin"), write(digest(server().member(pinOf).pin))}};
+        for (const int number : {1, 2, 3, 4}) {
+            const QJsonObject reply = command(number, {}, credentials);
+            QCOMPARE(reply.value(QStringLiteral("error")).toInt(), 1);
+            for (const char* absent : {"user_details", "history", "personal_discounts", "updateStatus",
+                                       "device_number", "products"})
+                QVERIFY2(!reply.contains(QLatin1String(absent)), absent);
+        }
     }
 
     void updateSendsOnlyWhatChanged() {
@@ -495,6 +535,47 @@ private slots:
         QCOMPARE(refused.value(QStringLiteral("error")).toInt(), 1);
         QVERIFY(!refused.contains(QStringLiteral("user_details")));
         QVERIFY(command(5).contains(QStringLiteral("products")));
+    }
+
+    // A client may shut its sending side once its request is out; it still gets the reply.
+    void answersAClientThatShutsItsSendingSide_data() {
+        QTest::addColumn<bool>("api");
+        QTest::addColumn<bool>("keepAlive");
+        QTest::newRow("reachability, keep-alive") << false << true;
+        QTest::newRow("reachability, close") << false << false;
+        QTest::newRow("catalogue, keep-alive") << true << true;
+        QTest::newRow("catalogue, close") << true << false;
+    }
+
+    void answersAClientThatShutsItsSendingSide() {
+        QFETCH(bool, api);
+        QFETCH(bool, keepAlive);
+        const QByteArray body =
+            form({{QStringLiteral("command"), QStringLiteral("5")}, {QStringLiteral("key"), key()}});
+        QByteArray head;
+        if (api)
+            head = "POST " + server().settings().serverEndpoint.path().toUtf8() +
+                   " HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                   QByteArray::number(body.size()) + "\r\n";
+        else
+            head = "GET " + server().settings().reachabilityUrl.path().toUtf8() + " HTTP/1.1\r\n";
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, server().port());
+        QVERIFY(socket.waitForConnected(5000));
+        head += keepAlive ? "Host: 127.0.0.1\r\n\r\n" : "Host: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        socket.write(api ? head + body : head);
+        QVERIFY(socket.waitForBytesWritten(5000));
+        QCOMPARE(::shutdown(int(socket.socketDescriptor()), SHUT_WR), 0);
+        QByteArray reply;
+        while (socket.waitForReadyRead(5000))
+            reply += socket.readAll();
+        reply += socket.readAll();
+        QVERIFY2(reply.startsWith("HTTP/1.1 200"), reply.left(100).constData());
+        const QByteArray content = reply.mid(reply.indexOf("\r\n\r\n") + 4);
+        if (api)
+            QVERIFY(QJsonDocument::fromJson(content).object().contains(QStringLiteral("products")));
+        else
+            QCOMPARE(content, QByteArray("pong"));
     }
 
     void faults() {
