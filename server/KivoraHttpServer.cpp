@@ -65,12 +65,12 @@ QString wrongKey(const DeploymentSettings& settings) {
 
 } // namespace
 
-KivoraHttpServer::KivoraHttpServer(const DeploymentSettings& settings, ServerStore& store, QDate today,
+KivoraHttpServer::KivoraHttpServer(const DeploymentSettings& settings, ServerStore& store, DayClock today,
                                    ServerOptions options, QObject* parent)
     : QAbstractHttpServer(parent)
     , _settings(settings)
     , _store(store)
-    , _api(store, settings, today)
+    , _api(store, settings, std::move(today))
     , _control(store, _faults, _requestLog)
     , _push(settings, options.pushSendToken)
     , _options(std::move(options))

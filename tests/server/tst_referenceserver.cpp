@@ -363,6 +363,31 @@ private slots:
                  ids(unstamped, QStringLiteral("all_products_ids")).size());
     }
 
+    // Deleted rows leave the id lists, the last one of a kind too: an empty list would tell
+    // the client to delete nothing.
+    void idListsDropDeletedRowsUpToTheLast() {
+        const ReferenceServer::Member member = server().member(0);
+        const QJsonObject before = command(1, member);
+        const QJsonObject other = command(1, server().member(1));
+        const std::pair<const char*, const char*> lists[] = {
+            {"personal_discounts", "all_personal_discount_ids"}, {"history", "all_sales_ids"}};
+        for (const auto& [kind, list] : lists) {
+            const QStringList held = ids(before, QLatin1String(list));
+            QVERIFY(held.size() >= 2);
+            QVERIFY(server().remove(QLatin1String(kind), held.first().toLongLong()));
+            const QStringList fewer = ids(command(4, member), QLatin1String(list));
+            QCOMPARE(fewer, held.mid(1));
+            for (const QString& id : held.mid(1))
+                QVERIFY(server().remove(QLatin1String(kind), id.toLongLong()));
+            const QStringList none = ids(command(4, member), QLatin1String(list));
+            QVERIFY2(!none.isEmpty(), list);
+            for (const QString& id : held)
+                QVERIFY(!none.contains(id));
+            QCOMPARE(command(4, server().member(1)).value(QLatin1String(list)),
+                     other.value(QLatin1String(list)));
+        }
+    }
+
     void changeOfAccount() {
         const ReferenceServer::Member first = server().member(0);
         const ReferenceServer::Member second = server().member(1);
