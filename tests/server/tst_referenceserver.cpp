@@ -539,6 +539,30 @@ private slots:
         QCOMPARE(postBody(other.url(QStringLiteral("/kivora/api.php")), QByteArray()).status, 404);
     }
 
+    // A server started without --control takes no orders and keeps no log of requests.
+    void noControlEndpointWithoutTheOption() {
+        ReferenceServer::Options options;
+        options.control = false;
+        ReferenceServer demo(options);
+        QVERIFY2(demo.isRunning(), qPrintable(demo.errorString()));
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{QStringLiteral("op"), QStringLiteral("get")},
+                                      {QStringLiteral("kind"), QStringLiteral("members")}})
+                .toJson(QJsonDocument::Compact);
+        const Reply reply = postBody(demo.url(QStringLiteral("/__control")), body);
+        QCOMPARE(reply.status, 404);
+        QVERIFY(!reply.body.contains("pin"));
+        QVERIFY(demo.records(QStringLiteral("members")).isEmpty());
+        QVERIFY(
+            !demo.upsert(QStringLiteral("products"), {{QStringLiteral("title"), QStringLiteral("Чужда")}}));
+        QVERIFY(!demo.setFault(ReferenceServer::Fault::neverReply()));
+        const Reply catalogue = postBody(
+            demo.settings().serverEndpoint,
+            form({{QStringLiteral("command"), QStringLiteral("5")}, {QStringLiteral("key"), key()}}));
+        QCOMPARE(catalogue.json().value(QStringLiteral("products")).toArray().size(),
+                 command(5).value(QStringLiteral("products")).toArray().size());
+    }
+
     void malformedRequestsAreAnswered_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
