@@ -74,8 +74,9 @@ QJsonObject ApiCommands::handle(const FormFields& form) {
 
 std::optional<QJsonObject> ApiCommands::member(const FormFields& form, const QString& phoneField,
                                                const QString& pinField) const {
-    const QString phone = form.value(phoneField).toLower();
-    const QString pin = form.value(pinField).toLower();
+    // The client sends lowercase hexadecimal; nothing but that very text matches.
+    const QString phone = form.value(phoneField);
+    const QString pin = form.value(pinField);
     if (phone.isEmpty() || pin.isEmpty())
         return std::nullopt;
     for (const StoredRecord& stored : _store.records(Kind::Members)) {

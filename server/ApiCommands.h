@@ -14,10 +14,10 @@
 // reply is returned without its key, which the caller adds.
 class ApiCommands {
 public:
-    ApiCommands(ServerStore& store, const DeploymentSettings& settings, QDate today)
+    ApiCommands(ServerStore& store, const DeploymentSettings& settings, DayClock today)
         : _store(store)
         , _settings(settings)
-        , _sections(store, today) {}
+        , _sections(store, std::move(today)) {}
 
     QJsonObject handle(const FormFields& form);
 

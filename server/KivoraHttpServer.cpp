@@ -65,12 +65,12 @@ QString wrongKey(const DeploymentSettings& settings) {
 
 } // namespace
 
-KivoraHttpServer::KivoraHttpServer(const DeploymentSettings& settings, ServerStore& store, QDate today,
+KivoraHttpServer::KivoraHttpServer(const DeploymentSettings& settings, ServerStore& store, DayClock today,
                                    ServerOptions options, QObject* parent)
     : QAbstractHttpServer(parent)
     , _settings(settings)
     , _store(store)
-    , _api(store, settings, today)
+    , _api(store, settings, std::move(today))
     , _control(store, _faults, _requestLog)
     , _push(settings, options.pushSendToken)
     , _options(std::move(options))
@@ -231,6 +231,9 @@ void KivoraHttpServer::send(const Connection& connection, const HttpReply& reply
         connection.headOnly ? head : head + (cut ? reply.body.left(reply.body.size() / 2) : reply.body);
     const auto write = [keepAlive, bytes](QTcpSocket* socket) {
         socket->write(bytes);
+        // A client that has shut its sending side is dropped as soon as that is seen;
+        // what is still buffered then would be lost.
+        socket->flush();
         if (!keepAlive)
             socket->disconnectFromHost();
     };

@@ -29,7 +29,7 @@ class KivoraHttpServer : public QAbstractHttpServer {
     Q_OBJECT
 
 public:
-    KivoraHttpServer(const DeploymentSettings& settings, ServerStore& store, QDate today,
+    KivoraHttpServer(const DeploymentSettings& settings, ServerStore& store, DayClock today,
                      ServerOptions options, QObject* parent = nullptr);
 
     // Listens on 127.0.0.1 only; port 0 picks a free one. Returns the port, 0 on failure.

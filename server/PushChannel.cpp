@@ -153,6 +153,7 @@ void PushChannel::answerPoll(const QString& registrationId) {
 
 void PushChannel::write(QTcpSocket* socket, bool keepAlive, const HttpReply& reply) {
     socket->write(reply.head(keepAlive) + reply.body);
+    socket->flush();
     if (!keepAlive)
         socket->disconnectFromHost();
 }

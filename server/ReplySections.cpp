@@ -69,7 +69,9 @@ QString ReplySections::ids(Kind kind, std::optional<qint64> owner) const {
         if (!it->deleted && belongs(*it, owner))
             result.append(QString::number(it.key()));
     }
-    return result.join(QLatin1Char(','));
+    // The client reads an empty list as "delete nothing", so the last row of a kind would
+    // never leave it; no record has the id 0, so "0" keeps none.
+    return result.isEmpty() ? QStringLiteral("0") : result.join(QLatin1Char(','));
 }
 
 QJsonObject ReplySections::record(Kind kind, const QJsonObject& data) const {
@@ -96,7 +98,8 @@ QJsonObject ReplySections::userDetailsForUpdate(const QJsonObject& member) const
     return result;
 }
 
-// Sample dates are offsets from the day the server started, so the demo never goes stale.
+// Sample dates are offsets from the day of the reply, so the demo never goes stale, even
+// for a server left running over many days.
 QJsonValue ReplySections::createdAt(const QJsonObject& data) const {
     const QJsonValue explicitValue = data.value(QStringLiteral("created_at"));
     if (explicitValue.isString())
@@ -105,7 +108,7 @@ QJsonValue ReplySections::createdAt(const QJsonObject& data) const {
     if (!daysAgo.isDouble())
         return QJsonValue();
     const QTime time = QTime::fromString(data.value(QStringLiteral("created_time")).toString(), Qt::ISODate);
-    const QString text = _today.addDays(-daysAgo.toInteger()).toString(Qt::ISODate) + QLatin1Char(' ') +
+    const QString text = _today().addDays(-daysAgo.toInteger()).toString(Qt::ISODate) + QLatin1Char(' ') +
                          (time.isValid() ? time : QTime(10, 0)).toString(QStringLiteral("HH:mm:ss"));
     return text;
 }
@@ -117,5 +120,5 @@ QJsonValue ReplySections::endDate(const QJsonObject& data) const {
     const QJsonValue inDays = data.value(QStringLiteral("end_in_days"));
     if (!inDays.isDouble())
         return QJsonValue();
-    return _today.addDays(inDays.toInteger()).toString(Qt::ISODate);
+    return _today().addDays(inDays.toInteger()).toString(Qt::ISODate);
 }

@@ -76,22 +76,24 @@ bool ServerStore::open(const QString& dataDir, const QByteArray& sampleJson, QSt
         *error = QStringLiteral("cannot create the data folder ") + dataDir;
         return false;
     }
-    if (!_file.open(QDir(dataDir).filePath(QStringLiteral("kivora-server.db"))) ||
-        !_file.run(createRecords) || !_file.run(createMeta)) {
-        *error = _file.lastError();
+    const QString path = QDir(dataDir).filePath(QStringLiteral("kivora-server.db"));
+    const auto failed = [&](QString why) {
+        *error = path + QStringLiteral(": ") + why;
         return false;
-    }
+    };
+    if (!_file.open(path) || !_file.run(createRecords) || !_file.run(createMeta))
+        return failed(_file.lastError());
+    // Every change is written through; a file that cannot take them would lose them all.
+    if (_file.isReadOnly())
+        return failed(QStringLiteral("cannot be written"));
     bool seeded = false;
-    if (!_file.run(selectSeeded, {}, [&](const QVariantList&) { seeded = true; })) {
-        *error = _file.lastError();
-        return false;
-    }
+    if (!_file.run(selectSeeded, {}, [&](const QVariantList&) { seeded = true; }))
+        return failed(_file.lastError());
     if (!seeded && !seed(sampleJson, error))
-        return false;
-    if (!load()) {
-        *error = _file.lastError();
-        return false;
-    }
+        return failed(*error);
+    QString damaged;
+    if (!load(&damaged))
+        return failed(damaged.isEmpty() ? _file.lastError() : damaged);
     return true;
 }
 
@@ -132,19 +134,26 @@ bool ServerStore::seed(const QByteArray& sampleJson, QString* error) {
     return true;
 }
 
-bool ServerStore::load() {
+bool ServerStore::load(QString* damaged) {
     for (auto& map : _records)
         map.clear();
-    return _file.run(selectRecords, {}, [this](const QVariantList& row) {
+    const bool read = _file.run(selectRecords, {}, [this, damaged](const QVariantList& row) {
         const std::optional<Kind> kind = kindFromName(row.at(0).toString());
-        if (!kind)
+        if (!kind || !damaged->isEmpty())
             return;
         StoredRecord record;
-        record.data = QJsonDocument::fromJson(row.at(2).toString().toUtf8()).object();
+        const QJsonDocument data = QJsonDocument::fromJson(row.at(2).toString().toUtf8());
+        if (!data.isObject()) {
+            *damaged = QStringLiteral("damaged record ") + row.at(1).toString() + QStringLiteral(" of ") +
+                       row.at(0).toString();
+            return;
+        }
+        record.data = data.object();
         record.changedAt = row.at(3).toLongLong();
         record.deleted = row.at(4).toLongLong() != 0;
         _records[index(*kind)].insert(row.at(1).toLongLong(), record);
     });
+    return read && damaged->isEmpty();
 }
 
 const StoredRecord* ServerStore::find(Kind kind, qint64 id) const {

@@ -57,7 +57,8 @@ private:
     static int index(Kind kind) { return static_cast<int>(kind); }
     bool write(Kind kind, qint64 id, const StoredRecord& record);
     bool seed(const QByteArray& sampleJson, QString* error);
-    bool load();
+    // False when the file cannot be read; *damaged names a record that is not readable.
+    bool load(QString* damaged);
 
     SqliteFile _file;
     std::array<QMap<qint64, StoredRecord>, allKinds.size()> _records;

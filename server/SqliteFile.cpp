@@ -22,6 +22,10 @@ bool SqliteFile::open(const QString& path) {
     return true;
 }
 
+bool SqliteFile::isReadOnly() const {
+    return _db && sqlite3_db_readonly(_db, "main") == 1;
+}
+
 bool SqliteFile::fail() {
     _error = _db ? QString::fromUtf8(sqlite3_errmsg(_db)) : QStringLiteral("database not open");
     return false;

@@ -19,6 +19,8 @@ public:
 
     bool open(const QString& path);
     bool isOpen() const { return _db != nullptr; }
+    // SQLite falls back to reading alone when the file cannot be written.
+    bool isReadOnly() const;
 
     // Runs one statement; for a select, calls row() with the values of each result row.
     bool run(const char* sql, const QVariantList& parameters = {},

@@ -172,7 +172,8 @@ int main(int argc, char* argv[]) {
         return fail(error);
 
     ServerOptions options{parser.value(languagesOption), parser.isSet(controlOption), sendToken};
-    KivoraHttpServer server(settings, store, QDate::currentDate(), options);
+    KivoraHttpServer server(
+        settings, store, [] { return QDate::currentDate(); }, options);
     const quint16 listening = server.listenOnLoopback(quint16(port), &error);
     if (listening == 0)
         return fail(QStringLiteral("cannot listen on port ") + QString::number(port) + QStringLiteral(": ") +

@@ -8,9 +8,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
+
+#include <sys/socket.h>
 
 using Fields = QList<std::pair<QString, QString>>;
 
@@ -249,6 +252,43 @@ private slots:
         QCOMPARE(first.value(QStringLiteral("personal_discounts")).toArray().size(), firstPersonal.size());
     }
 
+    // Both credentials must be the very digests of one member.
+    void refusesCredentialsOfNoSingleMember_data() {
+        QTest::addColumn<int>("phoneOf");
+        QTest::addColumn<int>("pinOf");
+        QTest::addColumn<QString>("written"); // how the digests travel
+        QTest::newRow("phone of one, PIN of the other") << 0 << 1 << QStringLiteral("exact");
+        QTest::newRow("PIN of one, phone of the other") << 1 << 0 << QStringLiteral("exact");
+        QTest::newRow("digests in capitals") << 0 << 0 << QStringLiteral("upper");
+        QTest::newRow("digests with a space") << 0 << 0 << QStringLiteral("space");
+        QTest::newRow("digests cut short") << 0 << 0 << QStringLiteral("short");
+    }
+
+    void refusesCredentialsOfNoSingleMember() {
+        QFETCH(int, phoneOf);
+        QFETCH(int, pinOf);
+        QFETCH(QString, written);
+        const auto write = [&written](const QString& digest) -> QString {
+            if (written == QLatin1String("upper"))
+                return digest.toUpper();
+            if (written == QLatin1String("space"))
+                return digest + QLatin1Char(' ');
+            if (written == QLatin1String("short"))
+                return digest.left(39);
+            return digest;
+        };
+        const Fields credentials{
+            {QStringLiteral("phone_number"), write(digest(server().member(phoneOf).phoneNumber))},
+            {QStringLiteral("pin"), write(digest(server().member(pinOf).pin))}};
+        for (const int number : {1, 2, 3, 4}) {
+            const QJsonObject reply = command(number, {}, credentials);
+            QCOMPARE(reply.value(QStringLiteral("error")).toInt(), 1);
+            for (const char* absent : {"user_details", "history", "personal_discounts", "updateStatus",
+                                       "device_number", "products"})
+                QVERIFY2(!reply.contains(QLatin1String(absent)), absent);
+        }
+    }
+
     void updateSendsOnlyWhatChanged() {
         const ReferenceServer::Member member = server().member(0);
         const QJsonObject full = command(1, member);
@@ -321,6 +361,31 @@ private slots:
         const QJsonObject unstamped = command(4, member);
         QCOMPARE(unstamped.value(QStringLiteral("products")).toArray().size(),
                  ids(unstamped, QStringLiteral("all_products_ids")).size());
+    }
+
+    // Deleted rows leave the id lists, the last one of a kind too: an empty list would tell
+    // the client to delete nothing.
+    void idListsDropDeletedRowsUpToTheLast() {
+        const ReferenceServer::Member member = server().member(0);
+        const QJsonObject before = command(1, member);
+        const QJsonObject other = command(1, server().member(1));
+        const std::pair<const char*, const char*> lists[] = {
+            {"personal_discounts", "all_personal_discount_ids"}, {"history", "all_sales_ids"}};
+        for (const auto& [kind, list] : lists) {
+            const QStringList held = ids(before, QLatin1String(list));
+            QVERIFY(held.size() >= 2);
+            QVERIFY(server().remove(QLatin1String(kind), held.first().toLongLong()));
+            const QStringList fewer = ids(command(4, member), QLatin1String(list));
+            QCOMPARE(fewer, held.mid(1));
+            for (const QString& id : held.mid(1))
+                QVERIFY(server().remove(QLatin1String(kind), id.toLongLong()));
+            const QStringList none = ids(command(4, member), QLatin1String(list));
+            QVERIFY2(!none.isEmpty(), list);
+            for (const QString& id : held)
+                QVERIFY(!none.contains(id));
+            QCOMPARE(command(4, server().member(1)).value(QLatin1String(list)),
+                     other.value(QLatin1String(list)));
+        }
     }
 
     void changeOfAccount() {
@@ -474,6 +539,30 @@ private slots:
         QCOMPARE(postBody(other.url(QStringLiteral("/kivora/api.php")), QByteArray()).status, 404);
     }
 
+    // A server started without --control takes no orders and keeps no log of requests.
+    void noControlEndpointWithoutTheOption() {
+        ReferenceServer::Options options;
+        options.control = false;
+        ReferenceServer demo(options);
+        QVERIFY2(demo.isRunning(), qPrintable(demo.errorString()));
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{QStringLiteral("op"), QStringLiteral("get")},
+                                      {QStringLiteral("kind"), QStringLiteral("members")}})
+                .toJson(QJsonDocument::Compact);
+        const Reply reply = postBody(demo.url(QStringLiteral("/__control")), body);
+        QCOMPARE(reply.status, 404);
+        QVERIFY(!reply.body.contains("pin"));
+        QVERIFY(demo.records(QStringLiteral("members")).isEmpty());
+        QVERIFY(
+            !demo.upsert(QStringLiteral("products"), {{QStringLiteral("title"), QStringLiteral("Чужда")}}));
+        QVERIFY(!demo.setFault(ReferenceServer::Fault::neverReply()));
+        const Reply catalogue = postBody(
+            demo.settings().serverEndpoint,
+            form({{QStringLiteral("command"), QStringLiteral("5")}, {QStringLiteral("key"), key()}}));
+        QCOMPARE(catalogue.json().value(QStringLiteral("products")).toArray().size(),
+                 command(5).value(QStringLiteral("products")).toArray().size());
+    }
+
     void malformedRequestsAreAnswered_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
@@ -495,6 +584,47 @@ private slots:
         QCOMPARE(refused.value(QStringLiteral("error")).toInt(), 1);
         QVERIFY(!refused.contains(QStringLiteral("user_details")));
         QVERIFY(command(5).contains(QStringLiteral("products")));
+    }
+
+    // A client may shut its sending side once its request is out; it still gets the reply.
+    void answersAClientThatShutsItsSendingSide_data() {
+        QTest::addColumn<bool>("api");
+        QTest::addColumn<bool>("keepAlive");
+        QTest::newRow("reachability, keep-alive") << false << true;
+        QTest::newRow("reachability, close") << false << false;
+        QTest::newRow("catalogue, keep-alive") << true << true;
+        QTest::newRow("catalogue, close") << true << false;
+    }
+
+    void answersAClientThatShutsItsSendingSide() {
+        QFETCH(bool, api);
+        QFETCH(bool, keepAlive);
+        const QByteArray body =
+            form({{QStringLiteral("command"), QStringLiteral("5")}, {QStringLiteral("key"), key()}});
+        QByteArray head;
+        if (api)
+            head = "POST " + server().settings().serverEndpoint.path().toUtf8() +
+                   " HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                   QByteArray::number(body.size()) + "\r\n";
+        else
+            head = "GET " + server().settings().reachabilityUrl.path().toUtf8() + " HTTP/1.1\r\n";
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, server().port());
+        QVERIFY(socket.waitForConnected(5000));
+        head += keepAlive ? "Host: 127.0.0.1\r\n\r\n" : "Host: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        socket.write(api ? head + body : head);
+        QVERIFY(socket.waitForBytesWritten(5000));
+        QCOMPARE(::shutdown(int(socket.socketDescriptor()), SHUT_WR), 0);
+        QByteArray reply;
+        while (socket.waitForReadyRead(5000))
+            reply += socket.readAll();
+        reply += socket.readAll();
+        QVERIFY2(reply.startsWith("HTTP/1.1 200"), reply.left(100).constData());
+        const QByteArray content = reply.mid(reply.indexOf("\r\n\r\n") + 4);
+        if (api)
+            QVERIFY(QJsonDocument::fromJson(content).object().contains(QStringLiteral("products")));
+        else
+            QCOMPARE(content, QByteArray("pong"));
     }
 
     void faults() {

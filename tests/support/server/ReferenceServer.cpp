@@ -162,10 +162,12 @@ bool ReferenceServer::start(quint16 port) {
     _process.setProcessEnvironment(environment);
     _process.setReadChannel(QProcess::StandardOutput);
     _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    _process.start(QStringLiteral(KIVORA_SERVER_PATH),
-                   {QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"),
-                    _dataDir.path(), QStringLiteral("--settings"), settingsFile(),
-                    QStringLiteral("--languages"), languages, QStringLiteral("--control")});
+    QStringList arguments{
+        QStringLiteral("--port"),     QString::number(port), QStringLiteral("--data"),      _dataDir.path(),
+        QStringLiteral("--settings"), settingsFile(),        QStringLiteral("--languages"), languages};
+    if (_options.control)
+        arguments.append(QStringLiteral("--control"));
+    _process.start(QStringLiteral(KIVORA_SERVER_PATH), arguments);
     if (!_process.waitForStarted(startTimeoutMs)) {
         _error = QStringLiteral("kivora-server did not start: ") + _process.errorString();
         return false;

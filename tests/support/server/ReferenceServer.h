@@ -64,6 +64,7 @@ public:
         QString imagePath = QStringLiteral("/kivora/image.php");
         QString reachabilityPath = QStringLiteral("/ping");
         QString languagesDir; // served as <endpoint folder>/languages/; none by default
+        bool control = true;  // without it the control functions below all fail, as for a demo server
     };
 
     // The repository's languages/ folder, for Options::languagesDir.
