@@ -3,19 +3,16 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
-bool bindable(const QJsonValue& value) {
-    return !value.isArray() && !value.isObject();
-}
-
-// One pass over the object's values; a name is only looked at for a value no column takes.
+// One pass over the object's values, read in place; a name is only looked at for a value
+// no column takes.
 bool checked(const QJsonObject& object, const QStringList& fields) {
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        if (!bindable(it.value()) && fields.contains(it.key()))
+        const QJsonValue::Type type = it->type();
+        if ((type == QJsonValue::Array || type == QJsonValue::Object) && fields.contains(it.key()))
             return false;
     }
     return true;
@@ -107,16 +104,13 @@ QVariant value(const QJsonObject& record, const QString& field) {
 }
 
 QVariantMap cut(const QJsonObject& record, const QStringList& fields) {
-    // Converting the whole object is much cheaper than looking fields up one by one, and
-    // the server's records normally carry exactly the fields asked for.
-    QVariantMap all = record.toVariantMap();
-    if (all.size() == fields.size() &&
-        std::all_of(fields.cbegin(), fields.cend(),
-                    [&all](const QString& field) { return all.contains(field); }))
-        return all;
+    // Looked up field by field: the map's keys are then the callers' own (shared) names,
+    // where converting the whole object makes a new text for every key of every record.
     QVariantMap result;
-    for (const QString& field : fields)
-        result.insert(field, all.value(field));
+    for (const QString& field : fields) {
+        const auto it = record.constFind(field);
+        result.insert(field, it == record.constEnd() ? QVariant() : it->toVariant());
+    }
     return result;
 }
 
