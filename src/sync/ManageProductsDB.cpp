@@ -71,10 +71,12 @@ bool merge(const AppContext& context, const QJsonValue& section, const QJsonValu
 
     // Stored products are never changed: only items not stored yet are written.
     const RowIndex stored(*rows, ITEM);
+    QStringList fields = RecordFields::products();
+    fields.sort(); // the order of a record's map: each field goes in at the end
     RecordList added;
     for (const QJsonObject& record : *records) {
         if (!stored.first(ServerSection::value(record, ITEM)))
-            added.append(ServerSection::cut(record, RecordFields::products()));
+            added.append(ServerSection::cut(record, fields));
     }
     if (added.isEmpty())
         return true;

@@ -2,8 +2,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringTokenizer>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -18,10 +20,10 @@ bool checked(const QJsonObject& object, const QStringList& fields) {
     return true;
 }
 
-QVariant idOfText(const QString& piece) {
+QVariant idOfText(QStringView piece) {
     bool ok = false;
     const qint64 id = piece.trimmed().toLongLong(&ok);
-    return ok ? QVariant(id) : QVariant(piece);
+    return ok ? QVariant(id) : QVariant(piece.toString());
 }
 
 QVariant idOf(const QJsonValue& item) {
@@ -106,12 +108,13 @@ QVariant value(const QJsonObject& record, const QString& field) {
 QVariantMap cut(const QJsonObject& record, const QStringList& fields) {
     // Looked up field by field: the map's keys are then the callers' own (shared) names,
     // where converting the whole object makes a new text for every key of every record.
-    QVariantMap result;
+    // Fields given in ascending order go in without a search.
+    std::map<QString, QVariant> result;
     for (const QString& field : fields) {
         const auto it = record.constFind(field);
-        result.insert(field, it == record.constEnd() ? QVariant() : it->toVariant());
+        result.emplace_hint(result.end(), field, it == record.constEnd() ? QVariant() : it->toVariant());
     }
-    return result;
+    return QVariantMap(std::move(result));
 }
 
 QVariantList ids(const QJsonValue& idList) {
@@ -124,9 +127,9 @@ QVariantList ids(const QJsonValue& idList) {
         const QString text = idList.toString();
         if (text.trimmed().isEmpty())
             break;
-        const QStringList pieces = text.split(QLatin1Char(','));
-        result.reserve(pieces.size());
-        for (const QString& piece : pieces)
+        // Read in place: a list of thousands of ids makes no text per id.
+        result.reserve(text.count(QLatin1Char(',')) + 1);
+        for (const QStringView piece : QStringTokenizer(text, u','))
             result.append(idOfText(piece));
         break;
     }
