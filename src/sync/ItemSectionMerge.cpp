@@ -34,7 +34,7 @@ bool mergeItemSection(const AppContext& context, const ItemSection& section) {
     const RowIndex stored(*rows, section.key);
     RecordList added;
     for (const QJsonObject& record : *records) {
-        if (!stored.first(ServerSection::value(record, section.key)))
+        if (stored.isEmpty() || !stored.first(ServerSection::value(record, section.key)))
             added.append(ServerSection::cut(record, serverFields));
     }
     if (added.isEmpty())

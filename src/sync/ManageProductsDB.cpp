@@ -75,7 +75,7 @@ bool merge(const AppContext& context, const QJsonValue& section, const QJsonValu
     fields.sort(); // the order of a record's map: each field goes in at the end
     RecordList added;
     for (const QJsonObject& record : *records) {
-        if (!stored.first(ServerSection::value(record, ITEM)))
+        if (stored.isEmpty() || !stored.first(ServerSection::value(record, ITEM)))
             added.append(ServerSection::cut(record, fields));
     }
     if (added.isEmpty())
