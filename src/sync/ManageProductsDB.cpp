@@ -16,6 +16,8 @@ const QString ITEM = QStringLiteral("merchant_item_id");
 // An id list that names no stored product is not trusted with a deletion at all.
 bool removeUnlisted(const AppContext& context, SyncDatabase& db, QList<Row>& rows, const QVariantList& ids,
                     const Statement& deleteUnlisted) {
+    if (rows.isEmpty())
+        return true; // nothing stored to keep or to remove
     const UnlistedRows listed(ids);
     QVariantList kept;
     bool anyLeaving = false;
