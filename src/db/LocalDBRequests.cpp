@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -171,6 +172,27 @@ QVariant columnValue(sqlite3_stmt* statement, int column) {
     }
 }
 
+struct Column {
+    QString name;
+    int index;
+};
+
+// The result columns in the order of their names, each name once: where two columns share
+// a name, the later one gives the value, as inserting the columns in turn would.
+QList<Column> columnsByName(sqlite3_stmt* statement) {
+    QList<Column> columns;
+    const int count = sqlite3_column_count(statement);
+    columns.reserve(count);
+    for (int c = 0; c < count; ++c)
+        columns.append({QString::fromUtf8(sqlite3_column_name(statement, c)), c});
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const Column& a, const Column& b) { return a.name < b.name; });
+    const auto last = std::unique(columns.rbegin(), columns.rend(),
+                                  [](const Column& a, const Column& b) { return a.name == b.name; });
+    columns.erase(columns.begin(), last.base());
+    return columns;
+}
+
 // The temporary id tables of one statement, dropped again when the request is over.
 class IdTables {
 public:
@@ -280,16 +302,14 @@ void LocalDBRequests::selectRequest(const Statement& query, RowsCallback callbac
         if (!statement || !binder.bindAll(query.bound))
             return reportError();
         sqlite3_stmt* handle = statement.get();
-        const int columns = sqlite3_column_count(handle);
-        QStringList names;
-        for (int c = 0; c < columns; ++c)
-            names.append(QString::fromUtf8(sqlite3_column_name(handle, c)));
+        const QList<Column> columns = columnsByName(handle);
         int rc;
         while ((rc = sqlite3_step(handle)) == SQLITE_ROW) {
-            Row row;
-            for (int c = 0; c < columns; ++c)
-                row.insert(names.at(c), columnValue(handle, c));
-            rows.append(row);
+            // Appended in the map's own order: no search, and the names are shared.
+            std::map<QString, QVariant> row;
+            for (const Column& column : columns)
+                row.emplace_hint(row.end(), column.name, columnValue(handle, column.index));
+            rows.emplace_back(std::move(row));
         }
         if (rc != SQLITE_DONE)
             return reportError();

@@ -15,6 +15,7 @@ bool mergeItemSection(const AppContext& context, const ItemSection& section) {
     QStringList serverFields = section.fields;
     serverFields.replace(serverFields.indexOf(QStringLiteral("product_id")),
                          QStringLiteral("merchant_item_id"));
+    serverFields.sort(); // the order of a record's map: each field goes in at the end
     const auto records = ServerSection::objects(section.records, serverFields);
     if (!records)
         return false;
@@ -33,7 +34,7 @@ bool mergeItemSection(const AppContext& context, const ItemSection& section) {
     const RowIndex stored(*rows, section.key);
     RecordList added;
     for (const QJsonObject& record : *records) {
-        if (!stored.first(ServerSection::value(record, section.key)))
+        if (stored.isEmpty() || !stored.first(ServerSection::value(record, section.key)))
             added.append(ServerSection::cut(record, serverFields));
     }
     if (added.isEmpty())

@@ -16,6 +16,8 @@ const QString ITEM = QStringLiteral("merchant_item_id");
 // An id list that names no stored product is not trusted with a deletion at all.
 bool removeUnlisted(const AppContext& context, SyncDatabase& db, QList<Row>& rows, const QVariantList& ids,
                     const Statement& deleteUnlisted) {
+    if (rows.isEmpty())
+        return true; // nothing stored to keep or to remove
     const UnlistedRows listed(ids);
     QVariantList kept;
     bool anyLeaving = false;
@@ -71,10 +73,12 @@ bool merge(const AppContext& context, const QJsonValue& section, const QJsonValu
 
     // Stored products are never changed: only items not stored yet are written.
     const RowIndex stored(*rows, ITEM);
+    QStringList fields = RecordFields::products();
+    fields.sort(); // the order of a record's map: each field goes in at the end
     RecordList added;
     for (const QJsonObject& record : *records) {
-        if (!stored.first(ServerSection::value(record, ITEM)))
-            added.append(ServerSection::cut(record, RecordFields::products()));
+        if (stored.isEmpty() || !stored.first(ServerSection::value(record, ITEM)))
+            added.append(ServerSection::cut(record, fields));
     }
     if (added.isEmpty())
         return true;

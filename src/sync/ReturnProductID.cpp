@@ -1,7 +1,54 @@
 #include "ReturnProductID.h"
 
 #include "LocalDBQueries.h"
+#include "LooseValue.h"
 #include "RowIndex.h"
+
+#include <QHash>
+
+#include <optional>
+
+namespace {
+
+// Product ids by item id, matched loosely. The column's integer type makes every stored
+// item an integer, and then a record's item matches exactly the stored item that equals
+// its integer reading, so a plain hash of them answers; anything else goes through the
+// loose index.
+class ProductsByItem {
+public:
+    explicit ProductsByItem(const QList<Row>& rows)
+        : _item(QStringLiteral("merchant_item_id"))
+        , _id(QStringLiteral("id")) {
+        _byItem.reserve(rows.size());
+        for (const Row& row : rows) {
+            const auto item = row.constFind(_item);
+            if (item == row.cend() || item->typeId() != QMetaType::LongLong) {
+                _byItem.clear();
+                _loose.emplace(rows, _item);
+                return;
+            }
+            // A later row replaces an earlier one: the last product of an item counts.
+            _byItem.insert(item->toLongLong(), row.value(_id));
+        }
+    }
+
+    QVariant productOf(const QVariant& item) const {
+        if (_loose) {
+            const QVariantMap* product = _loose->last(item);
+            return product ? product->value(_id) : QVariant();
+        }
+        const LooseValue::Key key = LooseValue::keyOf(item);
+        return key.kind == LooseValue::Key::Integer ? _byItem.value(key.integer) : QVariant();
+    }
+
+private:
+    QString _item;
+    QString _id;
+    QHash<qint64, QVariant> _byItem;
+    std::optional<RowIndex> _loose;
+};
+
+} // namespace
 
 ReturnProductID::ReturnProductID(const AppContext& context)
     : _db(context) {}
@@ -20,11 +67,13 @@ void ReturnProductID::getProductIDs(RecordList records,
 
     const QString itemKey = QStringLiteral("merchant_item_id");
     const QString productKey = QStringLiteral("product_id");
-    const RowIndex products(*rows, itemKey);
+    const ProductsByItem products(*rows);
     for (QVariantMap& record : records) {
-        const QVariantMap* product = products.last(record.value(itemKey));
-        record.insert(productKey, product ? product->value(QStringLiteral("id")) : QVariant());
-        record.remove(itemKey);
+        const auto item = record.find(itemKey);
+        const QVariant product = products.productOf(item == record.end() ? QVariant() : *item);
+        if (item != record.end())
+            record.erase(item);
+        record.insert(productKey, product);
     }
     deliver(records);
 }

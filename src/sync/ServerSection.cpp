@@ -2,29 +2,28 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringTokenizer>
 
-#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
-bool bindable(const QJsonValue& value) {
-    return !value.isArray() && !value.isObject();
-}
-
-// One pass over the object's values; a name is only looked at for a value no column takes.
+// One pass over the object's values, read in place; a name is only looked at for a value
+// no column takes.
 bool checked(const QJsonObject& object, const QStringList& fields) {
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        if (!bindable(it.value()) && fields.contains(it.key()))
+        const QJsonValue::Type type = it->type();
+        if ((type == QJsonValue::Array || type == QJsonValue::Object) && fields.contains(it.key()))
             return false;
     }
     return true;
 }
 
-QVariant idOfText(const QString& piece) {
+QVariant idOfText(QStringView piece) {
     bool ok = false;
     const qint64 id = piece.trimmed().toLongLong(&ok);
-    return ok ? QVariant(id) : QVariant(piece);
+    return ok ? QVariant(id) : QVariant(piece.toString());
 }
 
 QVariant idOf(const QJsonValue& item) {
@@ -107,17 +106,15 @@ QVariant value(const QJsonObject& record, const QString& field) {
 }
 
 QVariantMap cut(const QJsonObject& record, const QStringList& fields) {
-    // Converting the whole object is much cheaper than looking fields up one by one, and
-    // the server's records normally carry exactly the fields asked for.
-    QVariantMap all = record.toVariantMap();
-    if (all.size() == fields.size() &&
-        std::all_of(fields.cbegin(), fields.cend(),
-                    [&all](const QString& field) { return all.contains(field); }))
-        return all;
-    QVariantMap result;
-    for (const QString& field : fields)
-        result.insert(field, all.value(field));
-    return result;
+    // Looked up field by field: the map's keys are then the callers' own (shared) names,
+    // where converting the whole object makes a new text for every key of every record.
+    // Fields given in ascending order go in without a search.
+    std::map<QString, QVariant> result;
+    for (const QString& field : fields) {
+        const auto it = record.constFind(field);
+        result.emplace_hint(result.end(), field, it == record.constEnd() ? QVariant() : it->toVariant());
+    }
+    return QVariantMap(std::move(result));
 }
 
 QVariantList ids(const QJsonValue& idList) {
@@ -130,9 +127,9 @@ QVariantList ids(const QJsonValue& idList) {
         const QString text = idList.toString();
         if (text.trimmed().isEmpty())
             break;
-        const QStringList pieces = text.split(QLatin1Char(','));
-        result.reserve(pieces.size());
-        for (const QString& piece : pieces)
+        // Read in place: a list of thousands of ids makes no text per id.
+        result.reserve(text.count(QLatin1Char(',')) + 1);
+        for (const QStringView piece : QStringTokenizer(text, u','))
             result.append(idOfText(piece));
         break;
     }

@@ -36,7 +36,7 @@ std::optional<QList<Row>> rowsWithoutUnlisted(SyncDatabase& db, const Statement&
         return std::nullopt;
     }
     auto rows = db.select(selectAll);
-    if (!rows || ids.isEmpty() || !UnlistedRows(ids).anyIn(*rows, keyColumn))
+    if (!rows || ids.isEmpty() || rows->isEmpty() || !UnlistedRows(ids).anyIn(*rows, keyColumn))
         return rows;
     if (!db.remove(deleteUnlisted))
         return std::nullopt;
