@@ -72,8 +72,10 @@ bool merge(const AppContext& context, const QJsonValue& section, const QJsonValu
     // Stored products are never changed: only items not stored yet are written.
     const RowIndex stored(*rows, ITEM);
     RecordList added;
+    SectionKeys addedKeys;
     for (const QJsonObject& record : *records) {
-        if (!stored.first(ServerSection::value(record, ITEM)))
+        const QVariant item = ServerSection::value(record, ITEM);
+        if (!stored.first(item) && addedKeys.firstTime(item))
             added.append(ServerSection::cut(record, RecordFields::products()));
     }
     if (added.isEmpty())
