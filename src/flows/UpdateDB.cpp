@@ -21,8 +21,6 @@ namespace {
 // The member's row from user_details, cut to what updateUsers writes. Its outcome is not
 // looked at: the sections follow whether the row changed or not.
 void updateMember(const AppContext& context, const QJsonValue& userDetails) {
-    if (!userDetails.isObject())
-        return;
     const auto records = ServerSection::records(userDetails, RecordFields::userUpdate());
     if (!records || records->isEmpty())
         return;
