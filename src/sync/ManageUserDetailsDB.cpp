@@ -46,8 +46,11 @@ bool store(const AppContext& context, const QJsonValue& section) {
     }
     if (!changed)
         return true;
-    return wrote(db.insert({ServerSection::project(record, RecordFields::userUpdate())},
-                           LocalDBQueries::updateUsers()));
+    // A column the record leaves out keeps what the row holds.
+    const QStringList columns = ServerSection::carried(given, RecordFields::userUpdate());
+    if (columns.isEmpty())
+        return true; // only the PIN differs, which an update never writes
+    return wrote(db.insert({ServerSection::project(record, columns)}, LocalDBQueries::updateUsers(columns)));
 }
 
 } // namespace

@@ -92,6 +92,10 @@ void TestMemberSync::replacesOrUpdatesTheMember_data() {
     QTest::newRow("pin missing") << QJsonValue(noPin) << true << "1111"
                                  << "new@b.bg"
                                  << "Варна";
+    // What the record leaves out stays as stored: only what it carries is written.
+    QTest::newRow("only the e-mail sent") << json(R"({"email":"new@b.bg"})") << true << "1111"
+                                          << "new@b.bg"
+                                          << "София";
     QJsonObject unchanged = storedMember();
     unchanged.remove(QStringLiteral("activated_on"));
     unchanged.insert(QStringLiteral("town"), QStringLiteral("Пловдив"));
