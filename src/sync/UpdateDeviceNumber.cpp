@@ -34,6 +34,8 @@ bool store(const AppContext& context, const QJsonValue& section) {
     const auto records = ServerSection::records(asRecords(section), RecordFields::deviceNumber());
     if (!records)
         return false;
+    if (records->isEmpty())
+        return true; // an empty list brings no number, like a missing one
     // Counts executions: with no app row yet the update changes nothing and still succeeds.
     const auto count = db.insert(*records, LocalDBQueries::updateAppDetailsDeviceNumber());
     return count && *count > 0;

@@ -168,6 +168,7 @@ void TestMemberSync::storesTheDeviceNumber_data() {
         << true << json(R"([{"device_number":"D-1"},{"device_number":"D-2","x":1}])") << true << "D-2";
     QTest::newRow("missing") << true << missing << true << "D-0";
     QTest::newRow("null") << true << json("null") << true << "D-0";
+    QTest::newRow("empty list") << true << json("[]") << true << "D-0";
     QTest::newRow("no app row yet") << false << json(R"({"device_number":"D-42"})") << true << QString();
     // The number alone, not wrapped in a record, is the number all the same.
     QTest::newRow("bare number") << true << json("42") << true << "42";
