@@ -188,6 +188,24 @@ Statement updateUsers() {
         "last_update = :last_update, status = :status WHERE id = 1"));
 }
 
+Statement updateUsers(const QStringList& columns) {
+    static const QStringList written{
+        QStringLiteral("user_id"),     QStringLiteral("phone_number"), QStringLiteral("dob"),
+        QStringLiteral("email"),       QStringLiteral("first_name"),   QStringLiteral("last_name"),
+        QStringLiteral("chip_id"),     QStringLiteral("country_code"), QStringLiteral("gender"),
+        QStringLiteral("town"),        QStringLiteral("merchant_id"),  QStringLiteral("store_id"),
+        QStringLiteral("last_update"), QStringLiteral("status")};
+    QStringList assignments;
+    for (const QString& column : written) {
+        if (columns.contains(column))
+            assignments.append(column + QStringLiteral(" = :") + column);
+    }
+    Statement statement = plain(QStringLiteral("UPDATE users SET ") + assignments.join(QStringLiteral(", ")) +
+                                QStringLiteral(" WHERE id = 1"));
+    statement.valid = !assignments.isEmpty();
+    return statement;
+}
+
 Statement updateUserDetailsShort() {
     return plain(
         QStringLiteral("UPDATE users SET dob = :dob, email = :email, first_name = :first_name, "

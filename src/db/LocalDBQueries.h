@@ -34,6 +34,10 @@ Statement insertInUsers();
 Statement deleteUsers();
 Statement selectAllUserDetails();
 Statement updateUsers();
+// The same for only those of updateUsers' columns that `columns` names (in updateUsers'
+// order; other names are ignored), so a record that leaves a column out keeps what the
+// row holds. Nothing is set, and the statement is invalid, when no column is named.
+Statement updateUsers(const QStringList& columns);
 Statement updateUserDetailsShort();
 Statement selectAppDetails();
 Statement insertInAppDetails();

@@ -13,6 +13,7 @@
 #include "ManageStoresDB.h"
 #include "ManageUserDetailsDB.h"
 #include "ServerCommands.h"
+#include "ServerSection.h"
 #include "SyncStep.h"
 #include "URLRequestJSONData.h"
 #include "UpdateDeviceNumber.h"
@@ -87,8 +88,9 @@ private:
     // and purchases, which the new member's empty sections would leave in place. A reply
     // that names no phone number gives nothing to tell the members apart by.
     bool forgetPreviousMember(const QJsonObject& reply) {
+        const auto members = ServerSection::objects(reply.value(QStringLiteral("user_details")), {});
         const QJsonValue newPhone =
-            reply.value(QStringLiteral("user_details")).toObject().value(phoneNumberKey);
+            members && !members->isEmpty() ? members->constFirst().value(phoneNumberKey) : QJsonValue();
         if (newPhone.isUndefined() || newPhone.isNull() ||
             LooseValue::equal(newPhone.toVariant(), _storedPhoneNumber))
             return true;

@@ -20,14 +20,16 @@ namespace {
 
 // The member's row from user_details, cut to what updateUsers writes. Its outcome is not
 // looked at: the sections follow whether the row changed or not.
+// A column the record leaves out keeps what the row holds.
 void updateMember(const AppContext& context, const QJsonValue& userDetails) {
-    if (!userDetails.isObject())
+    const auto members = ServerSection::objects(userDetails, RecordFields::userUpdate());
+    if (!members || members->isEmpty())
         return;
-    const auto records = ServerSection::records(userDetails, RecordFields::userUpdate());
-    if (!records || records->isEmpty())
+    const QStringList columns = ServerSection::carried(members->constFirst(), RecordFields::userUpdate());
+    if (columns.isEmpty())
         return;
     SyncDatabase db(context);
-    db.insert({records->constFirst()}, LocalDBQueries::updateUsers());
+    db.insert({ServerSection::cut(members->constFirst(), columns)}, LocalDBQueries::updateUsers(columns));
 }
 
 // A section the reply may leave out whole: missing or null skips its synchroniser and,

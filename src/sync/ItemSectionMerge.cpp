@@ -33,8 +33,10 @@ bool mergeItemSection(const AppContext& context, const ItemSection& section) {
     // Stored records are never changed: only keys not stored yet are written.
     const RowIndex stored(*rows, section.key);
     RecordList added;
+    SectionKeys addedKeys;
     for (const QJsonObject& record : *records) {
-        if (stored.isEmpty() || !stored.first(ServerSection::value(record, section.key)))
+        const QVariant key = ServerSection::value(record, section.key);
+        if ((stored.isEmpty() || !stored.first(key)) && addedKeys.firstTime(key))
             added.append(ServerSection::cut(record, serverFields));
     }
     if (added.isEmpty())

@@ -76,8 +76,10 @@ bool merge(const AppContext& context, const QJsonValue& section, const QJsonValu
     QStringList fields = RecordFields::products();
     fields.sort(); // the order of a record's map: each field goes in at the end
     RecordList added;
+    SectionKeys addedKeys;
     for (const QJsonObject& record : *records) {
-        if (stored.isEmpty() || !stored.first(ServerSection::value(record, ITEM)))
+        const QVariant item = ServerSection::value(record, ITEM);
+        if ((stored.isEmpty() || !stored.first(item)) && addedKeys.firstTime(item))
             added.append(ServerSection::cut(record, fields));
     }
     if (added.isEmpty())

@@ -18,15 +18,14 @@ bool store(const AppContext& context, const QJsonValue& section) {
     SyncDatabase db(context);
     if (!db.isOpen())
         return false;
-    if (section.isNull() || section.isUndefined())
+    // One record; a server that answers with its rows sends it as a list of one.
+    const auto members = ServerSection::objects(section, RecordFields::userInsert());
+    if (!members)
+        return false;
+    if (members->isEmpty())
         return true;
-    if (!section.isObject())
-        return false;
-    const QJsonObject given = section.toObject();
-    const auto cut = ServerSection::records(given, RecordFields::userInsert());
-    if (!cut)
-        return false;
-    const QVariantMap& record = cut->constFirst();
+    const QJsonObject& given = members->constFirst();
+    const QVariantMap record = ServerSection::cut(given, RecordFields::userInsert());
 
     if (LooseValue::holdsValue(record.value(QStringLiteral("pin"))) &&
         LooseValue::holdsValue(record.value(QStringLiteral("activated_on")))) {
@@ -47,8 +46,11 @@ bool store(const AppContext& context, const QJsonValue& section) {
     }
     if (!changed)
         return true;
-    return wrote(db.insert({ServerSection::project(record, RecordFields::userUpdate())},
-                           LocalDBQueries::updateUsers()));
+    // A column the record leaves out keeps what the row holds.
+    const QStringList columns = ServerSection::carried(given, RecordFields::userUpdate());
+    if (columns.isEmpty())
+        return true; // only the PIN differs, which an update never writes
+    return wrote(db.insert({ServerSection::project(record, columns)}, LocalDBQueries::updateUsers(columns)));
 }
 
 } // namespace

@@ -17,10 +17,13 @@ bool mergeReferenceSection(SyncDatabase& db, const QList<QJsonObject>& records, 
     };
 
     RecordList added;
+    SectionKeys addedKeys;
     for (const QJsonObject& record : records) {
-        const QVariantMap* row = stored.first(ServerSection::value(record, table.key));
+        const QVariant key = ServerSection::value(record, table.key);
+        const QVariantMap* row = stored.first(key);
         if (!row) {
-            added.append(ServerSection::cut(record, table.fields));
+            if (addedKeys.firstTime(key))
+                added.append(ServerSection::cut(record, table.fields));
             continue;
         }
         bool changed = false;

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -29,4 +30,19 @@ private:
         QList<qsizetype> more;
     };
     QHash<LooseValue::Key, Bucket> _byKey;
+};
+
+// The keys of the records a section has brought so far: a key that comes again within the
+// same section names the same object and is not added a second time.
+class SectionKeys {
+public:
+    // True the first time a key (loosely: 9 and "9" are one key) is seen.
+    bool firstTime(const QVariant& key) {
+        const qsizetype before = _keys.size();
+        _keys.insert(LooseValue::keyOf(key));
+        return _keys.size() != before;
+    }
+
+private:
+    QSet<LooseValue::Key> _keys;
 };

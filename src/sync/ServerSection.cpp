@@ -154,4 +154,13 @@ QVariantMap project(const QVariantMap& record, const QStringList& fields) {
     return result;
 }
 
+QStringList carried(const QJsonObject& record, const QStringList& fields) {
+    QStringList result;
+    for (const QString& field : fields) {
+        if (record.contains(field))
+            result.append(field);
+    }
+    return result;
+}
+
 } // namespace ServerSection

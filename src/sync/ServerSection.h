@@ -35,4 +35,7 @@ QVariantList ids(const QJsonValue& idList);
 // A record cut to exactly `fields`, missing ones null.
 QVariantMap project(const QVariantMap& record, const QStringList& fields);
 
+// Those of `fields` that the server's record carries (null ones included), in their order.
+QStringList carried(const QJsonObject& record, const QStringList& fields);
+
 } // namespace ServerSection

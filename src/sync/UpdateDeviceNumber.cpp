@@ -5,7 +5,25 @@
 #include "ServerSection.h"
 #include "SyncDatabase.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 namespace {
+
+// The number alone, bare or as an item of the list, stands for a record holding it.
+QJsonValue asRecords(const QJsonValue& section) {
+    const auto record = [](const QJsonValue& value) {
+        return value.isDouble() || value.isString()
+                   ? QJsonValue(QJsonObject{{QStringLiteral("device_number"), value}})
+                   : value;
+    };
+    if (!section.isArray())
+        return record(section);
+    QJsonArray records;
+    for (const QJsonValue& item : section.toArray())
+        records.append(record(item));
+    return records;
+}
 
 bool store(const AppContext& context, const QJsonValue& section) {
     SyncDatabase db(context);
@@ -13,9 +31,11 @@ bool store(const AppContext& context, const QJsonValue& section) {
         return false;
     if (section.isNull() || section.isUndefined())
         return true;
-    const auto records = ServerSection::records(section, RecordFields::deviceNumber());
+    const auto records = ServerSection::records(asRecords(section), RecordFields::deviceNumber());
     if (!records)
         return false;
+    if (records->isEmpty())
+        return true; // an empty list brings no number, like a missing one
     // Counts executions: with no app row yet the update changes nothing and still succeeds.
     const auto count = db.insert(*records, LocalDBQueries::updateAppDetailsDeviceNumber());
     return count && *count > 0;

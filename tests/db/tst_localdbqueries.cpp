@@ -224,6 +224,12 @@ private slots:
         member.insert(QStringLiteral("pin"), QStringLiteral("9999"));
         member.insert(QStringLiteral("email"), QStringLiteral("a@b.bg"));
         QVERIFY(db.insert(LocalDBQueries::updateUsers(), {member}));
+        // Only the named columns are set; a name updateUsers does not write is ignored.
+        QVERIFY(db.insert(LocalDBQueries::updateUsers({QStringLiteral("email"), QStringLiteral("pin")}),
+                          {{{QStringLiteral("email"), QStringLiteral("e@f.bg")}}}));
+        QCOMPARE(db.select(LocalDBQueries::selectAllUserDetails())->first().value(QStringLiteral("email")),
+                 QVariant(QStringLiteral("e@f.bg")));
+        QVERIFY(!LocalDBQueries::updateUsers({QStringLiteral("pin")}).valid);
         QVERIFY(db.insert(LocalDBQueries::updateUserDetailsShort(),
                           {{{QStringLiteral("dob"), QStringLiteral("1991-06-07")},
                             {QStringLiteral("email"), QStringLiteral("c@d.bg")},

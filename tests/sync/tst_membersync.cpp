@@ -92,6 +92,10 @@ void TestMemberSync::replacesOrUpdatesTheMember_data() {
     QTest::newRow("pin missing") << QJsonValue(noPin) << true << "1111"
                                  << "new@b.bg"
                                  << "Варна";
+    // What the record leaves out stays as stored: only what it carries is written.
+    QTest::newRow("only the e-mail sent") << json(R"({"email":"new@b.bg"})") << true << "1111"
+                                          << "new@b.bg"
+                                          << "София";
     QJsonObject unchanged = storedMember();
     unchanged.remove(QStringLiteral("activated_on"));
     unchanged.insert(QStringLiteral("town"), QStringLiteral("Пловдив"));
@@ -108,9 +112,17 @@ void TestMemberSync::replacesOrUpdatesTheMember_data() {
     QTest::newRow("text") << json("\"member\"") << false << "1111"
                           << "a@b.bg"
                           << "София";
-    QTest::newRow("list") << QJsonValue(QJsonArray{other}) << false << "1111"
-                          << "a@b.bg"
-                          << "София";
+    // A server that answers with its rows sends the member as a list of one.
+    QTest::newRow("list of one record") << QJsonValue(QJsonArray{other}) << true << "0000"
+                                        << "new@b.bg"
+                                        << "Варна";
+    QTest::newRow("empty list") << json("[]") << true << "1111"
+                                << "a@b.bg"
+                                << "София";
+    QTest::newRow("list holding a text")
+        << QJsonValue(QJsonArray{QStringLiteral("member")}) << false << "1111"
+        << "a@b.bg"
+        << "София";
 }
 
 void TestMemberSync::replacesOrUpdatesTheMember() {
@@ -156,10 +168,16 @@ void TestMemberSync::storesTheDeviceNumber_data() {
         << true << json(R"([{"device_number":"D-1"},{"device_number":"D-2","x":1}])") << true << "D-2";
     QTest::newRow("missing") << true << missing << true << "D-0";
     QTest::newRow("null") << true << json("null") << true << "D-0";
+    QTest::newRow("empty list") << true << json("[]") << true << "D-0";
     QTest::newRow("no app row yet") << false << json(R"({"device_number":"D-42"})") << true << QString();
-    QTest::newRow("text") << true << json("\"D-42\"") << false << "D-0";
-    QTest::newRow("list holding a number")
-        << true << json(R"([{"device_number":"D-1"},5])") << false << "D-0";
+    // The number alone, not wrapped in a record, is the number all the same.
+    QTest::newRow("bare number") << true << json("42") << true << "42";
+    QTest::newRow("bare text") << true << json("\"D-42\"") << true << "D-42";
+    QTest::newRow("list holding a bare number")
+        << true << json(R"([{"device_number":"D-1"},5])") << true << "5";
+    QTest::newRow("true") << true << json("true") << false << "D-0";
+    QTest::newRow("list holding a list")
+        << true << json(R"([{"device_number":"D-1"},[5]])") << false << "D-0";
 }
 
 void TestMemberSync::storesTheDeviceNumber() {

@@ -20,6 +20,8 @@ private slots:
     void emptySectionStillDeletes();
     void wrongShapesWriteNothing_data();
     void wrongShapesWriteNothing();
+    void repeatedKeyIsStoredOnce_data();
+    void repeatedKeyIsStoredOnce();
     void unopenedDatabaseFails_data();
     void unopenedDatabaseFails();
 
@@ -144,6 +146,30 @@ void TestSectionSync::wrongShapesWriteNothing() {
     QCOMPARE(done.calls, QList<bool>{false});
     QCOMPARE(SyncKinds::storedKeys(context(), kind), (QList<qint64>{1, 2}));
     QCOMPARE(stampedTables(context()), QStringList());
+}
+
+void TestSectionSync::repeatedKeyIsStoredOnce_data() {
+    QTest::addColumn<QString>("kind");
+    QStringList kinds = SyncKinds::withIdList();
+    kinds.append(QStringLiteral("discount_types"));
+    for (const QString& kind : kinds)
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+// A key that comes twice in one section (once as a number, once as its text) is one object.
+void TestSectionSync::repeatedKeyIsStoredOnce() {
+    QFETCH(QString, kind);
+    if (SyncKinds::record(kind, 0).contains(QStringLiteral("product_id"))) // discounts and purchases
+        SyncKinds::seed(context(), QStringLiteral("products"), {100});
+    QJsonObject again = SyncKinds::serverRecord(kind, 9, 100);
+    again.insert(SyncKinds::keyOf(kind), QStringLiteral("9"));
+
+    Completions done;
+    SyncKinds::run(context(), kind, QJsonArray{SyncKinds::serverRecord(kind, 9, 100), again}, missing,
+                   done.callback());
+    QCOMPARE(done.calls, QList<bool>{true});
+    const QList<qint64> stored = SyncKinds::storedKeys(context(), kind);
+    QCOMPARE(stored.count(9), 1);
 }
 
 void TestSectionSync::unopenedDatabaseFails_data() {
