@@ -97,8 +97,7 @@ bool isTruthy(const QJsonValue& value) {
     case QJsonValue::Double:
         return value.toDouble() != 0.0;
     case QJsonValue::String:
-        // A number may come as its text; the text of zero is as false as zero.
-        return !value.toString().isEmpty() && asNumber(value) != 0.0;
+        return !value.toString().isEmpty();
     case QJsonValue::Array:
     case QJsonValue::Object:
         return true;

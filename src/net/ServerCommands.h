@@ -67,6 +67,6 @@ bool catalogueFailed(const QJsonObject& reply);
 // The value tests the rules above are made of.
 bool equalsOne(const QJsonValue& value);  // 1, "1" (as a number) or true
 bool equalsZero(const QJsonValue& value); // 0, "0" (as a number) or false
-bool isTruthy(const QJsonValue& value);   // not null, 0 (or its text), false or empty text
+bool isTruthy(const QJsonValue& value);   // not null, 0, false or empty text
 
 } // namespace ServerCommands
