@@ -1,5 +1,6 @@
 #include "AppContext.h"
 #include "ProtocolKeys.h"
+#include "RequestOutcome.h"
 #include "ReferenceServer.h"
 #include "ServerCommands.h"
 #include "URLRequestJSONData.h"
@@ -19,32 +20,6 @@ QString s(const char* text) {
 }
 
 const QJsonObject failure{{QStringLiteral("serverError"), true}};
-
-// Collects what one request delivers.
-class Outcome : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QJsonObject> replies;
-
-    URLRequestJSONData::Completion completion() {
-        return [this](const QJsonObject& reply) {
-            replies.append(reply);
-            emit delivered();
-        };
-    }
-
-    bool waitForOne(int ms = 15000) {
-        if (replies.isEmpty()) {
-            QSignalSpy spy(this, &Outcome::delivered);
-            spy.wait(ms);
-        }
-        return replies.size() == 1;
-    }
-
-signals:
-    void delivered();
-};
 
 } // namespace
 

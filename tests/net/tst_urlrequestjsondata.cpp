@@ -2,6 +2,7 @@
 #include "NetworkStatus.h"
 #include "ProtocolKeys.h"
 #include "RawHttpPeer.h"
+#include "RequestOutcome.h"
 #include "ServerCommands.h"
 #include "URLRequestJSONData.h"
 
@@ -13,32 +14,6 @@
 #include <QUrlQuery>
 
 using namespace std::chrono_literals;
-
-// Collects what one request delivers.
-class Outcome : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QJsonObject> replies;
-
-    URLRequestJSONData::Completion completion() {
-        return [this](const QJsonObject& reply) {
-            replies.append(reply);
-            emit delivered();
-        };
-    }
-
-    bool waitForOne(int ms = 10000) {
-        if (replies.isEmpty()) {
-            QSignalSpy spy(this, &Outcome::delivered);
-            spy.wait(ms);
-        }
-        return replies.size() == 1;
-    }
-
-signals:
-    void delivered();
-};
 
 // The channel against a raw peer: the wire form, and every way a reply can go wrong.
 class TestURLRequestJSONData : public QObject {
