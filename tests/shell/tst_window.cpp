@@ -14,6 +14,16 @@
 Q_IMPORT_QML_PLUGIN(KivoraPlugin)
 
 namespace {
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg)
+        g_warnings << message;
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
 QString textOf(const QQuickItem* item) {
     return item ? item->property("text").toString() : QStringLiteral("<no item>");
 }
@@ -36,6 +46,8 @@ class TestWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { g_previous = qInstallMessageHandler(collectWarnings); }
+
     // First launch: the splash gives way to the home view, the tab bar reads the shipped
     // texts and the login screen covers the view from the first frame.
     void firstLaunchShowsTheTabTextsUnderTheLoginScreen() {
@@ -82,7 +94,28 @@ private slots:
         ShellFixture shell;
         QVERIFY2(shell.start(densityClass), qPrintable(shell.error()));
         QTRY_VERIFY(shell.settled());
-        QCOMPARE(shell.item(QStringLiteral("navigationButtonBar"))->height(), qreal(barHeight));
+        const QQuickItem* bar = shell.item(QStringLiteral("navigationButtonBar"));
+        QCOMPARE(bar->height(), qreal(barHeight));
+        // Each tab's label stands inside the bar, clear of the screen beneath it.
+        const QRectF barArea = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        for (int tab = 0; tab < 3; ++tab) {
+            const QQuickItem* label = shell.item(QStringLiteral("tabText%1").arg(tab));
+            QVERIFY(label);
+            const QRectF text = label->mapRectToScene(
+                QRectF(0, (label->height() - label->property("contentHeight").toReal()) / 2, label->width(),
+                       label->property("contentHeight").toReal()));
+            QVERIFY2(barArea.contains(text),
+                     qPrintable(QStringLiteral("tab %1: text %2,%3 %4x%5 in bar %6,%7 %8x%9")
+                                    .arg(tab)
+                                    .arg(text.x())
+                                    .arg(text.y())
+                                    .arg(text.width())
+                                    .arg(text.height())
+                                    .arg(barArea.x())
+                                    .arg(barArea.y())
+                                    .arg(barArea.width())
+                                    .arg(barArea.height())));
+        }
         const QString logo = shell.item(QStringLiteral("logoButton"))
                                  ->property("contentItem")
                                  .value<QQuickItem*>()
@@ -217,6 +250,25 @@ private slots:
         QTest::mouseClick(shell.window(), Qt::LeftButton, {}, shell.centreOf(QStringLiteral("logoButton")));
         QTRY_VERIFY(shell.settled());
         QCOMPARE(shell.homeView()->historyNames(), all);
+    }
+
+    // Without a member the purchase history's message takes its room above the list, laid
+    // out once, without the view fighting over its height.
+    void historyMessageTakesItsRoom() {
+        ShellFixture shell;
+        QVERIFY2(shell.start(), qPrintable(shell.error()));
+        QTRY_VERIFY(shell.settled());
+        shell.homeView()->checkIndexes(0, 2, false);
+        QTRY_VERIFY(shell.settled());
+        const QStringList before = g_warnings;
+        emit shell.homeView()->salesHistory()->updateDBSignal();
+        const QQuickItem* message = shell.item(QStringLiteral("no_sales"));
+        QVERIFY(message);
+        QTRY_VERIFY(message->isVisible());
+        const QQuickItem* list = shell.item(QStringLiteral("salesList"));
+        QVERIFY(message->height() > 0);
+        QVERIFY(list->mapToScene({0, 0}).y() >= message->mapToScene({0, message->height()}).y());
+        QCOMPARE(g_warnings, before);
     }
 
     // The window's size is the device size; parked overlays follow the right edge.
