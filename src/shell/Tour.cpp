@@ -243,22 +243,29 @@ void Tour::appendSearchAndSortSteps(QList<Step>& steps) {
                  return tap(QStringLiteral("sortOption%1").arg(option), QStringLiteral("allDiscountsPlace"));
              },
              [panel, option] { return !panel->optionsOpen() && panel->selectedOption() == option; }});
+    // The chosen option shows orange with its arrow; the button closes the list again.
+    steps.append(
+        {QStringLiteral("sort-options-chosen"), QStringLiteral("open the sort options again"),
+         [this] { return tap(QStringLiteral("openListGroup"), QStringLiteral("allDiscountsPlace")); },
+         [panel] { return panel->optionsOpen(); }});
+    steps.append(
+        {QStringLiteral("sort-options-closed"), QStringLiteral("close the sort options"),
+         [this] { return tap(QStringLiteral("openListGroup"), QStringLiteral("allDiscountsPlace")); },
+         [panel] { return !panel->optionsOpen(); }});
 }
 
 // The settings screen's save: a changed detail goes to the server and the screen closes.
 void Tour::appendSettingsSaveSteps(QList<Step>& steps) {
     KivoraHomeView* view = _kivora.homeView();
     SettingsComponent* settings = _kivora.accountScreens()->settingsComponent();
+    steps.append({QStringLiteral("settings-edit"), QStringLiteral("open the settings"),
+                  [this] { return tap(QStringLiteral("settingsButton")); }});
     steps.append(
-        {QStringLiteral("settings-edit"), QStringLiteral("open the settings and choose the other gender"),
-         [this, settings] {
-             if (const QString missing = tap(QStringLiteral("settingsButton")); !missing.isEmpty())
-                 return missing;
+        {QStringLiteral("settings-gender"), QStringLiteral("choose the other gender"), [this, settings] {
              // Always a change, however often the tour runs against one server.
              return tap(settings->genderMale() ? QStringLiteral("gender_f") : QStringLiteral("gender_m"),
                         QStringLiteral("settingsComponentPlace"));
-         },
-         [view] { return view->currentState() == KivoraHomeView::SETTINGS_STATE; }});
+         }});
     steps.append({QStringLiteral("settings-save"), QStringLiteral("tap the save button"),
                   [this] { return tap(QStringLiteral("updateUserDetailstBtn")); },
                   [view, settings] {
@@ -368,9 +375,21 @@ void Tour::finishStep(bool settledInTime) {
 }
 
 bool Tour::settled() const {
-    if (_kivora.busy() || _kivora.homeView()->isSliding())
+    if (_kivora.busy() || _kivora.homeView()->isSliding() || picturesLoading(_window.window()->contentItem()))
         return false;
     return !_kivora.lang() || !_kivora.lang()->loading();
+}
+
+// Pictures load in the background: a step's picture waits for those on screen.
+bool Tour::picturesLoading(const QQuickItem* item) {
+    if (!item->isVisible())
+        return false;
+    // Image.Loading
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2)
+        return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(),
+                       [](const QQuickItem* child) { return picturesLoading(child); });
 }
 
 QString Tour::stateLine() const {

@@ -12,6 +12,7 @@
 #include <functional>
 
 class Kivora;
+class QQuickItem;
 class KivoraWindow;
 struct ShellOptions;
 
@@ -67,6 +68,7 @@ private:
     void poll();
     void finishStep(bool settledInTime);
     bool settled() const;
+    static bool picturesLoading(const QQuickItem* item);
     QString stateLine() const;
     QString signIn();
     QString tap(const QString& objectName, const QString& within = {});
