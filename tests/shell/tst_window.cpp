@@ -6,6 +6,7 @@
 #include "ScreenHandle.h"
 
 #include <QFile>
+#include <QFont>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -64,6 +65,10 @@ private slots:
         QCOMPARE(textOf(shell.item(QStringLiteral("tabText1"))), QStringLiteral("ИНДИВИДУАЛНИ"));
         QCOMPARE(textOf(shell.item(QStringLiteral("tabText2"))), QStringLiteral("ИСТОРИЯ"));
         QCOMPARE(textOf(shell.item(QStringLiteral("loadingText"))), QStringLiteral("Зареждане..."));
+        // Buttons read as the language file writes them.
+        const QQuickItem* connect = shell.item(QStringLiteral("sendRequestBtn"));
+        QCOMPARE(textOf(connect), QStringLiteral("Свържи"));
+        QCOMPARE(connect->property("font").value<QFont>().capitalization(), QFont::MixedCase);
 
         const QQuickItem* login = shell.item(QStringLiteral("loginComponentPlace"));
         QVERIFY(login->isVisible());
