@@ -113,7 +113,10 @@ Rectangle {
                 color: Theme.secondaryText
                 linkColor: Theme.primary
                 font.pixelSize: 14
-                onLinkActivated: link => Qt.openUrlExternally(link)
+                onLinkActivated: link => {
+                    if (screen.model.isOpenableLink(link))
+                        Qt.openUrlExternally(link)
+                }
             }
         }
     }
