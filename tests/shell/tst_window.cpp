@@ -276,6 +276,26 @@ private slots:
         QCOMPARE(g_warnings, before);
     }
 
+    // The tab bar, which takes the focus after the logo button, shows no other tab than the
+    // one the home view put on screen, whatever keys reach it.
+    void tabBarKeysChangeNoSelection() {
+        ShellFixture shell;
+        storeMember(shell.db());
+        QVERIFY2(shell.start(), qPrintable(shell.error()));
+        QTRY_VERIFY(shell.settled());
+        QTest::mouseClick(shell.window(), Qt::LeftButton, {}, shell.centreOf(QStringLiteral("logoButton")));
+        QTRY_VERIFY(shell.settled());
+        const QQuickItem* bar = shell.item(QStringLiteral("navigationButtonBar"));
+        for (Qt::Key key :
+             {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Tab, Qt::Key_Space, Qt::Key_End}) {
+            QTest::keyClick(shell.window(), key);
+            QTRY_VERIFY(shell.settled());
+            const int selected = shell.homeView()->navigationButtonBar()->selectedIndex();
+            QCOMPARE(bar->property("currentIndex").toInt(), selected);
+            QCOMPARE(shell.homeView()->tabAtPosition(0), selected);
+        }
+    }
+
     // The window's size is the device size; parked overlays follow the right edge.
     void resizeUpdatesDeviceSizesAndParkedOverlays() {
         ShellFixture shell;
