@@ -67,6 +67,11 @@ Rectangle {
                     Text {
                         objectName: "detailDiscountValue"
                         anchors.centerIn: parent
+                        // Long values ("-12.5лв.") shrink to stay on the badge's disc.
+                        width: Math.round(screen.detail.badgeSide * 0.75)
+                        horizontalAlignment: Text.AlignHCenter
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 8
                         text: screen.detail.discountValue
                         color: "white"
                         font.pixelSize: Math.round(screen.detail.badgeSide / 4)

@@ -135,6 +135,11 @@ Item {
         Text {
             objectName: "discountValue"
             anchors.centerIn: parent
+            // Long values ("-12.5лв.") shrink to stay on the badge's disc.
+            width: Math.round(vm.badgeSide * 0.75)
+            horizontalAlignment: Text.AlignHCenter
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
             text: vm.discountValue
             color: vm.discountValueColor
             font.pixelSize: Math.round(vm.badgeSide / 4)

@@ -77,6 +77,8 @@ Rectangle {
             }
             Button {
                 objectName: "sendRequestBtn"
+                // As the language file writes it, not in the style's capitals.
+                font.capitalization: Font.MixedCase
                 x: screen.model.buttonMargin
                 width: parent.width - 2 * screen.model.buttonMargin
                 text: screen.model.connectBtnTitle
@@ -111,7 +113,10 @@ Rectangle {
                 color: Theme.secondaryText
                 linkColor: Theme.primary
                 font.pixelSize: 14
-                onLinkActivated: link => Qt.openUrlExternally(link)
+                onLinkActivated: link => {
+                    if (screen.model.isOpenableLink(link))
+                        Qt.openUrlExternally(link)
+                }
             }
         }
     }

@@ -10,6 +10,8 @@ TabBar {
     required property NavigationButtonBarModel navigation
 
     height: navigation.barHeight
+    // The buttons take the bar's height, not the style's taller default.
+    contentHeight: height
     spacing: 0
     currentIndex: navigation.selectedIndex
 

@@ -21,26 +21,32 @@ Rectangle {
         panel: screen.model.searchSortModule
     }
 
-    Text {
-        id: message
-        objectName: "no_sales"
+    // The text keeps its own height; the area around it takes room only while it shows.
+    Item {
+        id: messageArea
         anchors.top: bar.bottom
-        anchors.topMargin: screen.model.messageShown ? 10 : 0
-        x: 20
-        width: screen.width - 40
-        height: screen.model.messageShown ? implicitHeight : 0
+        width: screen.width
+        height: screen.model.messageShown ? message.implicitHeight + 10 : 0
         visible: screen.model.messageShown
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
-        text: screen.model.message
-        color: Theme.secondaryText
-        font.pixelSize: 16
+
+        Text {
+            id: message
+            objectName: "no_sales"
+            x: 20
+            y: 10
+            width: screen.width - 40
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            text: screen.model.message
+            color: Theme.secondaryText
+            font.pixelSize: 16
+        }
     }
 
     ListView {
         id: salesList
         objectName: "salesList"
-        anchors.top: message.bottom
+        anchors.top: messageArea.bottom
         anchors.topMargin: 5
         anchors.bottom: parent.bottom
         width: parent.width

@@ -43,6 +43,11 @@ Item {
         source: row.history.badgeSource
         Text {
             anchors.centerIn: parent
+            // Long values ("-100%") shrink to stay on the badge's disc.
+            width: Math.round(parent.width * 0.75)
+            horizontalAlignment: Text.AlignHCenter
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
             text: renderer.badgeText
             color: "white"
             font.bold: true

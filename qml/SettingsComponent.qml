@@ -125,12 +125,16 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 Button {
                     objectName: "updateUserDetailstBtn"
+                    // As the language file writes it, not in the style's capitals.
+                    font.capitalization: Font.MixedCase
                     text: screen.model.updateBtnTitle
                     enabled: screen.model.updateBtnEnabled
                     onClicked: screen.model.updateUserDetails()
                 }
                 Button {
                     objectName: "cancelUserDetailsBtn"
+                    // As the language file writes it, not in the style's capitals.
+                    font.capitalization: Font.MixedCase
                     text: screen.model.cancelBtnTitle
                     onClicked: screen.model.cancel()
                 }

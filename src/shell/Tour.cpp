@@ -8,6 +8,8 @@
 #include "Languages.h"
 #include "NavigationButtonBar.h"
 #include "ScreenHandle.h"
+#include "SearchSortModule.h"
+#include "SettingsComponent.h"
 #include "ShellOptions.h"
 
 #include <QCoreApplication>
@@ -106,6 +108,7 @@ QList<Tour::Step> Tour::script() {
                       return QString();
                   },
                   [this] { return !_kivora.splashVisible(); }, std::chrono::seconds(90)});
+    appendVisitorSteps(steps);
     steps.append({QStringLiteral("sign-in"), QStringLiteral("sign in as ") + _phoneNumber,
                   [this] { return signIn(); },
                   [this] { return !_kivora.accountScreens()->loginComponent()->connecting(); },
@@ -158,6 +161,9 @@ QList<Tour::Step> Tour::script() {
                       _input.backButton();
                       return QString();
                   }});
+    appendSearchAndSortSteps(steps);
+    appendSettingsSaveSteps(steps);
+    appendPushSteps(steps);
     steps.append(
         {QStringLiteral("back-to-close"), QStringLiteral("press the back key on the last entry"),
          [this, view] {
@@ -168,6 +174,150 @@ QList<Tour::Step> Tour::script() {
          },
          [this] { return _closeRequested; }});
     return steps;
+}
+
+// A visitor skips the sign-in: the public catalogue arrives, the personal tabs invite to sign
+// in, and the log-out button leads to the login screen, where the tour signs in.
+void Tour::appendVisitorSteps(QList<Step>& steps) {
+    KivoraHomeView* view = _kivora.homeView();
+    steps.append({QStringLiteral("visitor"), QStringLiteral("skip the sign-in with the logo button"),
+                  [this, view] {
+                      if (view->currentState() != KivoraHomeView::LOGIN_STATE)
+                          return QStringLiteral("the login screen is not shown (a member is stored)");
+                      return tap(QStringLiteral("logoButton"));
+                  },
+                  [view] { return view->currentState() != KivoraHomeView::UPLOADING_DATA; },
+                  std::chrono::seconds(90),
+                  [view]() -> QString {
+                      return view->currentState() == KivoraHomeView::SETTINGS_STATE
+                                 ? QStringLiteral("browsing as a visitor")
+                                 : QStringLiteral("catalogue download failed: ") +
+                                       view->loginComponent()->errorMsgTxt();
+                  }});
+    for (int tab : {1, 2})
+        steps.append({QStringLiteral("visitor-tab-%1").arg(tab),
+                      QStringLiteral("tap tab %1 as a visitor").arg(tab),
+                      [this, tab] { return tap(QStringLiteral("tabButton%1").arg(tab)); }});
+    steps.append({QStringLiteral("visitor-logo"), QStringLiteral("tap the logo button"),
+                  [this] { return tap(QStringLiteral("logoButton")); }});
+    steps.append({QStringLiteral("visitor-to-login"), QStringLiteral("tap the log-out button as a visitor"),
+                  [this] { return tap(QStringLiteral("logoutButton")); }});
+}
+
+// A search in Latin letters for a Cyrillic title, then every sort order of the panel.
+void Tour::appendSearchAndSortSteps(QList<Step>& steps) {
+    SearchSortModule* panel = _kivora.discountScreens()->allDiscounts()->searchSortModule();
+    const auto count = [this] {
+        return QStringLiteral("%1 discounts shown").arg(_kivora.discountScreens()->allDiscounts()->count());
+    };
+    steps.append({QStringLiteral("search"), QStringLiteral("type \"hobit\" into the search field"),
+                  [this] {
+                      if (!_input.tap(QStringLiteral("searchField"), QStringLiteral("allDiscountsPlace")))
+                          return QStringLiteral("no search field on screen");
+                      _input.type(QStringLiteral("hobit"));
+                      return QString();
+                  },
+                  [] { return true; }, std::chrono::seconds(10), count});
+    steps.append({QStringLiteral("search-cleared"), QStringLiteral("erase the search text"),
+                  [this, panel] {
+                      for (qsizetype i = panel->searchText().size(); i > 0; --i)
+                          _input.key(Qt::Key_Backspace);
+                      return QString();
+                  },
+                  [] { return true; }, std::chrono::seconds(10), count});
+    steps.append(
+        {QStringLiteral("sort-options"), QStringLiteral("open the sort options"),
+         [this] { return tap(QStringLiteral("openListGroup"), QStringLiteral("allDiscountsPlace")); },
+         [panel] { return panel->optionsOpen(); }});
+    // Price twice: the second tap turns the order round.
+    const QList<std::pair<int, QString>> sorts{
+        {2, QStringLiteral("price")},  {2, QStringLiteral("price-again")}, {0, QStringLiteral("title")},
+        {1, QStringLiteral("author")}, {3, QStringLiteral("discount")},    {4, QStringLiteral("date")}};
+    for (const auto& [option, name] : sorts)
+        steps.append(
+            {QStringLiteral("sort-") + name, QStringLiteral("choose sort option %1").arg(option),
+             [this, panel, option] {
+                 if (!panel->optionsOpen() &&
+                     !_input.tap(QStringLiteral("openListGroup"), QStringLiteral("allDiscountsPlace")))
+                     return QStringLiteral("no options button on screen");
+                 return tap(QStringLiteral("sortOption%1").arg(option), QStringLiteral("allDiscountsPlace"));
+             },
+             [panel, option] { return !panel->optionsOpen() && panel->selectedOption() == option; }});
+    // The chosen option shows orange with its arrow; the button closes the list again.
+    steps.append(
+        {QStringLiteral("sort-options-chosen"), QStringLiteral("open the sort options again"),
+         [this] { return tap(QStringLiteral("openListGroup"), QStringLiteral("allDiscountsPlace")); },
+         [panel] { return panel->optionsOpen(); }});
+    steps.append(
+        {QStringLiteral("sort-options-closed"), QStringLiteral("close the sort options"),
+         [this] { return tap(QStringLiteral("openListGroup"), QStringLiteral("allDiscountsPlace")); },
+         [panel] { return !panel->optionsOpen(); }});
+}
+
+// The settings screen's save: a changed detail goes to the server and the screen closes.
+void Tour::appendSettingsSaveSteps(QList<Step>& steps) {
+    KivoraHomeView* view = _kivora.homeView();
+    SettingsComponent* settings = _kivora.accountScreens()->settingsComponent();
+    steps.append({QStringLiteral("settings-edit"), QStringLiteral("open the settings"),
+                  [this] { return tap(QStringLiteral("settingsButton")); }});
+    steps.append(
+        {QStringLiteral("settings-gender"), QStringLiteral("choose the other gender"), [this, settings] {
+             // Always a change, however often the tour runs against one server.
+             return tap(settings->genderMale() ? QStringLiteral("gender_f") : QStringLiteral("gender_m"),
+                        QStringLiteral("settingsComponentPlace"));
+         }});
+    steps.append({QStringLiteral("settings-save"), QStringLiteral("tap the save button"),
+                  [this] { return tap(QStringLiteral("updateUserDetailstBtn")); },
+                  [view, settings] {
+                      return !settings->saving() && view->currentState() == KivoraHomeView::COMMON_STATE;
+                  },
+                  std::chrono::seconds(90),
+                  [settings]() -> QString {
+                      if (settings->errorLabelShown())
+                          return QStringLiteral("not saved: ") + settings->errorText();
+                      return settings->genderMale() ? QStringLiteral("saved: male")
+                                                    : QStringLiteral("saved: female");
+                  }});
+    steps.append({QStringLiteral("settings-reopened"), QStringLiteral("open the settings again"),
+                  [this] { return tap(QStringLiteral("settingsButton")); }});
+    steps.append({QStringLiteral("settings-cancel"), QStringLiteral("tap the cancel button"),
+                  [this] { return tap(QStringLiteral("cancelUserDetailsBtn")); }});
+}
+
+// A push message for a stored personal discount, opened while the client is in the
+// background: the personal tab slides in, then the discount's detail.
+void Tour::appendPushSteps(QList<Step>& steps) {
+    KivoraHomeView* view = _kivora.homeView();
+    steps.append(
+        {QStringLiteral("push-detail"),
+         QStringLiteral("open a push message for a personal discount from the background"),
+         [this] {
+             const QList<QVariantMap>& rows = _kivora.discountScreens()->smsDiscounts()->currentRows();
+             if (rows.isEmpty())
+                 return QStringLiteral("no personal discount stored");
+             const QVariantMap& row = rows.constFirst();
+             const QVariantMap detail{
+                 {QStringLiteral("discounts_db"), QStringLiteral("personal_discounts")},
+                 {QStringLiteral("discount_id"), row.value(QStringLiteral("discount_id"))},
+                 {QStringLiteral("merchant_item_id"), row.value(QStringLiteral("merchant_item_id"))}};
+             _kivora.appState(Qt::ApplicationInactive);
+             emit _kivora.appState()->pushNotificationSignal(
+                 {QStringLiteral("personal_discounts"), QStringLiteral("DETAIL")}, detail);
+             _kivora.appState(Qt::ApplicationActive);
+             return QString();
+         },
+         [view] {
+             const QStringList history = view->historyNames();
+             return !history.isEmpty() && history.last() == QStringLiteral("DetailedDiscount");
+         },
+         std::chrono::seconds(90)});
+    steps.append(
+        {QStringLiteral("back-from-push-detail"), QStringLiteral("press the back key (Escape)"), [this] {
+             _input.key(Qt::Key_Escape);
+             return QString();
+         }});
+    steps.append({QStringLiteral("logo-after-push"), QStringLiteral("tap the logo button"),
+                  [this] { return tap(QStringLiteral("logoButton")); }});
 }
 
 void Tour::runStep() {
@@ -225,9 +375,21 @@ void Tour::finishStep(bool settledInTime) {
 }
 
 bool Tour::settled() const {
-    if (_kivora.busy() || _kivora.homeView()->isSliding())
+    if (_kivora.busy() || _kivora.homeView()->isSliding() || picturesLoading(_window.window()->contentItem()))
         return false;
     return !_kivora.lang() || !_kivora.lang()->loading();
+}
+
+// Pictures load in the background: a step's picture waits for those on screen.
+bool Tour::picturesLoading(const QQuickItem* item) {
+    if (!item->isVisible())
+        return false;
+    // Image.Loading
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2)
+        return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(),
+                       [](const QQuickItem* child) { return picturesLoading(child); });
 }
 
 QString Tour::stateLine() const {
@@ -273,8 +435,8 @@ QString Tour::signIn() {
     return tap(QStringLiteral("sendRequestBtn"));
 }
 
-QString Tour::tap(const QString& objectName) {
-    return _input.tap(objectName) ? QString() : objectName + QStringLiteral(" is not on screen");
+QString Tour::tap(const QString& objectName, const QString& within) {
+    return _input.tap(objectName, within) ? QString() : objectName + QStringLiteral(" is not on screen");
 }
 
 QString Tour::swipe(int direction) {

@@ -12,13 +12,16 @@
 #include <functional>
 
 class Kivora;
+class QQuickItem;
 class KivoraWindow;
 struct ShellOptions;
 
-// The scripted tour: walks through the client as a user would (start, sign in, every tab, a
-// swipe each way, the back key, the logo, each overlay there is) and after every step writes
-// a picture of the window and a line of the view's state and history into tour.log. Each
-// step waits for what it started (slides, the network) to settle, up to a generous cap.
+// The scripted tour: walks through the client as a user would (start, a visitor's look,
+// sign in, every tab, a swipe each way, the back key, the logo, each overlay there is, a
+// search and every sort order, a saved setting, a push message opened from the background)
+// and after every step writes a picture of the window and a line of the view's state and
+// history into tour.log. Each step waits for what it started (slides, the network) to
+// settle, up to a generous cap.
 class Tour : public QObject {
     Q_OBJECT
 
@@ -57,13 +60,18 @@ private:
     };
 
     QList<Step> script();
+    void appendVisitorSteps(QList<Step>& steps);
+    void appendSearchAndSortSteps(QList<Step>& steps);
+    void appendSettingsSaveSteps(QList<Step>& steps);
+    void appendPushSteps(QList<Step>& steps);
     void runStep();
     void poll();
     void finishStep(bool settledInTime);
     bool settled() const;
+    static bool picturesLoading(const QQuickItem* item);
     QString stateLine() const;
     QString signIn();
-    QString tap(const QString& objectName);
+    QString tap(const QString& objectName, const QString& within = {});
     QString swipe(int direction);
     void write(const QString& line);
 

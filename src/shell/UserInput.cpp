@@ -21,6 +21,20 @@ bool onScreen(const QQuickItem* item) {
             return false;
     return item->width() > 0 && item->height() > 0;
 }
+
+// Scrolls the flickables around the item until it is in sight, as a user would before a tap.
+void bringIntoView(const QQuickItem* target) {
+    for (QQuickItem* it = target->parentItem(); it; it = it->parentItem()) {
+        if (!it->inherits("QQuickFlickable"))
+            continue;
+        const QRectF area = target->mapRectToItem(it, QRectF(0, 0, target->width(), target->height()));
+        const qreal contentY = it->property("contentY").toReal();
+        if (area.top() < 0)
+            it->setProperty("contentY", contentY + area.top());
+        else if (area.bottom() > it->height())
+            it->setProperty("contentY", contentY + area.bottom() - it->height());
+    }
+}
 } // namespace
 
 UserInput::UserInput(QQuickWindow* window)
@@ -41,9 +55,10 @@ QQuickItem* UserInput::item(const QString& objectName, const QString& within) co
 }
 
 bool UserInput::tap(const QString& objectName, const QString& within) {
-    const QQuickItem* target = item(objectName, within);
+    QQuickItem* target = item(objectName, within);
     if (!target)
         return false;
+    bringIntoView(target);
     const QPointF at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);

@@ -36,6 +36,10 @@ private slots:
 
         const QString log = tour.log();
         QVERIFY2(log.contains(QStringLiteral("signed in")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("browsing as a visitor")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("saved: ")) && !log.contains(QStringLiteral("not saved")),
+                 qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("skipped")), qPrintable(log));
         QVERIFY2(!log.contains(QStringLiteral("gave up")), qPrintable(log));
         QCOMPARE(shell.homeView()->historyNames(), QStringList{QStringLiteral("AllDiscounts")});
         QCOMPARE(shell.homeView()->currentState(), KivoraHomeView::COMMON_STATE);

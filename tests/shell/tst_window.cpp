@@ -6,6 +6,7 @@
 #include "ScreenHandle.h"
 
 #include <QFile>
+#include <QFont>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -14,6 +15,16 @@
 Q_IMPORT_QML_PLUGIN(KivoraPlugin)
 
 namespace {
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg)
+        g_warnings << message;
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
 QString textOf(const QQuickItem* item) {
     return item ? item->property("text").toString() : QStringLiteral("<no item>");
 }
@@ -36,6 +47,8 @@ class TestWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { g_previous = qInstallMessageHandler(collectWarnings); }
+
     // First launch: the splash gives way to the home view, the tab bar reads the shipped
     // texts and the login screen covers the view from the first frame.
     void firstLaunchShowsTheTabTextsUnderTheLoginScreen() {
@@ -52,6 +65,10 @@ private slots:
         QCOMPARE(textOf(shell.item(QStringLiteral("tabText1"))), QStringLiteral("ИНДИВИДУАЛНИ"));
         QCOMPARE(textOf(shell.item(QStringLiteral("tabText2"))), QStringLiteral("ИСТОРИЯ"));
         QCOMPARE(textOf(shell.item(QStringLiteral("loadingText"))), QStringLiteral("Зареждане..."));
+        // Buttons read as the language file writes them.
+        const QQuickItem* connect = shell.item(QStringLiteral("sendRequestBtn"));
+        QCOMPARE(textOf(connect), QStringLiteral("Свържи"));
+        QCOMPARE(connect->property("font").value<QFont>().capitalization(), QFont::MixedCase);
 
         const QQuickItem* login = shell.item(QStringLiteral("loginComponentPlace"));
         QVERIFY(login->isVisible());
@@ -82,7 +99,28 @@ private slots:
         ShellFixture shell;
         QVERIFY2(shell.start(densityClass), qPrintable(shell.error()));
         QTRY_VERIFY(shell.settled());
-        QCOMPARE(shell.item(QStringLiteral("navigationButtonBar"))->height(), qreal(barHeight));
+        const QQuickItem* bar = shell.item(QStringLiteral("navigationButtonBar"));
+        QCOMPARE(bar->height(), qreal(barHeight));
+        // Each tab's label stands inside the bar, clear of the screen beneath it.
+        const QRectF barArea = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        for (int tab = 0; tab < 3; ++tab) {
+            const QQuickItem* label = shell.item(QStringLiteral("tabText%1").arg(tab));
+            QVERIFY(label);
+            const QRectF text = label->mapRectToScene(
+                QRectF(0, (label->height() - label->property("contentHeight").toReal()) / 2, label->width(),
+                       label->property("contentHeight").toReal()));
+            QVERIFY2(barArea.contains(text),
+                     qPrintable(QStringLiteral("tab %1: text %2,%3 %4x%5 in bar %6,%7 %8x%9")
+                                    .arg(tab)
+                                    .arg(text.x())
+                                    .arg(text.y())
+                                    .arg(text.width())
+                                    .arg(text.height())
+                                    .arg(barArea.x())
+                                    .arg(barArea.y())
+                                    .arg(barArea.width())
+                                    .arg(barArea.height())));
+        }
         const QString logo = shell.item(QStringLiteral("logoButton"))
                                  ->property("contentItem")
                                  .value<QQuickItem*>()
@@ -217,6 +255,45 @@ private slots:
         QTest::mouseClick(shell.window(), Qt::LeftButton, {}, shell.centreOf(QStringLiteral("logoButton")));
         QTRY_VERIFY(shell.settled());
         QCOMPARE(shell.homeView()->historyNames(), all);
+    }
+
+    // Without a member the purchase history's message takes its room above the list, laid
+    // out once, without the view fighting over its height.
+    void historyMessageTakesItsRoom() {
+        ShellFixture shell;
+        QVERIFY2(shell.start(), qPrintable(shell.error()));
+        QTRY_VERIFY(shell.settled());
+        shell.homeView()->checkIndexes(0, 2, false);
+        QTRY_VERIFY(shell.settled());
+        const QStringList before = g_warnings;
+        emit shell.homeView()->salesHistory()->updateDBSignal();
+        const QQuickItem* message = shell.item(QStringLiteral("no_sales"));
+        QVERIFY(message);
+        QTRY_VERIFY(message->isVisible());
+        const QQuickItem* list = shell.item(QStringLiteral("salesList"));
+        QVERIFY(message->height() > 0);
+        QVERIFY(list->mapToScene({0, 0}).y() >= message->mapToScene({0, message->height()}).y());
+        QCOMPARE(g_warnings, before);
+    }
+
+    // The tab bar, which takes the focus after the logo button, shows no other tab than the
+    // one the home view put on screen, whatever keys reach it.
+    void tabBarKeysChangeNoSelection() {
+        ShellFixture shell;
+        storeMember(shell.db());
+        QVERIFY2(shell.start(), qPrintable(shell.error()));
+        QTRY_VERIFY(shell.settled());
+        QTest::mouseClick(shell.window(), Qt::LeftButton, {}, shell.centreOf(QStringLiteral("logoButton")));
+        QTRY_VERIFY(shell.settled());
+        const QQuickItem* bar = shell.item(QStringLiteral("navigationButtonBar"));
+        for (Qt::Key key :
+             {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Tab, Qt::Key_Space, Qt::Key_End}) {
+            QTest::keyClick(shell.window(), key);
+            QTRY_VERIFY(shell.settled());
+            const int selected = shell.homeView()->navigationButtonBar()->selectedIndex();
+            QCOMPARE(bar->property("currentIndex").toInt(), selected);
+            QCOMPARE(shell.homeView()->tabAtPosition(0), selected);
+        }
     }
 
     // The window's size is the device size; parked overlays follow the right edge.

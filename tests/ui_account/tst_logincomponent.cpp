@@ -95,6 +95,26 @@ private slots:
         QCOMPARE(record.size(), 2);
     }
 
+    // The more-information text may come from a downloaded language file: only web
+    // addresses leave the client.
+    void openableLinks_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("openable");
+        QTest::newRow("https") << s("https://kivora.example.bg") << true;
+        QTest::newRow("http with a path") << s("http://kivora.example.bg/join?x=1") << true;
+        QTest::newRow("file") << s("file:///etc/passwd") << false;
+        QTest::newRow("javascript") << s("javascript:alert(1)") << false;
+        QTest::newRow("other scheme") << s("tel:1918") << false;
+        QTest::newRow("no host") << s("https:///x") << false;
+        QTest::newRow("relative") << s("kivora.example.bg") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void openableLinks() {
+        QFETCH(QString, link);
+        QFETCH(bool, openable);
+        QCOMPARE(LoginComponent::isOpenableLink(link), openable);
+    }
+
     void connectButtonNeedsBothInputsValid_data() {
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("pin");

@@ -61,6 +61,13 @@ private slots:
                  QStringLiteral("27.50лв."));
         QCOMPARE(child(row, QStringLiteral("endDate"))->property("text").toString(), QString());
         QCOMPARE(row->height(), 147.0);
+        // The value stays on the badge's disc, however long it is.
+        const QQuickItem* value = child(row, QStringLiteral("discountValue"));
+        const qreal badge = child(row, QStringLiteral("badge"))->width();
+        QVERIFY2(value->property("contentWidth").toReal() <= badge * 0.75,
+                 qPrintable(QStringLiteral("%1 wide on a badge of %2")
+                                .arg(value->property("contentWidth").toReal())
+                                .arg(badge)));
 
         // A search typed in Latin letters finds the Cyrillic title.
         QQuickItem* field = shell.item(QStringLiteral("searchField"));

@@ -9,6 +9,7 @@
 #include "UiTexts.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 #include <QtMath>
 
 const QString LoginComponent::NORMAL_STATE = QStringLiteral("normal");
@@ -57,6 +58,12 @@ bool LoginComponent::isValidPin(const QString& text) {
 
 QVariantMap LoginComponent::signInRecord(const QString& phoneNumber, const QString& pin) {
     return {{QStringLiteral("phone_number"), phoneNumber.right(9)}, {QStringLiteral("pin"), pin}};
+}
+
+bool LoginComponent::isOpenableLink(const QString& link) {
+    const QUrl url(link, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
 }
 
 int LoginComponent::buttonMarginFor(int width, int height) {

@@ -61,6 +61,9 @@ public:
     // What the server is asked with: the last 9 characters of the phone number (a "+",
     // country code or trunk prefix fall away) and the PIN as typed.
     static QVariantMap signInRecord(const QString& phoneNumber, const QString& pin);
+    // Whether a link of the more-information text may be handed to the system: web
+    // addresses only, since the text can come from a downloaded language file.
+    Q_INVOKABLE static bool isOpenableLink(const QString& link);
     // 25 in portrait; in landscape half the difference of width and height, rounded.
     static int buttonMarginFor(int width, int height);
 
