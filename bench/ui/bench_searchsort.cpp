@@ -39,59 +39,48 @@ QList<QVariantMap> makeRows() {
     return rows;
 }
 
-// A keystroke with a sort by price chosen: filter everything, sort the result.
+// One keystroke: filter every row by the needle, then sort what is left.
+void filterAndSort(benchmark::State& state, const SearchSortRules::SortOrder& order) {
+    const QList<QVariantMap> rows = makeRows();
+    const QString needle = SearchSortRules::searchNeedle(QStringLiteral("о"));
+    for (auto _ : state) {
+        QList<QVariantMap> shown = SearchSortRules::filter(rows, needle);
+        SearchSortRules::sort(shown, order);
+        benchmark::DoNotOptimize(shown.size());
+    }
+    state.SetItemsProcessed(state.iterations() * ROWS);
+}
+
+// The baseline: the same rows' keys, already extracted, through std::sort.
+template <typename Key> void sortExtracted(benchmark::State& state, const QString& column) {
+    const QList<QVariantMap> rows = makeRows();
+    std::vector<Key> keys;
+    for (const QVariantMap& row : rows)
+        keys.push_back(row.value(column).value<Key>());
+    for (auto _ : state) {
+        std::vector<Key> sorted = keys;
+        std::sort(sorted.begin(), sorted.end());
+        benchmark::DoNotOptimize(sorted.data());
+    }
+    state.SetItemsProcessed(state.iterations() * ROWS);
+}
+
+// A sort by price chosen.
 void searchsort_filter_sort_price(benchmark::State& state) {
-    const QList<QVariantMap> rows = makeRows();
-    const SearchSortRules::SortOrder order{QStringLiteral("new_price"), true, false, true,
-                                           QStringLiteral("created_at")};
-    const QString needle = SearchSortRules::searchNeedle(QStringLiteral("о"));
-    for (auto _ : state) {
-        QList<QVariantMap> shown = SearchSortRules::filter(rows, needle);
-        SearchSortRules::sort(shown, order);
-        benchmark::DoNotOptimize(shown.size());
-    }
-    state.SetItemsProcessed(state.iterations() * ROWS);
+    filterAndSort(state, {QStringLiteral("new_price"), true, false, true, QStringLiteral("created_at")});
 }
 
-// The same number of rows' prices, already extracted, through std::sort.
 void searchsort_filter_sort_price_baseline(benchmark::State& state) {
-    const QList<QVariantMap> rows = makeRows();
-    std::vector<double> prices;
-    for (const QVariantMap& row : rows)
-        prices.push_back(row.value(QStringLiteral("new_price")).toDouble());
-    for (auto _ : state) {
-        std::vector<double> sorted = prices;
-        std::sort(sorted.begin(), sorted.end());
-        benchmark::DoNotOptimize(sorted.data());
-    }
-    state.SetItemsProcessed(state.iterations() * ROWS);
+    sortExtracted<double>(state, QStringLiteral("new_price"));
 }
 
-// A keystroke with a sort by title chosen: collated text keys.
+// A sort by title chosen: collated text keys, against code point order.
 void searchsort_filter_sort_title(benchmark::State& state) {
-    const QList<QVariantMap> rows = makeRows();
-    const SearchSortRules::SortOrder order{QStringLiteral("title"), false, true, false, QString()};
-    const QString needle = SearchSortRules::searchNeedle(QStringLiteral("о"));
-    for (auto _ : state) {
-        QList<QVariantMap> shown = SearchSortRules::filter(rows, needle);
-        SearchSortRules::sort(shown, order);
-        benchmark::DoNotOptimize(shown.size());
-    }
-    state.SetItemsProcessed(state.iterations() * ROWS);
+    filterAndSort(state, {QStringLiteral("title"), false, true, false, QString()});
 }
 
-// The titles, already extracted, through std::sort in code point order.
 void searchsort_filter_sort_title_baseline(benchmark::State& state) {
-    const QList<QVariantMap> rows = makeRows();
-    std::vector<QString> titles;
-    for (const QVariantMap& row : rows)
-        titles.push_back(row.value(QStringLiteral("title")).toString());
-    for (auto _ : state) {
-        std::vector<QString> sorted = titles;
-        std::sort(sorted.begin(), sorted.end());
-        benchmark::DoNotOptimize(sorted.data());
-    }
-    state.SetItemsProcessed(state.iterations() * ROWS);
+    sortExtracted<QString>(state, QStringLiteral("title"));
 }
 
 } // namespace
