@@ -253,18 +253,19 @@ Statement insertInProducts() {
         "VALUES (:merchant_item_id, :title, :author, :description, :price, :merchant_id)"));
 }
 
-// The key reads below list the rows in the table's own order, as a plain scan gives them;
-// the "+" keeps that order from being read off an index, so the engine is free to scan the
-// small key index instead of the whole table and sort what it read.
+// The key reads list the rows in the table's own order, as a plain scan of the table gives
+// them, whichever index the engine reads them from. For the discount and purchase keys the
+// "+" keeps that order from being read off their key index, so the engine scans that small
+// index and sorts what it read instead of decrypting the whole table.
 Statement selectAllProductsIDs() {
-    return plain(QStringLiteral("SELECT id, merchant_item_id FROM products ORDER BY +id"));
+    return plain(QStringLiteral("SELECT id, merchant_item_id FROM products ORDER BY id"));
 }
 
 Statement selectProductsIDs(const QVariantList& merchantItemIds) {
     Statement statement;
     statement.text = QStringLiteral("SELECT id FROM products WHERE merchant_item_id IN ") +
                      bindIds(statement, merchantItemIds, QStringLiteral("merchant_item_ids")) +
-                     QStringLiteral(" ORDER BY +id");
+                     QStringLiteral(" ORDER BY id");
     return statement;
 }
 

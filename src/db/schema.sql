@@ -101,11 +101,12 @@ CREATE TABLE images (
     view TEXT
 );
 
--- Look-ups by the server's keys. The synchronisers read these columns whole on every
--- run (covering index scans instead of decrypting every page of the tables) and the
--- discounts and purchases map their items to products through merchant_item_id.
+-- Narrow copies of the columns the synchronisers read whole on every run, so that the
+-- engine scans a small index instead of decrypting every page of the table. The products
+-- index is ordered by id, so the products come out in the table's own order without a
+-- sort; the discount and purchase keys are sorted back into that order after the scan.
 -- Indexes, not keys: nothing here makes a value unique.
-CREATE INDEX products_merchant_item_id ON products (merchant_item_id);
+CREATE INDEX products_id_merchant_item_id ON products (id, merchant_item_id);
 CREATE INDEX history_sale_id ON history (sale_id);
 CREATE INDEX mass_discounts_discount_id ON mass_discounts (discount_id);
 CREATE INDEX personal_discounts_discount_id ON personal_discounts (discount_id);
