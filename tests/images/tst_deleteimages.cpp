@@ -13,17 +13,17 @@ using Paths = QStringList;
 
 const QStringList allViews{QStringLiteral("discounts"), QStringLiteral("sales"), QStringLiteral("detail")};
 
-// A recorded picture: "<product id>/<file name>/<view>".
+// A recorded picture, written "<product id>|<file name>|<view>".
 struct Picture {
     qint64 productId;
     QString image;
     QString view;
 };
 
-QList<Picture> pictures(const QStringList& specs) {
+QList<Picture> pictures(const QStringList& written) {
     QList<Picture> result;
-    for (const QString& spec : specs) {
-        const QStringList parts = spec.split(QLatin1Char('|'));
+    for (const QString& picture : written) {
+        const QStringList parts = picture.split(QLatin1Char('|'));
         result.append({parts.at(0).toLongLong(), parts.at(1), parts.at(2)});
     }
     return result;
