@@ -1,5 +1,7 @@
 #include "DensityPictures.h"
 
+#include "DensityValue.h"
+
 namespace {
 QString image(const QString& name) {
     return QStringLiteral("assets/images/") + name;
@@ -15,7 +17,7 @@ QString badge(int side) {
 } // namespace
 
 DensityPictures DensityPictures::forClass(int densityClass) {
-    const int cls = (densityClass == 320 || densityClass == 240) ? densityClass : 160;
+    const int cls = perDensity(densityClass, 320, 240, 160);
     const QString c = QString::number(cls);
     DensityPictures p;
     p.logo = perClass("logo", c);
@@ -27,23 +29,9 @@ DensityPictures DensityPictures::forClass(int densityClass) {
     p.detailDefaultCover = image(QStringLiteral("default_detail.png"));
     p.optionsClosed = perClass("arrow_white", c);
     p.optionsOpen = perClass("arrow_grey", c);
-    switch (cls) {
-    case 320:
-        p.discountBadge = badge(135);
-        p.salesBadge = badge(110);
-        p.detailBadge = badge(155);
-        break;
-    case 240:
-        p.discountBadge = badge(115);
-        p.salesBadge = badge(90);
-        p.detailBadge = badge(115);
-        break;
-    default:
-        p.discountBadge = badge(75);
-        p.salesBadge = badge(65);
-        p.detailBadge = badge(75);
-        break;
-    }
+    p.discountBadge = badge(perDensity(cls, 135, 115, 75));
+    p.salesBadge = badge(perDensity(cls, 110, 90, 65));
+    p.detailBadge = badge(perDensity(cls, 155, 115, 75));
     if (cls == 160) {
         p.arrowUp = image(QStringLiteral("arrow_up_160dpi.png"));
         p.arrowDown = image(QStringLiteral("arrow_down_160dpi.png"));

@@ -1,5 +1,6 @@
 #include "NavigationButtonBar.h"
 
+#include "DensityValue.h"
 #include "UiTexts.h"
 
 NavigationButtonBar::NavigationButtonBar(UiTexts* texts, QObject* parent)
@@ -18,14 +19,7 @@ void NavigationButtonBar::setDensityClass(int densityClass) {
 }
 
 int NavigationButtonBar::heightFor(int densityClass) {
-    switch (densityClass) {
-    case 320:
-        return 60;
-    case 240:
-        return 40;
-    default:
-        return 28;
-    }
+    return perDensity(densityClass, 60, 40, 28);
 }
 
 void NavigationButtonBar::tap(int index) {

@@ -3,6 +3,7 @@
 #include "AllDiscounts.h"
 #include "AppContext.h"
 #include "DensityPictures.h"
+#include "DensityValue.h"
 #include "KivoraAppState.h"
 #include "LocalDBQueries.h"
 #include "LocalDBRequests.h"
@@ -26,14 +27,7 @@ SalesHistory::SalesHistory(const AppContext& context, KivoraAppState& app, Scree
 }
 
 SalesHistory::RowSizes SalesHistory::rowSizesFor(int densityClass) {
-    switch (densityClass) {
-    case 320:
-        return {115, 160, 110, 190};
-    case 240:
-        return {100, 140, 90, 170};
-    default:
-        return {80, 111, 65, 141};
-    }
+    return perDensity<RowSizes>(densityClass, {115, 160, 110, 190}, {100, 140, 90, 170}, {80, 111, 65, 141});
 }
 
 QString SalesHistory::discountValue(const QVariant& oldPrice, const QVariant& newPrice) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Sizes of the discount screens by density class: 320, 240, and 160 for any other class.
+// A size or picture by density class: 320, 240, and 160 for any other class.
 template <typename T> T perDensity(int densityClass, T at320, T at240, T other) {
     return densityClass == 320 ? at320 : densityClass == 240 ? at240 : other;
 }
