@@ -27,7 +27,9 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     _context.settings = setup.settings;
     _context.paths = setup.paths;
     _context.timeouts = setup.timeouts;
-    _context.network = &_network;
+    if (!setup.network)
+        _ownNetwork = std::make_unique<QNetworkAccessManager>();
+    _context.network = setup.network ? setup.network : _ownNetwork.get();
 
     _pushExtension = std::make_unique<DesktopPushExtension>(_context);
     _invoke = std::make_unique<InvokeEvent>();

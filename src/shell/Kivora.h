@@ -28,6 +28,9 @@ struct KivoraSetup {
     StoragePaths paths;
     Timeouts timeouts;
     int densityClass = 160;
+    // The access manager every request goes through; none: the client makes its own. It
+    // outlives the client.
+    QNetworkAccessManager* network = nullptr;
 };
 
 // The application object: the one place that builds and wires the long-lived objects (the
@@ -105,7 +108,7 @@ private:
 
     AppContext _context;
     int _densityClass;
-    QNetworkAccessManager _network;
+    std::unique_ptr<QNetworkAccessManager> _ownNetwork;
     std::unique_ptr<KivoraAppState> _appState;
     std::unique_ptr<UiTexts> _texts;
     std::unique_ptr<DeviceSizes> _deviceSizes;
