@@ -5,6 +5,7 @@
 #include "DesktopPushExtension.h"
 #include "DeviceSizes.h"
 #include "DiscountScreens.h"
+#include "DisplayScale.h"
 #include "InvokeEvent.h"
 #include "KivoraAppState.h"
 #include "KivoraHomeView.h"
@@ -46,6 +47,7 @@ class Kivora : public QObject {
     Q_PROPERTY(AccountScreens* accountScreens READ accountScreens CONSTANT)
     Q_PROPERTY(DiscountScreens* discountScreens READ discountScreens CONSTANT)
     Q_PROPERTY(int densityClass READ densityClass CONSTANT)
+    Q_PROPERTY(DisplayScale* scale READ scale CONSTANT)
     Q_PROPERTY(bool splashVisible READ splashVisible NOTIFY splashVisibleChanged)
     Q_PROPERTY(QUrl splashSource READ splashSource CONSTANT)
 
@@ -64,6 +66,8 @@ public:
     // Absent until start().
     Languages* lang() const { return _lang.get(); }
     int densityClass() const { return _densityClass; }
+    // The sizes of text and space for the density class.
+    DisplayScale* scale() const { return _scale.get(); }
 
     // The splash shows from the first frame until start-up has placed the screens.
     bool splashVisible() const { return _splashVisible; }
@@ -108,6 +112,7 @@ private:
     std::unique_ptr<KivoraAppState> _appState;
     std::unique_ptr<UiTexts> _texts;
     std::unique_ptr<DeviceSizes> _deviceSizes;
+    std::unique_ptr<DisplayScale> _scale;
     std::unique_ptr<DesktopPushExtension> _pushExtension;
     std::unique_ptr<InvokeEvent> _invoke;
     std::unique_ptr<PushNotifications> _pushNotifications;
