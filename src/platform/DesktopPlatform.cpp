@@ -3,6 +3,8 @@
 #include "PlatformInfo.h"
 #include "PlatformStorage.h"
 
+#include "OwnerOnly.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -15,7 +17,7 @@ StoragePaths platformStoragePaths() {
     // A folder that cannot be made is left to the database opening, which falls back to
     // the shipped copy.
     if (!paths.storageDir.isEmpty())
-        QDir().mkpath(paths.storageDir);
+        OwnerOnly::makeFolder(paths.storageDir);
     return paths;
 }
 
