@@ -136,6 +136,10 @@ signals:
 
 private:
     void setState(const QString& state);
+    void followShowings();
+    void loginSucceeded();
+    void settingsFinished();
+    void signedInAfterLeaving();
     void runAction();
     void skipLogin();
     void placeRing(int frontTab);
@@ -172,6 +176,8 @@ private:
     int _arrivingTab = -1;
     bool _componentsAdded = false;
     bool _catalogueDownloadRunning = false;
+    // The login screen's showing that the running download belongs to.
+    quint64 _downloadShowing = 0;
     int _densityClass = 160;
     qreal _width = 0;
 };
