@@ -306,7 +306,11 @@ void KivoraHomeView::gestureSwipeHandler(int offset) {
     tweenLinear(offset, -1, false);
 }
 
-bool KivoraHomeView::backKeyPressedHandler() {
+bool KivoraHomeView::backKeyPressedHandler(bool textFocusReleased) {
+    const ScreenHandle* top = screenOnTop();
+    const bool closedSomething = top && top->runBackStep();
+    if (closedSomething || textFocusReleased)
+        return true;
     _funcButtonClicked = false;
     returnToPreviousComponent(true);
     return true;
@@ -371,6 +375,13 @@ void KivoraHomeView::returnToFirstTab() {
         slideTabIn(0, _width, true, false, {});
     }
     _tabBar->select(0);
+}
+
+ScreenHandle* KivoraHomeView::screenOnTop() const {
+    if (ScreenHandle* top = newest(); top && top->isOverlay())
+        return top;
+    const int tab = screenTab();
+    return tab >= 0 ? _tabs[tab] : nullptr;
 }
 
 int KivoraHomeView::screenTab() const {

@@ -47,6 +47,11 @@ public:
     // Called by the home view alone.
     void setShowing(bool showing);
 
+    // What the back key does on this screen before it navigates (close a drop-down, say);
+    // the step answers whether it did anything, and then the press goes no further.
+    void setBackStep(std::function<bool()> step) { _backStep = std::move(step); }
+    bool runBackStep() const { return _backStep && _backStep(); }
+
     void setX(qreal x);
     void setZ(int z);
     void setVisible(bool visible);
@@ -82,6 +87,7 @@ private:
     qreal _target = 0;
     quint64 _showing = 0;
     quint64 _showings = 0;
+    std::function<bool()> _backStep;
 };
 
 // The login screen as the home view sees it.
