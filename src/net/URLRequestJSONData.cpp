@@ -1,10 +1,12 @@
 #include "URLRequestJSONData.h"
 
 #include "AppContext.h"
+#include "HttpDate.h"
 #include "NetworkStatus.h"
 #include "ProtocolKeys.h"
 #include "ReplyRecord.h"
 #include "RequestForm.h"
+#include "RequestPolicy.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -24,11 +26,20 @@ bool isHttpStatusError(QNetworkReply::NetworkError error) {
 
 void URLRequestJSONData::send(const AppContext& context, QVariantMap record, int command,
                               Completion completion) {
+    sendDated(context, std::move(record), command,
+              [completion = std::move(completion)](const QJsonObject& reply, const QDateTime&) {
+                  if (completion)
+                      completion(reply);
+              });
+}
+
+void URLRequestJSONData::sendDated(const AppContext& context, QVariantMap record, int command,
+                                   DatedCompletion completion) {
     new URLRequestJSONData(context, std::move(record), command, std::move(completion));
 }
 
 URLRequestJSONData::URLRequestJSONData(const AppContext& context, QVariantMap record, int command,
-                                       Completion completion)
+                                       DatedCompletion completion)
     : _settings(context.settings)
     , _network(context.network)
     , _replyLimit(context.timeouts.serverReply)
@@ -50,7 +61,7 @@ void URLRequestJSONData::sendData(bool available) {
         return;
     }
     const QString key = RequestKey::generateKey(_settings.keySalt, _settings.keyTokens);
-    QNetworkRequest request(endpoint);
+    QNetworkRequest request = RequestPolicy::request(endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     _reply = _network->post(request, RequestForm::encode(_record, _settings.credentialSalt, key));
@@ -72,9 +83,12 @@ void URLRequestJSONData::onReplyFinished() {
     if (_finished || !_reply)
         return;
     const QNetworkReply::NetworkError error = _reply->error();
+    // A redirect's body is never the server's reply, however well it is keyed.
     const bool wholeBody = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
+                           !RequestPolicy::isRedirect(*_reply) &&
                            (error == QNetworkReply::NoError || isHttpStatusError(error));
     const QByteArray body = wholeBody ? _reply->readAll() : QByteArray();
+    _serverTime = HttpDate::parse(_reply->rawHeader(QByteArrayLiteral("Date")));
     finishReply(false);
     if (!wholeBody || body.size() > maxReplyBytes) {
         returnFail();
@@ -120,6 +134,7 @@ void URLRequestJSONData::finishReply(bool abort) {
 void URLRequestJSONData::returnFail() {
     if (_reply)
         finishReply(true);
+    _serverTime = QDateTime();
     deliver(ReplyRecord::failure());
 }
 
@@ -129,9 +144,9 @@ void URLRequestJSONData::deliver(const QJsonObject& reply) {
         return;
     _delivered = true;
     // Taken out first: a nested event loop inside the completion can never reach it twice.
-    Completion completion = std::exchange(_completion, Completion());
+    DatedCompletion completion = std::exchange(_completion, DatedCompletion());
     if (completion)
-        completion(reply);
+        completion(reply, _serverTime);
     dropWhenDone();
 }
 
