@@ -5,8 +5,10 @@
 #include "StubImageEndpoint.h"
 #include "TestDatabase.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QNetworkAccessManager>
 
 namespace {
@@ -16,8 +18,16 @@ QByteArray fileContent(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Some bytes that are not text: the file must hold them unchanged.
-const QByteArray picture = QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0\r\n\x1a\xff\xd9", 16);
+// A small real picture: the file must hold its bytes unchanged.
+QByteArray makePicture() {
+    QImage image(40, 60, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 } // namespace
 
@@ -26,6 +36,7 @@ class TestImageCache : public QObject {
 
 private:
     QNetworkAccessManager _network;
+    const QByteArray picture = makePicture();
 
     std::unique_ptr<TestDatabase> database(const QUrl& endpoint) {
         auto db = std::make_unique<TestDatabase>();
@@ -204,7 +215,7 @@ private slots:
     void silentEndpointGivesUp() {
         StubImageEndpoint silent(200, picture, true);
         auto db = database(silent.url());
-        db->context().timeouts.serverReply = std::chrono::milliseconds(200);
+        db->context().timeouts.pictureSilence = std::chrono::milliseconds(200);
         QVERIFY(!runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
                              ImagesNames::DISCOUNTS_RENDERER));
         QCOMPARE(silent.requests.size(), 1);
