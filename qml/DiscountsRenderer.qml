@@ -16,6 +16,9 @@ Item {
 
     objectName: "discountRow" + index
     height: vm.rowHeight
+    // Scrolled out of the list, a row gives up its picture download; back in, it asks again.
+    ListView.onPooled: vm.pictureWanted = false
+    ListView.onReused: vm.pictureWanted = true
 
     DiscountsRendererModel {
         id: vm

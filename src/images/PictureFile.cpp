@@ -16,9 +16,9 @@ std::optional<QByteArray> prepare(const QByteArray& body, const QSize& requested
     QImageReader reader(&input);
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
-    const bool farLarger = requested.width() > 0 && requested.height() > 0 && size.isValid() &&
-                           (size.width() > FAR_LARGER * requested.width() ||
-                            size.height() > FAR_LARGER * requested.height());
+    const bool farLarger =
+        requested.width() > 0 && requested.height() > 0 && size.isValid() &&
+        (size.width() > FAR_LARGER * requested.width() || size.height() > FAR_LARGER * requested.height());
     if (farLarger)
         reader.setScaledSize(size.scaled(requested, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     // Read in full: a header alone does not make a picture.

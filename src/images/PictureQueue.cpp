@@ -39,7 +39,7 @@ void PictureQueue::enqueue(QObject* download, std::function<void()> start) {
     if (!download || !start)
         return;
     connect(download, &QObject::destroyed, this, [this, download] { forget(download); });
-    _waiting.append({download, std::move(start)});
+    _waiting.append({download, download, std::move(start)});
     startWaiting();
 }
 
@@ -51,7 +51,7 @@ void PictureQueue::release(QObject* download) {
 }
 
 void PictureQueue::forget(QObject* download) {
-    _waiting.removeIf([download](const Waiting& waiting) { return waiting.download == download; });
+    _waiting.removeIf([download](const Waiting& waiting) { return waiting.key == download; });
     if (_running.removeAll(download) > 0 && !_startPending && !_waiting.isEmpty()) {
         // Started from the event loop: a download may end inside a reply's notice or its
         // owner's destructor, where a new request had better not begin.

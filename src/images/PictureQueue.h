@@ -64,6 +64,7 @@ private:
     void stored(quint64 id, bool written);
 
     struct Waiting {
+        QObject* key; // as it was: a QPointer is already null when destroyed() comes
         QPointer<QObject> download;
         std::function<void()> start;
     };

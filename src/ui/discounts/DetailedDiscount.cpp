@@ -61,6 +61,8 @@ void DetailedDiscount::showDiscount(const QVariantMap& record) {
     _followPicture = true;
     _showing = true;
     ++_showingNumber;
+    if (_download)
+        _download->cancel();
     _record = record;
     if (!_screen)
         return;
@@ -142,7 +144,9 @@ void DetailedDiscount::download() {
     const quint64 showing = _showingNumber;
     const qint64 product = *productId;
     const QString storageDir = context.paths.storageDir;
-    new SaveImageLocally(
+    if (_download)
+        _download->cancel();
+    _download = new SaveImageLocally(
         context, merchantItemId, product, 1, ImagesNames::VIEW_DETAIL, _largest.width(), _largest.height(),
         ImagesNames::DETAIL_IMG,
         [this, showing, product, storageDir] {
@@ -197,6 +201,8 @@ void DetailedDiscount::hidden() {
     _followPicture = false;
     _showing = false;
     ++_showingNumber;
+    if (_download)
+        _download->cancel();
     showDefaultCover();
 }
 
