@@ -14,7 +14,6 @@
 #include "SyncDatabase.h"
 
 #include <QDir>
-#include <QImage>
 #include <QImageReader>
 
 namespace {
@@ -160,17 +159,19 @@ void DetailedDiscount::download() {
 }
 
 void DetailedDiscount::loadPicture(const QUrl& url) {
+    // The header gives the size; the view decodes the picture itself, off this thread.
     QImageReader reader(url.toLocalFile());
-    const QImage image = reader.read();
-    if (image.isNull())
-        return; // not decodable: the shown picture stays
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return; // no picture: the shown one stays
     if (_pictureSource == url) {
         // The same file with new content (a fetch in another size): make the view read it again.
         _pictureSource.clear();
         emit pictureChanged();
     }
     _pictureSource = url;
-    _pictureSize = image.size();
+    _pictureSize = size;
     emit pictureChanged();
     if (!_followPicture || _pictureSize.width() <= 0 || _pictureSize.height() <= 0)
         return;
