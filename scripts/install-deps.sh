@@ -11,6 +11,7 @@ packages=(
     qml6-module-qtqml qml6-module-qttest
     libsqlcipher-dev sqlcipher
     libbenchmark-dev
+    dbus-daemon
     fonts-dejavu-core xvfb xauth curl openssl iproute2
 )
 

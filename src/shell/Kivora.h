@@ -2,6 +2,7 @@
 
 #include "AccountScreens.h"
 #include "AppContext.h"
+#include "DesktopNotifications.h"
 #include "DesktopPushExtension.h"
 #include "DeviceSizes.h"
 #include "DiscountScreens.h"
@@ -106,6 +107,8 @@ private:
     HomeViewServices services();
     template <typename... Args> std::function<void(Args...)> tracked(std::function<void(Args...)> done);
     void copyTexts();
+    void notifyMessage(const QStringList& components);
+    void notificationClicked();
     void hideSplash();
 
     AppContext _context;
@@ -117,6 +120,8 @@ private:
     std::unique_ptr<DisplayScale> _scale;
     std::unique_ptr<DesktopPushExtension> _pushExtension;
     std::unique_ptr<InvokeEvent> _invoke;
+    std::unique_ptr<DesktopNotifications> _notifications;
+    QPointer<QWindow> _window;
     std::unique_ptr<PushNotifications> _pushNotifications;
     std::unique_ptr<KivoraHomeView> _homeView;
     std::unique_ptr<DiscountScreens> _discountScreens;
