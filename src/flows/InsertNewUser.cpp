@@ -111,7 +111,10 @@ private:
                                            section("all_personal_discount_ids"), DiscountTable::Personal);
     }
 
-    void fail(const QString& key) { report(false, _texts ? _texts(key) : QString()); }
+    void fail(const QString& key) {
+        qCWarning(lcSync, "sign-in failed: %s", qPrintable(key));
+        report(false, _texts ? _texts(key) : QString());
+    }
 
     void report(bool success, const QString& message) {
         if (auto completion = std::exchange(_completion, nullptr))

@@ -45,7 +45,8 @@ private:
     void onSecurityError();
     void onTimeout();
     void finishReply(bool abort);
-    void returnFail();
+    // cause: why, for the log
+    void returnFail(const char* cause);
     void deliver(const QJsonObject& reply);
     void dropWhenDone();
 

@@ -3,6 +3,7 @@
 #include "LocalDBRequests.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -16,6 +17,8 @@ struct AppContext;
 class SyncDatabase {
 public:
     explicit SyncDatabase(const AppContext& context);
+    // Logs the rows this operation wrote, per table.
+    ~SyncDatabase();
 
     bool isOpen() const { return _opened; }
 
@@ -25,6 +28,14 @@ public:
     bool stamp(const QString& tableName);
 
 private:
+    struct Written {
+        qint64 inserted = 0;
+        qint64 updated = 0;
+        qint64 deleted = 0;
+    };
+    void count(const Statement& query, qint64 rows);
+
+    QMap<QString, Written> _written;
     int _errors = 0;
     LocalDBRequests _db;
     bool _opened = false;
