@@ -5,13 +5,14 @@
 #include <QRegularExpression>
 
 SyncDatabase::SyncDatabase(const AppContext& context)
-    : _db(context, [this](const QString&) { ++_errors; })
+    : _context(context)
+    , _db(context, [this](const QString&) { ++_errors; })
     , _opened(_errors == 0) {}
 
 SyncDatabase::~SyncDatabase() {
-    for (auto it = _written.cbegin(); it != _written.cend(); ++it)
-        qCInfo(lcSync, "%s: %lld inserted, %lld updated, %lld deleted", qPrintable(it.key()), it->inserted,
-               it->updated, it->deleted);
+    if (_transaction)
+        _db.rollbackTransaction();
+    logWritten(!_transaction);
 }
 
 // The statement's verb and table from its text; the values are never looked at.
@@ -20,8 +21,10 @@ void SyncDatabase::count(const Statement& query, qint64 rows) {
         QStringLiteral(
             "^\\s*(INSERT|REPLACE|UPDATE|DELETE)\\b(?:\\s+OR\\s+\\w+)?(?:\\s+INTO|\\s+FROM)?\\s+(\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
+    if (!lcSync().isInfoEnabled())
+        return;
     const QRegularExpressionMatch match = pattern.match(query.text);
-    if (!match.hasMatch() || !lcSync().isInfoEnabled())
+    if (!match.hasMatch())
         return;
     Written& written = _written[match.captured(2)];
     const QString verb = match.captured(1).toUpper();
@@ -30,8 +33,19 @@ void SyncDatabase::count(const Statement& query, qint64 rows) {
                                        : written.inserted) += rows;
 }
 
+void SyncDatabase::logWritten(bool kept) {
+    for (auto it = _written.cbegin(); it != _written.cend(); ++it)
+        qCInfo(lcSync, "%s: %lld inserted, %lld updated, %lld deleted%s", qPrintable(it.key()), it->inserted,
+               it->updated, it->deleted, kept ? "" : " (rolled back)");
+    _written.clear();
+}
+
+bool SyncDatabase::isOpen() const {
+    return _opened && (!_transaction || _db.inTransaction());
+}
+
 std::optional<QList<Row>> SyncDatabase::select(const Statement& query) {
-    if (!_opened)
+    if (!isOpen())
         return std::nullopt;
     std::optional<QList<Row>> result;
     _db.selectRequest(query, [&result](const RowList& rows) { result = rows.value_or(QList<Row>()); });
@@ -39,7 +53,7 @@ std::optional<QList<Row>> SyncDatabase::select(const Statement& query) {
 }
 
 std::optional<qint64> SyncDatabase::insert(const RecordList& source, const Statement& query) {
-    if (!_opened)
+    if (!isOpen())
         return std::nullopt;
     std::optional<qint64> result;
     _db.insertRequest(source, query, [&result](qint64 rowsAffected) { result = rowsAffected; });
@@ -49,7 +63,7 @@ std::optional<qint64> SyncDatabase::insert(const RecordList& source, const State
 }
 
 std::optional<qint64> SyncDatabase::remove(const Statement& query) {
-    if (!_opened)
+    if (!isOpen())
         return std::nullopt;
     std::optional<qint64> result;
     _db.deleteRequest(query, [&result](qint64 rowsAffected) { result = rowsAffected; });
@@ -59,9 +73,45 @@ std::optional<qint64> SyncDatabase::remove(const Statement& query) {
 }
 
 bool SyncDatabase::stamp(const QString& tableName) {
-    if (!_opened)
+    if (!isOpen())
         return false;
     const int before = _errors;
-    _db.updateDBTblName(tableName);
+    if (_stampTime.isValid())
+        _db.updateDBTblName(tableName, _stampTime);
+    else
+        _db.updateDBTblName(tableName);
     return _errors == before;
+}
+
+void SyncDatabase::whenKept(std::function<void()> action) {
+    if (_transaction)
+        _afterCommit.append(std::move(action));
+    else if (action)
+        action();
+}
+
+bool SyncDatabase::begin(const QDateTime& stampTime) {
+    if (!_opened || _transaction || !_db.beginTransaction())
+        return false;
+    _transaction = true;
+    _stampTime = stampTime;
+    return true;
+}
+
+bool SyncDatabase::commit() {
+    if (!isOpen() || !_transaction)
+        return false;
+    _transaction = false;
+    if (!_db.commitTransaction()) {
+        _afterCommit.clear();
+        logWritten(false);
+        return false;
+    }
+    logWritten(true);
+    const QList<std::function<void()>> actions = std::exchange(_afterCommit, {});
+    for (const auto& action : actions) {
+        if (action)
+            action();
+    }
+    return true;
 }
