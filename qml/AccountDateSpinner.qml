@@ -7,14 +7,15 @@ Row {
     id: spinner
 
     required property DateSpinnerModel date
+    required property DisplayScale sizes
 
-    spacing: 8
-    height: 120
+    spacing: sizes.margin
+    height: sizes.body * 6
 
     component Wheel: Tumbler {
         id: wheel
         property int first: 1
-        width: 70
+        width: spinner.sizes.body * 4
         height: spinner.height
         visibleItemCount: 3
         delegate: Component {
@@ -25,7 +26,7 @@ Row {
                 verticalAlignment: Text.AlignVCenter
                 color: Theme.text
                 opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
-                font.pixelSize: 18
+                font.pixelSize: spinner.sizes.title
             }
         }
     }
@@ -46,7 +47,7 @@ Row {
     }
     Wheel {
         objectName: "dobYear"
-        width: 90
+        width: spinner.sizes.body * 5
         first: spinner.date.minimumYear
         model: spinner.date.yearCount
         currentIndex: spinner.date.yearIndex

@@ -23,6 +23,7 @@ Rectangle {
         y: screen.list.listTop
         height: screen.list.listHeight
         list: screen.list
+        sizes: screen.kivora.scale
     }
 
     ListOptions {
@@ -33,5 +34,6 @@ Rectangle {
         // Above the list, so the options open over it.
         z: 2
         panel: screen.list.searchSortModule
+        sizes: screen.kivora.scale
     }
 }

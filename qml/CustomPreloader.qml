@@ -8,6 +8,7 @@ Rectangle {
     id: overlay
 
     required property CustomPreloaderModel preloader
+    required property DisplayScale sizes
 
     color: Theme.background
 
@@ -31,7 +32,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: overlay.preloader.loadingText
             color: Theme.text
-            font.pixelSize: 16
+            font.pixelSize: overlay.sizes.body
         }
     }
 }

@@ -71,10 +71,10 @@ Rectangle {
                         width: Math.round(screen.detail.badgeSide * 0.75)
                         horizontalAlignment: Text.AlignHCenter
                         fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: 8
+                        minimumPixelSize: screen.kivora.scale.smallest
                         text: screen.detail.discountValue
                         color: "white"
-                        font.pixelSize: Math.round(screen.detail.badgeSide / 4)
+                        font.pixelSize: screen.kivora.scale.heading
                         font.bold: true
                     }
                 }
@@ -93,7 +93,7 @@ Rectangle {
                     text: screen.detail.title
                     wrapMode: Text.WordWrap
                     color: "#333333"
-                    font.pixelSize: 20
+                    font.pixelSize: screen.kivora.scale.heading
                     font.bold: true
                 }
                 Text {
@@ -102,7 +102,7 @@ Rectangle {
                     text: screen.detail.author
                     wrapMode: Text.WordWrap
                     visible: text.length > 0
-                    font.pixelSize: 16
+                    font.pixelSize: screen.kivora.scale.body
                 }
                 Text {
                     id: oldPrice
@@ -132,7 +132,7 @@ Rectangle {
                     visible: text.length > 0
                     wrapMode: Text.WordWrap
                     color: "#ED8510"
-                    font.pixelSize: 16
+                    font.pixelSize: screen.kivora.scale.body
                 }
             }
 
@@ -144,7 +144,7 @@ Rectangle {
                 y: Math.max(pictureColumn.height, textColumn.height) + 20
                 text: screen.detail.description
                 wrapMode: Text.WordWrap
-                font.pixelSize: 15
+                font.pixelSize: screen.kivora.scale.body
                 color: Theme.text
             }
         }

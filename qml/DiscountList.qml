@@ -8,6 +8,7 @@ ListView {
     id: view
 
     required property DiscountsListModel list
+    required property DisplayScale sizes
 
     model: list
     clip: true
@@ -19,6 +20,7 @@ ListView {
     delegate: DiscountsRenderer {
         width: view.width
         screen: view.list.screen
+        sizes: view.sizes
         selected: index === view.list.selectedIndex
         onTapped: view.list.tap(index)
     }

@@ -9,6 +9,7 @@ Item {
     required property var discount
     required property int index
     property DiscountScreenContext screen
+    required property DisplayScale sizes
     property bool selected: false
 
     signal tapped()
@@ -52,12 +53,15 @@ Item {
     Item {
         id: column
         anchors.left: picture.right
-        anchors.leftMargin: 10
+        anchors.leftMargin: row.sizes.margin
         anchors.right: parent.right
         anchors.rightMargin: 8
         anchors.top: picture.top
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 8
+
+        FontMetrics { id: titleMetrics; font: title.font }
+        FontMetrics { id: authorMetrics; font: author.font }
 
         Text {
             id: title
@@ -66,13 +70,20 @@ Item {
             anchors.right: parent.right
             text: vm.title
             color: vm.titleColor
-            font.pixelSize: 16
+            font.pixelSize: row.sizes.title
             font.bold: true
             wrapMode: vm.titleWraps ? Text.WordWrap : Text.NoWrap
-            elide: vm.titleWraps ? Text.ElideNone : Text.ElideRight
+            // A wrapping title takes the lines left above the author and the prices, and
+            // ends in "..." on the last of them.
+            maximumLineCount: vm.titleWraps
+                              ? Math.max(1, Math.floor((column.height - vm.authorHeight - prices.height)
+                                                       / titleMetrics.lineSpacing))
+                              : 1
+            elide: Text.ElideRight
         }
 
         Text {
+            id: author
             objectName: "author"
             anchors.left: parent.left
             anchors.right: parent.right
@@ -80,13 +91,16 @@ Item {
             anchors.top: title.bottom
             height: vm.authorHeight
             text: vm.author
-            font.pixelSize: 14
+            font.pixelSize: row.sizes.secondary
             wrapMode: vm.authorSingleLine ? Text.NoWrap : Text.WordWrap
+            // Whole lines only: as many as the author's box holds.
+            maximumLineCount: vm.authorSingleLine
+                              ? 1 : Math.max(1, Math.floor(vm.authorHeight / authorMetrics.lineSpacing))
             elide: Text.ElideRight
-            clip: true
         }
 
         Column {
+            id: prices
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.rightMargin: vm.badgeSide
@@ -97,7 +111,7 @@ Item {
                 objectName: "oldPrice"
                 text: vm.oldPrice
                 color: vm.oldPriceColor
-                font.pixelSize: 15
+                font.pixelSize: row.sizes.price
                 Rectangle {
                     objectName: "strikeThrough"
                     visible: vm.oldPriceStruck
@@ -111,14 +125,16 @@ Item {
                 objectName: "newPrice"
                 text: vm.newPrice
                 color: vm.newPriceColor
-                font.pixelSize: 15
+                font.pixelSize: row.sizes.price
                 font.bold: true
             }
             Text {
                 objectName: "endDate"
+                width: parent.width
                 text: vm.endDate
                 color: vm.endDateColor
-                font.pixelSize: 13
+                font.pixelSize: row.sizes.secondary
+                elide: Text.ElideRight
             }
         }
     }
@@ -139,10 +155,10 @@ Item {
             width: Math.round(vm.badgeSide * 0.75)
             horizontalAlignment: Text.AlignHCenter
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 8
+            minimumPixelSize: row.sizes.smallest
             text: vm.discountValue
             color: vm.discountValueColor
-            font.pixelSize: Math.round(vm.badgeSide / 4)
+            font.pixelSize: row.sizes.badge
             font.bold: true
         }
     }

@@ -8,6 +8,7 @@ Item {
     id: bar
 
     required property SearchSortModule panel
+    required property DisplayScale sizes
 
     height: panel.barHeight
 
@@ -44,7 +45,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: bar.panel.orderByLabel
             color: Theme.secondaryText
-            font.pixelSize: 14
+            font.pixelSize: bar.sizes.secondary
         }
 
         Image {
@@ -92,6 +93,7 @@ Item {
             delegate: ListOptionsRenderer {
                 width: options.width
                 panel: bar.panel
+                sizes: bar.sizes
                 caret: ListView.isCurrentItem && options.activeFocus
                 onTapped: bar.panel.chooseSortOption(index)
             }

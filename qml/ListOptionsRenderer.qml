@@ -10,6 +10,7 @@ Item {
     required property url iconImg
     required property bool selected
     property SearchSortModule panel
+    required property DisplayScale sizes
     property bool caret: false
     readonly property bool active: selected || touch.pressed || touch.containsMouse || caret
 
@@ -35,10 +36,14 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: option.sortOption
         color: option.active ? option.panel.optionActiveTextColor : option.panel.optionIdleTextColor
-        font.pixelSize: 15
+        anchors.right: arrow.left
+        anchors.rightMargin: 4
+        elide: Text.ElideRight
+        font.pixelSize: option.sizes.body
     }
 
     Image {
+        id: arrow
         objectName: "optionArrow"
         anchors.right: parent.right
         anchors.rightMargin: option.panel.optionInsetX + 8

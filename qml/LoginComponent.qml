@@ -45,8 +45,9 @@ Rectangle {
             Text {
                 width: parent.width
                 text: screen.model.enterPhoneNumberTitle
+                wrapMode: Text.Wrap
                 color: Theme.text
-                font.pixelSize: 16
+                font.pixelSize: screen.kivora.scale.body
             }
             TextField {
                 // A drag across the field stays a swipe, not a selection.
@@ -60,8 +61,9 @@ Rectangle {
             Text {
                 width: parent.width
                 text: screen.model.enterPinTitle
+                wrapMode: Text.Wrap
                 color: Theme.text
-                font.pixelSize: 16
+                font.pixelSize: screen.kivora.scale.body
             }
             TextField {
                 // A drag across the field stays a swipe, not a selection.
@@ -92,7 +94,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 text: screen.model.errorMsgTxt
                 color: Theme.accent
-                font.pixelSize: 16
+                font.pixelSize: screen.kivora.scale.body
             }
             Text {
                 objectName: "forgottenPin"
@@ -101,7 +103,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 text: screen.model.forgottenPin
                 color: Theme.secondaryText
-                font.pixelSize: 14
+                font.pixelSize: screen.kivora.scale.secondary
             }
             Text {
                 objectName: "forMoreInformation"
@@ -112,7 +114,7 @@ Rectangle {
                 text: screen.model.forMoreInformation
                 color: Theme.secondaryText
                 linkColor: Theme.primary
-                font.pixelSize: 14
+                font.pixelSize: screen.kivora.scale.secondary
                 onLinkActivated: link => {
                     if (screen.model.isOpenableLink(link))
                         Qt.openUrlExternally(link)
@@ -125,6 +127,7 @@ Rectangle {
         objectName: "connectingOverlay"
         anchors.fill: parent
         preloader: screen.model.preloader
+        sizes: screen.kivora.scale
         visible: screen.model.connecting
     }
 }

@@ -14,6 +14,8 @@ ApplicationWindow {
     title: "Kivora"
     visible: true
     color: Theme.background
+    // Every control's text, unless it says otherwise.
+    font.pixelSize: kivora.scale.body
 
     ActionBar {
         id: actionBar
@@ -57,6 +59,7 @@ ApplicationWindow {
             // Above every tab (levels 1 to 4), beneath every overlay (6 to 8).
             z: 5
             navigation: window.homeView.navigationButtonBar
+            sizes: window.kivora.scale
         }
 
         ScreenPlace {
@@ -102,6 +105,7 @@ ApplicationWindow {
         z: 100
         visible: window.homeView.preloaderVisible
         preloader: window.homeView.preloader
+        sizes: window.kivora.scale
     }
 
     SplashScreen {

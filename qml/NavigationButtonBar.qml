@@ -8,6 +8,7 @@ TabBar {
     id: bar
 
     required property NavigationButtonBarModel navigation
+    required property DisplayScale sizes
 
     height: navigation.barHeight
     // The buttons take the bar's height, not the style's taller default.
@@ -33,9 +34,12 @@ TabBar {
                 objectName: "tabText" + button.index
                 text: button.modelData
                 font.bold: true
-                fontSizeMode: Text.VerticalFit
-                minimumPixelSize: 8
-                font.pixelSize: 14
+                // The longest name shrinks to its tab's width rather than lose letters.
+                fontSizeMode: Text.Fit
+                minimumPixelSize: bar.sizes.smallest
+                font.pixelSize: bar.sizes.body
+                leftPadding: 2
+                rightPadding: 2
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight

@@ -35,7 +35,7 @@ Rectangle {
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
             color: Theme.secondaryText
-            font.pixelSize: 18
+            font.pixelSize: screen.kivora.scale.body
         }
         Binding {
             target: screen.list
@@ -48,8 +48,10 @@ Rectangle {
         objectName: "smsDiscountsList"
         anchors.left: parent.left
         anchors.right: parent.right
-        y: screen.list.listTop
-        height: screen.list.listHeight
+        // Below the message, so the rows never paint over it.
+        y: screen.list.listTop + screen.list.messageAreaHeight
+        height: Math.max(0, screen.list.listHeight - screen.list.messageAreaHeight)
         list: screen.list
+        sizes: screen.kivora.scale
     }
 }

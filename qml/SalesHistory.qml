@@ -19,6 +19,7 @@ Rectangle {
         width: screen.width
         z: 2
         panel: screen.model.searchSortModule
+        sizes: screen.kivora.scale
     }
 
     // The text keeps its own height; the area around it takes room only while it shows.
@@ -39,7 +40,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             text: screen.model.message
             color: Theme.secondaryText
-            font.pixelSize: 16
+            font.pixelSize: screen.kivora.scale.body
         }
     }
 
@@ -57,6 +58,7 @@ Rectangle {
         delegate: SalesRenderer {
             width: ListView.view.width
             history: screen.model
+            sizes: screen.kivora.scale
         }
     }
 }

@@ -8,6 +8,7 @@ Item {
 
     required property SalesHistoryModel history
     required property var sale
+    required property DisplayScale sizes
 
     height: history.rowHeight
 
@@ -47,59 +48,74 @@ Item {
             width: Math.round(parent.width * 0.75)
             horizontalAlignment: Text.AlignHCenter
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 8
+            minimumPixelSize: row.sizes.smallest
             text: renderer.badgeText
             color: "white"
             font.bold: true
-            font.pixelSize: Math.round(parent.height / 4)
+            font.pixelSize: row.sizes.badge
         }
     }
 
+    FontMetrics { id: titleMetrics; font: title.font }
+    FontMetrics { id: authorMetrics; font: author.font }
+
     Column {
         anchors.left: picture.right
-        anchors.leftMargin: 10
+        anchors.leftMargin: row.sizes.margin
         anchors.right: badge.left
-        anchors.rightMargin: 10
+        anchors.rightMargin: row.sizes.margin
         anchors.top: picture.top
         spacing: 4
         Text {
+            id: title
             objectName: "title"
             width: parent.width
             text: renderer.titleText
             wrapMode: Text.Wrap
+            // The lines left above the author and the price and date, the last ending in "...".
+            maximumLineCount: Math.max(1, Math.floor((picture.height - authorMetrics.lineSpacing
+                                                      - bottomLines.height - 8) / titleMetrics.lineSpacing))
+            elide: Text.ElideRight
             color: Theme.text
             font.bold: true
-            font.pixelSize: 16
+            font.pixelSize: row.sizes.title
         }
         Text {
+            id: author
             objectName: "author"
             width: parent.width
             text: renderer.authorText
             elide: Text.ElideRight
             maximumLineCount: 1
             color: Theme.secondaryText
-            font.pixelSize: 14
+            font.pixelSize: row.sizes.secondary
         }
     }
 
     Column {
+        id: bottomLines
         anchors.left: picture.right
-        anchors.leftMargin: 10
+        anchors.leftMargin: row.sizes.margin
         anchors.right: badge.left
+        anchors.rightMargin: row.sizes.margin
         anchors.bottom: picture.bottom
         spacing: 2
         Text {
             objectName: "price"
+            width: parent.width
             text: renderer.priceText
+            elide: Text.ElideRight
             color: Theme.primary
             font.bold: true
-            font.pixelSize: 16
+            font.pixelSize: row.sizes.price
         }
         Text {
             objectName: "date"
+            width: parent.width
             text: renderer.dateText
+            elide: Text.ElideRight
             color: Theme.secondaryText
-            font.pixelSize: 13
+            font.pixelSize: row.sizes.secondary
         }
     }
 

@@ -49,8 +49,9 @@ Rectangle {
 
             component Title: Text {
                 width: parent ? parent.width : 0
+                wrapMode: Text.Wrap
                 color: Theme.secondaryText
-                font.pixelSize: 14
+                font.pixelSize: screen.kivora.scale.secondary
             }
 
             Title { text: screen.model.phoneNumberTitle }
@@ -104,6 +105,7 @@ Rectangle {
                 objectName: "dob"
                 anchors.horizontalCenter: parent.horizontalCenter
                 date: screen.model.dob
+                sizes: screen.kivora.scale
             }
             Row {
                 spacing: 20
@@ -149,7 +151,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 text: screen.model.errorText
                 color: Theme.accent
-                font.pixelSize: 16
+                font.pixelSize: screen.kivora.scale.body
             }
         }
     }

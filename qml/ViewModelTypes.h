@@ -6,6 +6,7 @@
 
 #include "CustomPreloader.h"
 #include "DeviceSizes.h"
+#include "DisplayScale.h"
 #include "Kivora.h"
 #include "KivoraAppState.h"
 #include "KivoraHomeView.h"
@@ -82,5 +83,12 @@ struct CustomPreloaderModelForeign {
     Q_GADGET
     QML_FOREIGN(CustomPreloader)
     QML_NAMED_ELEMENT(CustomPreloaderModel)
+    QML_UNCREATABLE("Owned by the application")
+};
+
+struct DisplayScaleForeign {
+    Q_GADGET
+    QML_FOREIGN(DisplayScale)
+    QML_NAMED_ELEMENT(DisplayScale)
     QML_UNCREATABLE("Owned by the application")
 };

@@ -12,7 +12,7 @@ packages=(
     libsqlcipher-dev sqlcipher
     libbenchmark-dev
     clang-14 libfuzzer-14-dev
-    fonts-dejavu-core xvfb xauth curl openssl
+    fonts-dejavu-core xvfb xauth curl openssl iproute2
 )
 
 missing=()

@@ -439,4 +439,37 @@ Statement deleteImages(const QVariantList& productIds, const QStringList& views)
     return statement;
 }
 
+// Schema upgrades
+
+Statement selectProductsWithoutAutoincrement() {
+    return plain(QStringLiteral("SELECT count(*) AS count FROM sqlite_master WHERE type = 'table' AND "
+                                "name = 'products' AND sql NOT LIKE '%AUTOINCREMENT%'"));
+}
+
+Statement rebuildProductsWithAutoincrement() {
+    return plain(QStringLiteral(
+        "ALTER TABLE products RENAME TO products_before_autoincrement;"
+        "CREATE TABLE products (\n"
+        "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+        "    merchant_item_id INTEGER,\n"
+        "    title TEXT,\n"
+        "    author TEXT,\n"
+        "    description TEXT,\n"
+        "    price REAL,\n"
+        "    merchant_id INTEGER\n"
+        ");"
+        "INSERT INTO products (id, merchant_item_id, title, author, description, price, merchant_id) "
+        "SELECT id, merchant_item_id, title, author, description, price, merchant_id "
+        "FROM products_before_autoincrement ORDER BY id;"
+        "DROP TABLE products_before_autoincrement;"
+        "CREATE INDEX products_id_merchant_item_id ON products (id, merchant_item_id);"
+        "DELETE FROM sqlite_sequence WHERE name = 'products';"
+        "INSERT INTO sqlite_sequence (name, seq) SELECT 'products', max("
+        "coalesce((SELECT max(id) FROM products), 0), "
+        "coalesce((SELECT max(product_id) FROM history WHERE typeof(product_id) = 'integer'), 0), "
+        "coalesce((SELECT max(product_id) FROM mass_discounts WHERE typeof(product_id) = 'integer'), 0), "
+        "coalesce((SELECT max(product_id) FROM personal_discounts WHERE typeof(product_id) = 'integer'), 0), "
+        "coalesce((SELECT max(product_id) FROM images WHERE typeof(product_id) = 'integer'), 0));"));
+}
+
 } // namespace LocalDBQueries

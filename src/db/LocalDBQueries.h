@@ -86,4 +86,12 @@ Statement selectFromImages(const QVariant& productId, const QVariant& flag, cons
 Statement selectImagesForDelete(const QVariantList& productIds, const QStringList& views);
 Statement deleteImages(const QVariantList& productIds, const QStringList& views);
 
+// Schema upgrades of a working copy made from an older shipped file
+// Counts 1 while the products table still hands out the id of a deleted product again.
+Statement selectProductsWithoutAutoincrement();
+// Rebuilds products with AUTOINCREMENT, keeping every row and id; the next id also passes
+// every product id that purchases, discounts and pictures still name. Several statements,
+// run as one script inside the caller's transaction.
+Statement rebuildProductsWithAutoincrement();
+
 } // namespace LocalDBQueries

@@ -265,6 +265,27 @@ private:
     bool _ok = true;
 };
 
+// A working copy made from an older shipped file gets the schema of the current one, once.
+// A failure leaves the file as it was; the next opening tries again.
+void upgradeSchema(sqlite3* connection) {
+    const auto needsRebuild = [connection] {
+        SqlCipher::Prepared check(connection,
+                                  LocalDBQueries::selectProductsWithoutAutoincrement().text.toUtf8());
+        return check && sqlite3_step(check.get()) == SQLITE_ROW && sqlite3_column_int64(check.get(), 0) > 0;
+    };
+    if (!needsRebuild())
+        return;
+    // Immediate: of two connections opening at once, one rebuilds and the other sees it done.
+    if (!SqlCipher::exec(connection, "BEGIN IMMEDIATE"))
+        return;
+    const bool rebuilt =
+        !needsRebuild() ||
+        SqlCipher::exec(connection,
+                        LocalDBQueries::rebuildProductsWithAutoincrement().text.toUtf8().constData());
+    if (!rebuilt || !SqlCipher::exec(connection, "COMMIT"))
+        SqlCipher::exec(connection, "ROLLBACK");
+}
+
 // Unix seconds, rounded to the nearest second with halves going up.
 qint64 roundedUnixSeconds(const QDateTime& time) {
     const qint64 ms = time.toMSecsSinceEpoch() + 500;
@@ -280,6 +301,8 @@ LocalDBRequests::LocalDBRequests(const AppContext& context, ErrorCallback callba
     if (!file.isEmpty())
         _conn = SqlCipher::open(file, DatabaseKey::derive(_context.settings.databasePassword),
                                 SqlCipher::OpenMode::Existing);
+    if (_conn)
+        upgradeSchema(_conn);
     if (!_conn)
         reportError();
 }

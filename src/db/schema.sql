@@ -35,8 +35,10 @@ CREATE TABLE db_tbl_update (
     last_update INTEGER
 );
 
+-- AUTOINCREMENT: a local product id is never given again once its product is gone, so a
+-- purchase or discount that still names it never shows another product.
 CREATE TABLE products (
-    id INTEGER PRIMARY KEY,
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
     merchant_item_id INTEGER,
     title TEXT,
     author TEXT,

@@ -4,6 +4,7 @@
 #include "ImagesNames.h"
 #include "LocalDBQueries.h"
 #include "LocalDBRequests.h"
+#include "RequestPolicy.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -40,7 +41,7 @@ SaveImageLocally::SaveImageLocally(const AppContext& context, const QVariant& me
     url.setQuery(query);
 
     // An endpoint that stops answering must not keep the download alive for ever.
-    QNetworkRequest request(url);
+    QNetworkRequest request = RequestPolicy::request(url);
     request.setTransferTimeout(int(context.timeouts.serverReply.count()));
     _reply = context.network->get(request);
     _reply->setParent(this);

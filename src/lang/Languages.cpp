@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "LanguageFile.h"
+#include "RequestPolicy.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -98,7 +99,7 @@ void Languages::loadXML(const QUrl& location, bool post) {
     if (!_context.network || !location.isValid())
         return;
 
-    QNetworkRequest request(location);
+    QNetworkRequest request = RequestPolicy::request(location);
     QNetworkReply* reply;
     if (post) {
         request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -127,7 +128,8 @@ void Languages::loadFinished(QNetworkReply* reply) {
         return; // dropped for a newer load
     _pending = nullptr;
     _loadTimer.stop();
-    if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > MAX_FILE_SIZE)
+    if (reply->error() != QNetworkReply::NoError || RequestPolicy::isRedirect(*reply) ||
+        reply->bytesAvailable() > MAX_FILE_SIZE)
         return;
     setTitles(reply->readAll());
 }

@@ -1,6 +1,7 @@
 #include "NetworkStatus.h"
 
 #include "AppContext.h"
+#include "RequestPolicy.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,9 +15,8 @@ NetworkStatus::NetworkStatus(const AppContext& context, QObject* parent)
             this, [this] { report(false); }, Qt::QueuedConnection);
         return;
     }
-    QNetworkRequest request(url);
-    // A redirect is an answer too; following it would only probe some other host.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // A redirect is an answer too (not followed: that would only probe some other host).
+    QNetworkRequest request = RequestPolicy::request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     // A probe that hangs would hold its request forever; it gets the same limit as a reply.
     request.setTransferTimeout(static_cast<int>(context.timeouts.serverReply.count()));

@@ -5,6 +5,7 @@
 #include "ProtocolKeys.h"
 #include "ReplyRecord.h"
 #include "RequestForm.h"
+#include "RequestPolicy.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -53,7 +54,7 @@ void URLRequestJSONData::sendData(bool available) {
         return;
     }
     const QString key = RequestKey::generateKey(_settings.keySalt, _settings.keyTokens);
-    QNetworkRequest request(endpoint);
+    QNetworkRequest request = RequestPolicy::request(endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     _reply = _network->post(request, RequestForm::encode(_record, _settings.credentialSalt, key));
@@ -75,7 +76,9 @@ void URLRequestJSONData::onReplyFinished() {
     if (_finished || !_reply)
         return;
     const QNetworkReply::NetworkError error = _reply->error();
+    // A redirect's body is never the server's reply, however well it is keyed.
     const bool wholeBody = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
+                           !RequestPolicy::isRedirect(*_reply) &&
                            (error == QNetworkReply::NoError || isHttpStatusError(error));
     const QByteArray body = wholeBody ? _reply->readAll() : QByteArray();
     finishReply(false);

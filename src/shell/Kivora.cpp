@@ -22,11 +22,14 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     , _densityClass(setup.densityClass)
     , _appState(std::make_unique<KivoraAppState>())
     , _texts(std::make_unique<UiTexts>())
-    , _deviceSizes(std::make_unique<DeviceSizes>()) {
+    , _deviceSizes(std::make_unique<DeviceSizes>())
+    , _scale(std::make_unique<DisplayScale>(setup.densityClass)) {
     _context.settings = setup.settings;
     _context.paths = setup.paths;
     _context.timeouts = setup.timeouts;
-    _context.network = &_network;
+    if (!setup.network)
+        _ownNetwork = std::make_unique<QNetworkAccessManager>();
+    _context.network = setup.network ? setup.network : _ownNetwork.get();
 
     _pushExtension = std::make_unique<DesktopPushExtension>(_context);
     _invoke = std::make_unique<InvokeEvent>();

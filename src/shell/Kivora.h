@@ -5,6 +5,7 @@
 #include "DesktopPushExtension.h"
 #include "DeviceSizes.h"
 #include "DiscountScreens.h"
+#include "DisplayScale.h"
 #include "InvokeEvent.h"
 #include "KivoraAppState.h"
 #include "KivoraHomeView.h"
@@ -27,6 +28,9 @@ struct KivoraSetup {
     StoragePaths paths;
     Timeouts timeouts;
     int densityClass = 160;
+    // The access manager every request goes through; none: the client makes its own. It
+    // outlives the client.
+    QNetworkAccessManager* network = nullptr;
 };
 
 // The application object: the one place that builds and wires the long-lived objects (the
@@ -43,6 +47,7 @@ class Kivora : public QObject {
     Q_PROPERTY(AccountScreens* accountScreens READ accountScreens CONSTANT)
     Q_PROPERTY(DiscountScreens* discountScreens READ discountScreens CONSTANT)
     Q_PROPERTY(int densityClass READ densityClass CONSTANT)
+    Q_PROPERTY(DisplayScale* scale READ scale CONSTANT)
     Q_PROPERTY(bool splashVisible READ splashVisible NOTIFY splashVisibleChanged)
     Q_PROPERTY(QUrl splashSource READ splashSource CONSTANT)
 
@@ -58,9 +63,13 @@ public:
     AccountScreens* accountScreens() const { return _accountScreens.get(); }
     DiscountScreens* discountScreens() const { return _discountScreens.get(); }
     PushNotifications* pushNotifications() const { return _pushNotifications.get(); }
+    // The platform's invoke event: the user opens the client from a push message.
+    InvokeEvent* invokeEvent() const { return _invoke.get(); }
     // Absent until start().
     Languages* lang() const { return _lang.get(); }
     int densityClass() const { return _densityClass; }
+    // The sizes of text and space for the density class.
+    DisplayScale* scale() const { return _scale.get(); }
 
     // The splash shows from the first frame until start-up has placed the screens.
     bool splashVisible() const { return _splashVisible; }
@@ -101,10 +110,11 @@ private:
 
     AppContext _context;
     int _densityClass;
-    QNetworkAccessManager _network;
+    std::unique_ptr<QNetworkAccessManager> _ownNetwork;
     std::unique_ptr<KivoraAppState> _appState;
     std::unique_ptr<UiTexts> _texts;
     std::unique_ptr<DeviceSizes> _deviceSizes;
+    std::unique_ptr<DisplayScale> _scale;
     std::unique_ptr<DesktopPushExtension> _pushExtension;
     std::unique_ptr<InvokeEvent> _invoke;
     std::unique_ptr<PushNotifications> _pushNotifications;

@@ -33,6 +33,8 @@ foreach(line IN LISTS lines)
         string(APPEND found "\n${CMAKE_MATCH_1}:")
     elseif(line MATCHES "^[0-9]+\\|([^|]+)\\|")
         string(APPEND found " ${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^autoincrement\\|(.*)$")
+        string(APPEND found "\nproducts autoincrement: ${CMAKE_MATCH_1}")
     elseif(line MATCHES "^tables\\|(.*)$")
         string(APPEND found "\ntables: ${CMAKE_MATCH_1}")
     endif()
@@ -40,6 +42,7 @@ endforeach()
 
 set(expected "
 tables: 11
+products autoincrement: 1
 users: id user_id phone_number pin dob email first_name last_name chip_id country_code gender town merchant_id store_id status activated_on last_update
 app: id regID OS appVersion device_number
 db_tbl_update: db_tbl_name last_update

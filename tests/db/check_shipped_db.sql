@@ -1,4 +1,5 @@
-SELECT 'tables', count(*) FROM sqlite_master WHERE type = 'table';
+SELECT 'tables', count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%';
+SELECT 'autoincrement', count(*) FROM sqlite_master WHERE name = 'products' AND sql LIKE '%AUTOINCREMENT%';
 SELECT 'table', 'users'; PRAGMA table_info(users);
 SELECT 'table', 'app'; PRAGMA table_info(app);
 SELECT 'table', 'db_tbl_update'; PRAGMA table_info(db_tbl_update);

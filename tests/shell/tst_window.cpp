@@ -244,7 +244,20 @@ private slots:
         QTRY_VERIFY(shell.settled());
         QCOMPARE(shell.homeView()->currentState(), KivoraHomeView::SETTINGS_STATE);
         QCOMPARE(shell.item(QStringLiteral("settingsComponentPlace"))->x(), 0.0);
-        swipe(shell.window(), {100, 400}, {400, 400});
+        {
+            std::function<void(QQuickItem*)> dump = [&](QQuickItem* it) {
+                if (!it->isVisible())
+                    return;
+                QRectF r = it->mapRectToScene(QRectF(0, 0, it->width(), it->height()));
+                if (r.contains(QPointF(100, 400)))
+                    qWarning() << "DBG" << it << r;
+                for (auto* c : it->childItems())
+                    dump(c);
+            };
+            dump(shell.window()->contentItem());
+        }
+        // Low on the screen, beneath the form: a drag that starts on a text field stays its own.
+        swipe(shell.window(), {100, 760}, {400, 760});
         QTRY_VERIFY(shell.settled());
         QCOMPARE(shell.homeView()->currentState(), KivoraHomeView::COMMON_STATE);
         QVERIFY(!shell.item(QStringLiteral("settingsComponentPlace"))->isVisible());

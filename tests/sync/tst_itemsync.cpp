@@ -1,8 +1,12 @@
 #include "SyncKinds.h"
 
+#include "DatabaseKey.h"
+#include "SqlCipher.h"
 #include "TestDatabase.h"
 
 #include <QJsonArray>
+
+#include <sqlite3.h>
 
 using namespace SyncTest;
 
@@ -56,6 +60,8 @@ private slots:
     void noProductsStoresNothing();
     void failedInsertKeepsNoneOfTheBatch_data();
     void failedInsertKeepsNoneOfTheBatch();
+    void productIdOfADroppedProductIsNotGivenAgain_data();
+    void productIdOfADroppedProductIsNotGivenAgain();
 
 private:
     std::unique_ptr<TestDatabase> _db;
@@ -153,6 +159,69 @@ void TestItemSync::failedInsertKeepsNoneOfTheBatch() {
     QCOMPARE(done.calls, QList<bool>{false});
     QCOMPARE(SyncKinds::storedKeys(context(), kind), QList<qint64>());
     QCOMPARE(stampedTables(context()), QStringList());
+}
+
+void TestItemSync::productIdOfADroppedProductIsNotGivenAgain_data() {
+    QTest::addColumn<bool>("olderFile");      // products as the first shipped files made it
+    QTest::addColumn<bool>("alreadyDropped"); // the highest product left before this version
+    QTest::newRow("shipped file") << false << false;
+    QTest::newRow("older shipped file") << true << false;
+    QTest::newRow("older file, highest product already gone") << true << true;
+}
+
+// A purchase of a product the catalogue dropped keeps showing no product, never the product
+// added after it.
+void TestItemSync::productIdOfADroppedProductIsNotGivenAgain() {
+    QFETCH(bool, olderFile);
+    QFETCH(bool, alreadyDropped);
+    const QString products = QStringLiteral("products");
+    if (olderFile) {
+        // The file as an earlier version shipped it, with rows: ids 1 to 3, a purchase of 3.
+        sqlite3* old =
+            SqlCipher::open(_db->shippedFile(), DatabaseKey::derive(context().settings.databasePassword),
+                            SqlCipher::OpenMode::Existing);
+        QVERIFY(old);
+        const QByteArray script = alreadyDropped
+                                      ? "INSERT INTO products VALUES (1, 100, 'a', NULL, NULL, 1, 1);"
+                                        "INSERT INTO products VALUES (2, 200, 'b', NULL, NULL, 1, 1);"
+                                      : "INSERT INTO products VALUES (1, 100, 'a', NULL, NULL, 1, 1);"
+                                        "INSERT INTO products VALUES (2, 200, 'b', NULL, NULL, 1, 1);"
+                                        "INSERT INTO products VALUES (3, 300, 'c', NULL, NULL, 1, 1);";
+        const bool made =
+            SqlCipher::exec(old,
+                            "DROP TABLE products;"
+                            "CREATE TABLE products (id INTEGER PRIMARY KEY, merchant_item_id INTEGER, "
+                            "title TEXT, author TEXT, description TEXT, price REAL, merchant_id INTEGER);"
+                            "CREATE INDEX products_id_merchant_item_id ON products (id, merchant_item_id);"
+                            "DELETE FROM sqlite_sequence;"
+                            "INSERT INTO history VALUES (1, 3, 10, 8, 1, '2024-03-01 10:00:00');") &&
+            SqlCipher::exec(old, script.constData());
+        sqlite3_close(old);
+        QVERIFY(made);
+    } else {
+        SyncKinds::seed(context(), products, {100, 200, 300});
+        Completions bought;
+        SyncKinds::run(context(), QStringLiteral("history"),
+                       QJsonArray{SyncKinds::serverRecord(QStringLiteral("history"), 1, 300)}, missing,
+                       bought.callback());
+        QCOMPARE(bought.calls, QList<bool>{true});
+    }
+
+    Completions done;
+    SyncKinds::run(context(), products, QJsonArray(), json("\"100,200\""), done.callback());
+    SyncKinds::run(context(), products, QJsonArray{SyncKinds::serverRecord(products, 400)},
+                   json("\"100,200,400\""), done.callback());
+    QCOMPARE(done.calls, (QList<bool>{true, true}));
+
+    const QList<Row> stored = rows(context(), LocalDBQueries::selectAllProductsIDs());
+    QCOMPARE(column(stored, QStringLiteral("id")), (QVariantList{qint64(1), qint64(2), qint64(4)}));
+    QCOMPARE(column(stored, QStringLiteral("merchant_item_id")),
+             (QVariantList{qint64(100), qint64(200), qint64(400)}));
+    const QList<Row> sales = rows(context(), LocalDBQueries::selectSalesList());
+    QCOMPARE(sales.size(), 1);
+    QCOMPARE(sales.first().value(QStringLiteral("product_id")), QVariant(qint64(3)));
+    QVERIFY(sales.first().value(QStringLiteral("title")).isNull());
+    QVERIFY(sales.first().value(QStringLiteral("merchant_item_id")).isNull());
 }
 
 QTEST_GUILESS_MAIN(TestItemSync)

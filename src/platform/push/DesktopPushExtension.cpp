@@ -1,6 +1,7 @@
 #include "DesktopPushExtension.h"
 
 #include "AppContext.h"
+#include "RequestPolicy.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +78,7 @@ void DesktopPushExtension::requestRegistration(const QString& senderId) {
         QTimer::singleShot(0, this, [this] { emit error(QStringLiteral("no_channel")); });
         return;
     }
-    QNetworkRequest request(_channel.resolved(QUrl(QStringLiteral("register"))));
+    QNetworkRequest request = RequestPolicy::request(_channel.resolved(QUrl(QStringLiteral("register"))));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setTransferTimeout(int(_context.timeouts.serverReply.count()));
@@ -95,9 +96,9 @@ void DesktopPushExtension::onRegistered() {
     reply->deleteLater();
     const QJsonObject body = QJsonDocument::fromJson(reply->readAll()).object();
     const QString id = body.value(registrationIdKey).toString();
-    if (reply->error() != QNetworkReply::NoError || id.isEmpty() || id.size() > maxRegistrationIdLength) {
-        emit error(reply->error() != QNetworkReply::NoError ? failureCode(*reply)
-                                                            : QStringLiteral("bad_reply"));
+    const bool failed = reply->error() != QNetworkReply::NoError || RequestPolicy::isRedirect(*reply);
+    if (failed || id.isEmpty() || id.size() > maxRegistrationIdLength) {
+        emit error(failed ? failureCode(*reply) : QStringLiteral("bad_reply"));
         return;
     }
     _registrationId = id;
@@ -122,7 +123,7 @@ void DesktopPushExtension::poll() {
     query.addQueryItem(QStringLiteral("wait_ms"),
                        QString::number(std::max<qint64>(_context.timeouts.pushPoll.count(), 0)));
     url.setQuery(query);
-    QNetworkRequest request(url);
+    QNetworkRequest request = RequestPolicy::request(url);
     // The channel holds the poll for the wait; only silence beyond it counts as a failure.
     request.setTransferTimeout(
         int(_context.timeouts.pushPoll.count() + _context.timeouts.serverReply.count()));
@@ -145,11 +146,10 @@ void DesktopPushExtension::onPolled() {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
     const QJsonValue messages = document.object().value(QStringLiteral("messages"));
-    if (reply->error() != QNetworkReply::NoError || parseError.error != QJsonParseError::NoError ||
-        !messages.isArray()) {
+    const bool failed = reply->error() != QNetworkReply::NoError || RequestPolicy::isRedirect(*reply);
+    if (failed || parseError.error != QJsonParseError::NoError || !messages.isArray()) {
         pollLater();
-        emit recoverableError(reply->error() != QNetworkReply::NoError ? failureCode(*reply)
-                                                                       : QStringLiteral("bad_reply"));
+        emit recoverableError(failed ? failureCode(*reply) : QStringLiteral("bad_reply"));
         return;
     }
     _pollDelay = _context.timeouts.pushRetryFirst;
