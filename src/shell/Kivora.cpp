@@ -74,7 +74,8 @@ QUrl Kivora::picture(const QString& relativePath) const {
 
 void Kivora::appComplete(QWindow* window) {
     if (window)
-        window->installEventFilter(new BackKeyFilter([this] { backKeyPressedHandler(); }, window));
+        window->installEventFilter(
+            new BackKeyFilter([this](bool released) { backKeyPressedHandler(released); }, window));
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         // Invoke first: whoever handles it still sees the client as it was before it came
         // to the front.
@@ -95,8 +96,8 @@ void Kivora::start() {
     _homeView->creationCompleteHandler();
 }
 
-void Kivora::backKeyPressedHandler() {
-    _homeView->backKeyPressedHandler();
+void Kivora::backKeyPressedHandler(bool textFocusReleased) {
+    _homeView->backKeyPressedHandler(textFocusReleased);
 }
 
 void Kivora::appState(Qt::ApplicationState state) {
