@@ -85,7 +85,7 @@ public:
     bool started() const { return _lang != nullptr; }
 
     // Listeners installed by appComplete.
-    void backKeyPressedHandler();
+    void backKeyPressedHandler(bool textFocusReleased = false);
     void appState(Qt::ApplicationState state);
     // Every resize of the window.
     void resize(int width, int height);
