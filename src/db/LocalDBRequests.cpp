@@ -4,6 +4,7 @@
 #include "DatabaseFile.h"
 #include "DatabaseKey.h"
 #include "LocalDBQueries.h"
+#include "OwnerOnly.h"
 #include "SqlCipher.h"
 
 #include <QDate>
@@ -34,7 +35,7 @@ bool copyFile(const QString& from, const QString& to) {
     if (!source.open(QIODevice::ReadOnly))
         return false;
     QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
+    if (!target.open(QIODevice::WriteOnly) || !OwnerOnly::restrict(target))
         return false;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(64 * 1024);
@@ -57,9 +58,13 @@ QString chooseFile(const StoragePaths& paths) {
     if (paths.storageDir.isEmpty())
         return shipped;
     const QString working = QDir(paths.storageDir).filePath(DatabaseFile::name());
-    if (QFileInfo(working).isFile())
+    const QFileInfo found(working);
+    if (found.isFile()) {
+        // A copy made by an older version may be readable by others.
+        OwnerOnly::restrictFound(found);
         return working;
-    if (QDir().mkpath(paths.storageDir) && copyFile(shipped, working))
+    }
+    if (OwnerOnly::makeFolder(paths.storageDir) && copyFile(shipped, working))
         return working;
     return shipped;
 }

@@ -10,11 +10,13 @@
 #include "KivoraHomeView.h"
 #include "Languages.h"
 #include "NoUserData.h"
+#include "OwnerOnly.h"
 #include "SwipeRecognizer.h"
 #include "UiTexts.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QThreadPool>
 #include <QWindow>
 
 Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
@@ -26,6 +28,10 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     , _scale(std::make_unique<DisplayScale>(setup.densityClass)) {
     _context.settings = setup.settings;
     _context.paths = setup.paths;
+    // Files left readable by others by an older version are closed off, away from the
+    // interface thread: the folder may hold thousands of pictures.
+    if (const QString storage = setup.paths.storageDir; !storage.isEmpty())
+        QThreadPool::globalInstance()->start([storage] { OwnerOnly::restrictTree(storage); });
     _context.timeouts = setup.timeouts;
     if (!setup.network)
         _ownNetwork = std::make_unique<QNetworkAccessManager>();
