@@ -42,7 +42,10 @@ void URLRequestJSONData::sendDated(const AppContext& context, QVariantMap record
 
 URLRequestJSONData::URLRequestJSONData(const AppContext& context, QVariantMap record, int command,
                                        DatedCompletion completion)
-    : _settings(context.settings)
+    // Owned by the access manager, so a request still under way when the client stops goes
+    // with it rather than outliving everything.
+    : QObject(context.network)
+    , _settings(context.settings)
     , _network(context.network)
     , _replyLimit(context.timeouts.serverReply)
     , _record(std::move(record))
@@ -125,10 +128,8 @@ void URLRequestJSONData::onSecurityError() {
 }
 
 void URLRequestJSONData::onTimeout() {
-    if (_finished) {
-        dropWhenDone();
+    if (_finished)
         return;
-    }
     finishReply(true);
     returnFail("no reply in time");
 }
@@ -165,6 +166,8 @@ void URLRequestJSONData::deliver(const QJsonObject& reply) {
 }
 
 void URLRequestJSONData::dropWhenDone() {
-    if (_delivered && !_timer.isActive())
-        deleteLater();
+    // Once the completion has run nothing can reach this request any more: whatever came
+    // later (a reply after the time limit, the timer after the reply) would call nothing.
+    _timer.stop();
+    deleteLater();
 }
