@@ -12,6 +12,7 @@ packages=(
     libsqlcipher-dev sqlcipher
     libbenchmark-dev
     dbus-daemon
+    clang-14 libfuzzer-14-dev
     fonts-dejavu-core xvfb xauth curl openssl iproute2
 )
 

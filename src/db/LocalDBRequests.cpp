@@ -3,7 +3,9 @@
 #include "AppContext.h"
 #include "DatabaseFile.h"
 #include "DatabaseKey.h"
+#include "KivoraLog.h"
 #include "LocalDBQueries.h"
+#include "OwnerOnly.h"
 #include "SqlCipher.h"
 
 #include <QDate>
@@ -34,7 +36,7 @@ bool copyFile(const QString& from, const QString& to) {
     if (!source.open(QIODevice::ReadOnly))
         return false;
     QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
+    if (!target.open(QIODevice::WriteOnly) || !OwnerOnly::restrict(target))
         return false;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(64 * 1024);
@@ -57,9 +59,13 @@ QString chooseFile(const StoragePaths& paths) {
     if (paths.storageDir.isEmpty())
         return shipped;
     const QString working = QDir(paths.storageDir).filePath(DatabaseFile::name());
-    if (QFileInfo(working).isFile())
+    const QFileInfo found(working);
+    if (found.isFile()) {
+        // A copy made by an older version may be readable by others.
+        OwnerOnly::restrictFound(found);
         return working;
-    if (QDir().mkpath(paths.storageDir) && copyFile(shipped, working))
+    }
+    if (OwnerOnly::makeFolder(paths.storageDir) && copyFile(shipped, working))
         return working;
     return shipped;
 }
@@ -303,8 +309,11 @@ LocalDBRequests::LocalDBRequests(const AppContext& context, ErrorCallback callba
                                 SqlCipher::OpenMode::Existing);
     if (_conn)
         upgradeSchema(_conn);
-    if (!_conn)
+    if (!_conn) {
+        qCWarning(lcDb, "cannot open the database: %s",
+                  file.isEmpty() ? "no shipped database file" : "the file does not open with the key");
         reportError();
+    }
 }
 
 LocalDBRequests::~LocalDBRequests() {
@@ -312,6 +321,9 @@ LocalDBRequests::~LocalDBRequests() {
 }
 
 void LocalDBRequests::reportError() {
+    // SQLite's messages name tables and columns, never the values.
+    if (_conn)
+        qCWarning(lcDb, "request failed: %s", sqlite3_errmsg(_conn));
     if (_callbackError)
         _callbackError(QString::fromLatin1(ERROR_TEXT));
 }

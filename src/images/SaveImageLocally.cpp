@@ -2,8 +2,10 @@
 
 #include "AppContext.h"
 #include "ImagesNames.h"
+#include "KivoraLog.h"
 #include "LocalDBQueries.h"
 #include "LocalDBRequests.h"
+#include "OwnerOnly.h"
 #include "RequestPolicy.h"
 
 #include <QDir>
@@ -70,19 +72,29 @@ void SaveImageLocally::replyFinished() {
     const bool success = reply->error() == QNetworkReply::NoError &&
                          (!status.isValid() || (status.toInt() >= 200 && status.toInt() < 300));
     if (!success || reply->bytesAvailable() > MAX_PICTURE_SIZE) {
+        // Not the error text: it holds the URL, and with it the image key.
+        qCWarning(lcImages, "picture of product %lld not downloaded: network error %d, HTTP status %d",
+                  qlonglong(_productId), int(reply->error()), status.toInt());
         finish(false);
         return;
     }
     const QByteArray picture = reply->readAll();
-    finish(!picture.isEmpty() && store(picture));
+    const bool stored = !picture.isEmpty() && store(picture);
+    if (stored)
+        qCInfo(lcImages, "picture of product %lld stored", qlonglong(_productId));
+    else
+        qCWarning(lcImages, "picture of product %lld not stored: empty or not written",
+                  qlonglong(_productId));
+    finish(stored);
 }
 
 bool SaveImageLocally::store(const QByteArray& picture) const {
     const std::optional<QString> folder = ImageFiles::productFolder(_context.paths.storageDir, _productId);
-    if (!folder || !QDir().mkpath(*folder))
+    if (!folder || !OwnerOnly::makeFolder(*folder))
         return false;
     QSaveFile file(QDir(*folder).filePath(_fileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !OwnerOnly::restrict(file) ||
+        file.write(picture) != picture.size() || !file.commit())
         return false;
 
     bool failed = false;

@@ -3,6 +3,8 @@
 #include "PlatformInfo.h"
 #include "PlatformStorage.h"
 
+#include "OwnerOnly.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +26,7 @@ StoragePaths platformStoragePaths(const QString& storageDir) {
     // A folder that cannot be made is left to the database opening, which falls back to
     // the shipped copy.
     if (!paths.storageDir.isEmpty())
-        QDir().mkpath(paths.storageDir);
+        OwnerOnly::makeFolder(paths.storageDir);
     return paths;
 }
 

@@ -8,13 +8,16 @@
 #include "IsUserLogIn.h"
 #include "KivoraAppState.h"
 #include "KivoraHomeView.h"
+#include "KivoraLog.h"
 #include "Languages.h"
 #include "NoUserData.h"
+#include "OwnerOnly.h"
 #include "SwipeRecognizer.h"
 #include "UiTexts.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QThreadPool>
 #include <QWindow>
 
 Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
@@ -26,6 +29,10 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     , _scale(std::make_unique<DisplayScale>(setup.densityClass)) {
     _context.settings = setup.settings;
     _context.paths = setup.paths;
+    // Files left readable by others by an older version are closed off, away from the
+    // interface thread: the folder may hold thousands of pictures.
+    if (const QString storage = setup.paths.storageDir; !storage.isEmpty())
+        QThreadPool::globalInstance()->start([storage] { OwnerOnly::restrictTree(storage); });
     _context.timeouts = setup.timeouts;
     if (!setup.network)
         _ownNetwork = std::make_unique<QNetworkAccessManager>();
@@ -54,6 +61,8 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
                                                                push->registerForPushNotification();
                                                        });
     connect(_homeView.get(), &KivoraHomeView::quitRequested, this, &Kivora::closeRequested);
+    connect(_homeView.get(), &KivoraHomeView::currentStateChanged, this,
+            [view = _homeView.get()] { qCInfo(lcUi, "home view: %s", qPrintable(view->currentState())); });
     connect(_homeView.get(), &KivoraHomeView::componentsAddedChanged, this, &Kivora::hideSplash);
 }
 
