@@ -19,8 +19,8 @@ struct ShellOptions;
 // The scripted tour: walks through the client as a user would (start, a visitor's look,
 // sign in, every tab, a swipe each way, the back key, the logo, each overlay there is, a
 // search and every sort order, a saved setting, a push message opened from the background)
-// and after every step writes a picture of the window and a line of the view's state and
-// history into tour.log. Each step waits for what it started (slides, the network) to
+// and after every step writes a picture of the window, what a screen reader finds on it
+// (NN-step.json beside NN-step.png) and a line of the view's state and history into tour.log. Each step waits for what it started (slides, the network) to
 // settle, up to a generous cap.
 class Tour : public QObject {
     Q_OBJECT
