@@ -77,7 +77,26 @@ Item {
         function onFocusOptionsButtonRequested() { optionsButton.forceActiveFocus() }
     }
 
+    // While the options are open, a tap anywhere else in the window closes them and goes no
+    // further; taps on the list and on the options button pass through to them.
+    MouseArea {
+        objectName: "outsideOptions"
+        parent: bar.Window.window ? bar.Window.window.contentItem : bar
+        anchors.fill: parent
+        z: 10000
+        visible: bar.panel.optionsOpen && bar.visible
+        onPressed: (mouse) => {
+            const overList = optionsList.contains(mapToItem(optionsList, mouse.x, mouse.y))
+            const overButton = optionsButton.contains(mapToItem(optionsButton, mouse.x, mouse.y))
+            if (overList || overButton)
+                mouse.accepted = false
+            else
+                bar.panel.closeOptions()
+        }
+    }
+
     Rectangle {
+        id: optionsList
         objectName: "optionsList"
         visible: bar.panel.optionsOpen
         anchors.right: parent.right

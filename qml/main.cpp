@@ -20,7 +20,7 @@ int runClient(const ShellOptions& options) {
     const DeviceProfile profile = DeviceProfile::choose(options, QGuiApplication::primaryScreen());
     KivoraSetup setup;
     setup.settings = DeploymentSettings::compiledIn();
-    setup.paths = platformStoragePaths();
+    setup.paths = platformStoragePaths(options.storageDir);
     setup.densityClass = profile.densityClass();
 
     Kivora kivora(setup);
@@ -38,6 +38,16 @@ int runClient(const ShellOptions& options) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // --help and --version print and exit: no window system needed, nor a display.
+    if (ShellOptions::onlyPrints(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("kivora"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(KIVORA_VERSION));
+        QString error;
+        ShellOptions::parse(QCoreApplication::arguments(), &error);
+        QTextStream(stderr) << "kivora: " << error << Qt::endl;
+        return 2;
+    }
     // The tour needs no display: it draws offscreen, with the software renderer.
     if (ShellOptions::asksForTour(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

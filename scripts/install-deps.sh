@@ -11,7 +11,7 @@ packages=(
     qml6-module-qtqml qml6-module-qttest
     libsqlcipher-dev sqlcipher
     libbenchmark-dev
-    fonts-dejavu-core xvfb xauth curl openssl
+    fonts-dejavu-core xvfb xauth curl openssl iproute2
 )
 
 missing=()

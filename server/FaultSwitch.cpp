@@ -12,7 +12,7 @@ constexpr Named faultNames[] = {
     {"wrong_key", Fault::Kind::WrongKey},   {"not_json", Fault::Kind::NotJson},
     {"json_array", Fault::Kind::JsonArray}, {"close_mid_body", Fault::Kind::CloseMidBody},
     {"error", Fault::Kind::ErrorValue},     {"status", Fault::Kind::Status},
-    {"empty_body", Fault::Kind::EmptyBody},
+    {"empty_body", Fault::Kind::EmptyBody}, {"date", Fault::Kind::Date},
 };
 
 std::optional<Route> routeFromName(const QString& name) {
@@ -53,6 +53,7 @@ std::optional<std::pair<Route, Fault>> Fault::fromJson(const QJsonObject& object
     if (fault.error.isUndefined())
         fault.error = 1;
     fault.status = qBound(100, object.value(QStringLiteral("status")).toInt(500), 599);
+    fault.date = object.value(QStringLiteral("date")).toString().toLatin1().left(200);
     const int times = object.value(QStringLiteral("times")).toInt(0);
     fault.remaining = times > 0 ? times : -1;
     return std::make_pair(*route, fault);

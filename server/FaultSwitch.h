@@ -20,15 +20,17 @@ struct Fault {
         CloseMidBody,
         ErrorValue,
         Status,
-        EmptyBody
+        EmptyBody,
+        Date // the normal reply with this Date header (none when empty) instead of the clock's
     };
     Kind kind = Kind::Delay;
     int delayMs = 0;
     QJsonValue error;
     int status = 500;
+    QByteArray date;
     int remaining = -1; // requests it still applies to; -1 until reset
 
-    // {"fault": name, "route": ..., "ms": ..., "value": ..., "status": ..., "times": ...}
+    // {"fault": name, "route": ..., "ms": ..., "value": ..., "status": ..., "date": ..., "times": ...}
     static std::optional<std::pair<Route, Fault>> fromJson(const QJsonObject& object, QString* error);
 };
 

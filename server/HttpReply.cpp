@@ -1,5 +1,6 @@
 #include "HttpReply.h"
 
+#include <QLocale>
 #include <QStringBuilder>
 
 namespace {
@@ -37,12 +38,18 @@ HttpReply HttpReply::text(int status, const QByteArray& body) {
     return HttpReply{status, QByteArrayLiteral("text/plain; charset=utf-8"), body};
 }
 
+QByteArray HttpReply::httpDate(const QDateTime& time) {
+    return QLocale::c().toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1();
+}
+
 QByteArray HttpReply::head(bool keepAlive, qint64 announcedLength) const {
     const qint64 length = announcedLength >= 0 ? announcedLength : body.size();
     QByteArray head = QByteArrayLiteral("HTTP/1.1 ");
     head += QByteArray::number(status) + ' ' + reason(status);
     head += QByteArrayLiteral("\r\nContent-Type: ") + contentType;
     head += QByteArrayLiteral("\r\nContent-Length: ") + QByteArray::number(length);
+    if (!date.isEmpty())
+        head += QByteArrayLiteral("\r\nDate: ") + date;
     head += keepAlive ? QByteArrayLiteral("\r\nConnection: keep-alive")
                       : QByteArrayLiteral("\r\nConnection: close");
     head += QByteArrayLiteral("\r\nCache-Control: no-store\r\n\r\n");

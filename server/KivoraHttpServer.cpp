@@ -226,7 +226,10 @@ void KivoraHttpServer::send(const Connection& connection, const HttpReply& reply
     const bool cut = kind == Fault::Kind::CloseMidBody;
     const bool keepAlive = connection.keepAlive && !cut;
     // Announce the whole body, send half of it, hang up.
-    const QByteArray head = reply.head(keepAlive, cut ? std::max<qint64>(reply.body.size(), 64) : -1);
+    HttpReply dated = reply;
+    dated.date =
+        kind == Fault::Kind::Date ? fault->date : HttpReply::httpDate(QDateTime::currentDateTimeUtc());
+    const QByteArray head = dated.head(keepAlive, cut ? std::max<qint64>(reply.body.size(), 64) : -1);
     const QByteArray bytes =
         connection.headOnly ? head : head + (cut ? reply.body.left(reply.body.size() / 2) : reply.body);
     const auto write = [keepAlive, bytes](QTcpSocket* socket) {

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -85,6 +86,15 @@ int sendPush(const DeploymentSettings& settings, const QString& dataDir, int por
     return 0;
 }
 
+// Installed: the languages folder of the server's data folder beside its program; in a
+// build tree: the source tree's.
+QString defaultLanguagesDir() {
+    const QDir program(QCoreApplication::applicationDirPath());
+    const QString installed =
+        QDir::cleanPath(program.filePath(QStringLiteral(KIVORA_SERVER_DATA_FROM_BIN "/languages")));
+    return QFileInfo(installed).isDir() ? installed : QStringLiteral(KIVORA_LANGUAGES_DIR);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -110,7 +120,7 @@ int main(int argc, char* argv[]) {
         QStringLiteral("FILE"));
     const QCommandLineOption languagesOption(QStringLiteral("languages"),
                                              QStringLiteral("Folder of the language files served."),
-                                             QStringLiteral("DIR"), QStringLiteral(KIVORA_LANGUAGES_DIR));
+                                             QStringLiteral("DIR"), defaultLanguagesDir());
     const QCommandLineOption controlOption(QStringLiteral("control"),
                                            QStringLiteral("Serve the test control endpoint /__control."));
     const QCommandLineOption printKeyOption(QStringLiteral("print-key"),

@@ -4,6 +4,7 @@
 #include "DatabaseFile.h"
 #include "DatabaseKey.h"
 #include "LocalDBQueries.h"
+#include "OwnerOnly.h"
 #include "SqlCipher.h"
 
 #include <QDate>
@@ -34,7 +35,7 @@ bool copyFile(const QString& from, const QString& to) {
     if (!source.open(QIODevice::ReadOnly))
         return false;
     QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
+    if (!target.open(QIODevice::WriteOnly) || !OwnerOnly::restrict(target))
         return false;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(64 * 1024);
@@ -57,9 +58,13 @@ QString chooseFile(const StoragePaths& paths) {
     if (paths.storageDir.isEmpty())
         return shipped;
     const QString working = QDir(paths.storageDir).filePath(DatabaseFile::name());
-    if (QFileInfo(working).isFile())
+    const QFileInfo found(working);
+    if (found.isFile()) {
+        // A copy made by an older version may be readable by others.
+        OwnerOnly::restrictFound(found);
         return working;
-    if (QDir().mkpath(paths.storageDir) && copyFile(shipped, working))
+    }
+    if (OwnerOnly::makeFolder(paths.storageDir) && copyFile(shipped, working))
         return working;
     return shipped;
 }
@@ -348,7 +353,10 @@ void LocalDBRequests::insertRequest(const RecordList& source, const Statement& q
     {
         const IdTables tables(_conn, query.idTables);
         SqlCipher::Prepared statement = prepare(query, tables.ok());
-        if (!statement || !SqlCipher::exec(_conn, "BEGIN"))
+        // A savepoint: a transaction of its own, or a part of the caller's that a failure
+        // undoes alone.
+        const bool insideTransaction = _conn && !sqlite3_get_autocommit(_conn);
+        if (!statement || !SqlCipher::exec(_conn, "SAVEPOINT kivora_batch"))
             return reportError();
         sqlite3_stmt* handle = statement.get();
         Binder binder(handle);
@@ -392,8 +400,12 @@ void LocalDBRequests::insertRequest(const RecordList& source, const Statement& q
             ++_insertedRowsCount;
         }
         sqlite3_reset(handle);
-        if (!ok || !SqlCipher::exec(_conn, "COMMIT")) {
-            if (!sqlite3_get_autocommit(_conn))
+        if (!ok || !SqlCipher::exec(_conn, "RELEASE kivora_batch")) {
+            if (!sqlite3_get_autocommit(_conn)) {
+                SqlCipher::exec(_conn, "ROLLBACK TO kivora_batch");
+                SqlCipher::exec(_conn, "RELEASE kivora_batch");
+            }
+            if (!insideTransaction && !sqlite3_get_autocommit(_conn))
                 SqlCipher::exec(_conn, "ROLLBACK");
             return reportError();
         }
@@ -422,16 +434,45 @@ void LocalDBRequests::deleteRequest(const Statement& query, CountCallback callba
 }
 
 void LocalDBRequests::updateDBTblName(const QString& dbName) {
+    updateDBTblName(dbName, _context.now ? _context.now() : QDateTime::currentDateTime());
+}
+
+void LocalDBRequests::updateDBTblName(const QString& dbName, const QDateTime& at) {
     _insertedRowsCount = 0;
     const Statement query = LocalDBQueries::insertReplace();
-    SqlCipher::Prepared statement = prepare(query, true);
+    SqlCipher::Prepared statement = prepare(query, at.isValid());
     Binder binder(statement.get());
-    const QDateTime now = _context.now ? _context.now() : QDateTime::currentDateTime();
     if (!statement || !binder.bindAll(query.bound) ||
         !binder.bindNamed(QStringLiteral(":db_tbl_name"), dbName) ||
-        !binder.bindNamed(QStringLiteral(":last_update"), roundedUnixSeconds(now)) ||
+        !binder.bindNamed(QStringLiteral(":last_update"), roundedUnixSeconds(at)) ||
         sqlite3_step(statement.get()) != SQLITE_DONE)
         reportError();
+}
+
+bool LocalDBRequests::beginTransaction() {
+    if (!_conn || !sqlite3_get_autocommit(_conn) || !SqlCipher::exec(_conn, "BEGIN IMMEDIATE")) {
+        reportError();
+        return false;
+    }
+    return true;
+}
+
+bool LocalDBRequests::commitTransaction() {
+    if (!inTransaction() || !SqlCipher::exec(_conn, "COMMIT")) {
+        rollbackTransaction();
+        reportError();
+        return false;
+    }
+    return true;
+}
+
+void LocalDBRequests::rollbackTransaction() {
+    if (inTransaction())
+        SqlCipher::exec(_conn, "ROLLBACK");
+}
+
+bool LocalDBRequests::inTransaction() const {
+    return _conn && !sqlite3_get_autocommit(_conn);
 }
 
 void LocalDBRequests::closeLocalDBRequest() {

@@ -3,6 +3,7 @@
 #include "Statement.h"
 
 #include <QList>
+#include <QDateTime>
 #include <QString>
 #include <QVariantMap>
 
@@ -47,7 +48,20 @@ public:
     void deleteRequest(const Statement& query, CountCallback callbackResult);
     // Stamps the table's row of db_tbl_update with the current Unix time, rounded to the second.
     void updateDBTblName(const QString& dbName);
+    // The same with the given time (the server's clock), rounded to the second.
+    void updateDBTblName(const QString& dbName, const QDateTime& at);
     void closeLocalDBRequest();
+
+    // One transaction around many requests (a whole synchronisation): every request above
+    // then belongs to it, a batch insert as a savepoint of its own, and nothing is kept
+    // before commitTransaction. Begun immediate, so no other writer slips in between.
+    // False (with the error callback called) when the engine refuses.
+    bool beginTransaction();
+    bool commitTransaction();
+    void rollbackTransaction();
+    // False once the engine has ended a transaction on its own (after some failures it
+    // rolls the whole transaction back), so a caller never goes on writing outside it.
+    bool inTransaction() const;
 
     static constexpr const char* ERROR_TEXT = "Error in DB";
 

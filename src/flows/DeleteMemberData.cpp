@@ -2,11 +2,11 @@
 
 #include "LocalDBQueries.h"
 #include "SyncDatabase.h"
+#include "SyncTransaction.h"
 
 namespace {
 
-bool deleteAll(const AppContext& context) {
-    SyncDatabase db(context);
+bool deleteAll(SyncDatabase& db) {
     if (!db.isOpen())
         return false;
     const QString personal = discountTableName(DiscountTable::Personal);
@@ -20,7 +20,14 @@ bool deleteAll(const AppContext& context) {
 } // namespace
 
 DeleteMemberData::DeleteMemberData(const AppContext& context, const std::function<void(bool)>& completion) {
-    const bool ok = deleteAll(context);
+    SyncDatabase db(context);
+    const bool ok = deleteAll(db);
+    if (completion)
+        completion(ok);
+}
+
+DeleteMemberData::DeleteMemberData(SyncTransaction& sync, const std::function<void(bool)>& completion) {
+    const bool ok = deleteAll(sync.db());
     if (completion)
         completion(ok);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 struct AppContext;
+class SyncTransaction;
 
 // Forgets what belongs to the member signed in before: the personal discounts and the
 // purchases, with their table stamps. Needed on a change of account because an empty id
@@ -12,4 +13,6 @@ struct AppContext;
 class DeleteMemberData {
 public:
     DeleteMemberData(const AppContext& context, const std::function<void(bool)>& completion);
+    // The same as one step of a sign-in's transaction.
+    DeleteMemberData(SyncTransaction& sync, const std::function<void(bool)>& completion);
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SyncChains.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -21,6 +23,7 @@ public:
     // The current language text of a key (Languages::text).
     using Texts = std::function<QString(const QString& key)>;
 
+    // gate: see SyncChains::StepGate (tests stop the chain with it).
     InsertNewUser(const AppContext& context, QVariantMap signInRecord, bool isTheFirstTimeAppOpened,
-                  Texts texts, Completion completion);
+                  Texts texts, Completion completion, SyncChains::StepGate gate = {});
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SyncChains.h"
+
 #include <QVariantMap>
 
 #include <functional>
@@ -7,7 +9,7 @@
 struct AppContext;
 
 // Refreshes a stored member's data (command 4): tells the server when each table last
-// changed here and merges what comes back, stores before merchants. Never keeps the
+// changed here and merges what comes back, stores before merchants, all of it or nothing. Never keeps the
 // client from showing its lists: whatever happens, it reports true.
 //
 // updateRecord holds the stored member's phone_number and pin. Creating it starts the
@@ -15,6 +17,7 @@ struct AppContext;
 // nothing is to be sent (no database, no table stamp), otherwise after the reply.
 class UpdateDB {
 public:
-    UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
-             std::function<void(bool)> completion);
+    // gate: see SyncChains::StepGate (tests stop the chain with it).
+    UpdateDB(const AppContext& context, const QVariantMap& updateRecord, std::function<void(bool)> completion,
+             SyncChains::StepGate gate = {});
 };

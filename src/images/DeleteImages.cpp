@@ -26,12 +26,10 @@ void removePictureFile(const QString& storageDir, const Row& row) {
         QDir().rmdir(*folder);
 }
 
-bool cleanUp(const AppContext& context, const QVariantList& productsToKeep, const QStringList& views) {
-    bool failed = false;
-    LocalDBRequests db(context, [&failed](const QString&) { failed = true; });
-    if (failed)
-        return false;
-
+// Reads the rows to drop, hands their files to removeFiles, deletes the rows. A failed
+// request calls no result callback, so a missing result is the failure.
+bool cleanUpOn(LocalDBRequests& db, const QString& storageDir, const QVariantList& productsToKeep,
+               const QStringList& views, const DeleteImages::FileRemoval& removeFiles) {
     RowList rows;
     bool read = false;
     db.selectRequest(LocalDBQueries::selectImagesForDelete(productsToKeep, views),
@@ -39,18 +37,28 @@ bool cleanUp(const AppContext& context, const QVariantList& productsToKeep, cons
                          rows = result;
                          read = true;
                      });
-    if (failed || !read)
+    if (!read)
         return false;
-
-    if (rows) {
-        for (const Row& row : *rows)
-            removePictureFile(context.paths.storageDir, row);
-    }
-
     bool deleted = false;
     db.deleteRequest(LocalDBQueries::deleteImages(productsToKeep, views),
                      [&deleted](qint64) { deleted = true; });
-    return !failed && deleted;
+    if (deleted && rows) {
+        removeFiles([storageDir, rows = *rows] {
+            for (const Row& row : rows)
+                removePictureFile(storageDir, row);
+        });
+    }
+    return deleted;
+}
+
+bool cleanUp(const AppContext& context, const QVariantList& productsToKeep, const QStringList& views) {
+    bool failed = false;
+    LocalDBRequests db(context, [&failed](const QString&) { failed = true; });
+    if (failed)
+        return false;
+    const bool ok = cleanUpOn(db, context.paths.storageDir, productsToKeep, views,
+                              [](const std::function<void()>& removeFiles) { removeFiles(); });
+    return ok && !failed;
 }
 
 } // namespace
@@ -60,6 +68,14 @@ DeleteImages::DeleteImages(const AppContext& context, const QVariantList& produc
     // Whether or not anything was found, a clean-up without a database failure succeeded:
     // the products synchroniser may go on to remove the products themselves.
     const bool ranThrough = cleanUp(context, productsToKeep, views);
+    if (completion)
+        completion(ranThrough);
+}
+
+DeleteImages::DeleteImages(LocalDBRequests& db, const QString& storageDir, const QVariantList& productsToKeep,
+                           const QStringList& views, const FileRemoval& removeFiles,
+                           std::function<void(bool)> completion) {
+    const bool ranThrough = cleanUpOn(db, storageDir, productsToKeep, views, removeFiles);
     if (completion)
         completion(ranThrough);
 }

@@ -4,6 +4,7 @@
 #include "ImagesNames.h"
 #include "LocalDBQueries.h"
 #include "LocalDBRequests.h"
+#include "OwnerOnly.h"
 #include "RequestPolicy.h"
 
 #include <QDir>
@@ -79,10 +80,11 @@ void SaveImageLocally::replyFinished() {
 
 bool SaveImageLocally::store(const QByteArray& picture) const {
     const std::optional<QString> folder = ImageFiles::productFolder(_context.paths.storageDir, _productId);
-    if (!folder || !QDir().mkpath(*folder))
+    if (!folder || !OwnerOnly::makeFolder(*folder))
         return false;
     QSaveFile file(QDir(*folder).filePath(_fileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !OwnerOnly::restrict(file) ||
+        file.write(picture) != picture.size() || !file.commit())
         return false;
 
     bool failed = false;

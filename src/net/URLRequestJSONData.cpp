@@ -1,6 +1,7 @@
 #include "URLRequestJSONData.h"
 
 #include "AppContext.h"
+#include "HttpDate.h"
 #include "NetworkStatus.h"
 #include "ProtocolKeys.h"
 #include "ReplyRecord.h"
@@ -25,11 +26,20 @@ bool isHttpStatusError(QNetworkReply::NetworkError error) {
 
 void URLRequestJSONData::send(const AppContext& context, QVariantMap record, int command,
                               Completion completion) {
+    sendDated(context, std::move(record), command,
+              [completion = std::move(completion)](const QJsonObject& reply, const QDateTime&) {
+                  if (completion)
+                      completion(reply);
+              });
+}
+
+void URLRequestJSONData::sendDated(const AppContext& context, QVariantMap record, int command,
+                                   DatedCompletion completion) {
     new URLRequestJSONData(context, std::move(record), command, std::move(completion));
 }
 
 URLRequestJSONData::URLRequestJSONData(const AppContext& context, QVariantMap record, int command,
-                                       Completion completion)
+                                       DatedCompletion completion)
     : _settings(context.settings)
     , _network(context.network)
     , _replyLimit(context.timeouts.serverReply)
@@ -78,6 +88,7 @@ void URLRequestJSONData::onReplyFinished() {
                            !RequestPolicy::isRedirect(*_reply) &&
                            (error == QNetworkReply::NoError || isHttpStatusError(error));
     const QByteArray body = wholeBody ? _reply->readAll() : QByteArray();
+    _serverTime = HttpDate::parse(_reply->rawHeader(QByteArrayLiteral("Date")));
     finishReply(false);
     if (!wholeBody || body.size() > maxReplyBytes) {
         returnFail();
@@ -123,6 +134,7 @@ void URLRequestJSONData::finishReply(bool abort) {
 void URLRequestJSONData::returnFail() {
     if (_reply)
         finishReply(true);
+    _serverTime = QDateTime();
     deliver(ReplyRecord::failure());
 }
 
@@ -132,9 +144,9 @@ void URLRequestJSONData::deliver(const QJsonObject& reply) {
         return;
     _delivered = true;
     // Taken out first: a nested event loop inside the completion can never reach it twice.
-    Completion completion = std::exchange(_completion, Completion());
+    DatedCompletion completion = std::exchange(_completion, DatedCompletion());
     if (completion)
-        completion(reply);
+        completion(reply, _serverTime);
     dropWhenDone();
 }
 

@@ -2,6 +2,7 @@
 
 #include "DeploymentSettings.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -28,16 +29,21 @@ class URLRequestJSONData : public QObject {
 
 public:
     using Completion = std::function<void(const QJsonObject& reply)>;
+    // The same, with the server's clock when it answered (the reply's HTTP Date, in UTC):
+    // invalid when the reply carried no readable Date, and always for the failure record.
+    using DatedCompletion = std::function<void(const QJsonObject& reply, const QDateTime& serverTime)>;
 
     // The record gets the field `command`; `key` is set by the channel. Fields with no
     // value travel as empty text, Booleans as 1 and 0.
     static void send(const AppContext& context, QVariantMap record, int command, Completion completion);
+    static void sendDated(const AppContext& context, QVariantMap record, int command,
+                          DatedCompletion completion);
 
     // Replies larger than this are refused rather than held in memory.
     static constexpr qint64 maxReplyBytes = 64 * 1024 * 1024;
 
 private:
-    URLRequestJSONData(const AppContext& context, QVariantMap record, int command, Completion completion);
+    URLRequestJSONData(const AppContext& context, QVariantMap record, int command, DatedCompletion completion);
 
     void sendData(bool available);
     void onReplyFinished();
@@ -54,7 +60,8 @@ private:
     QPointer<QNetworkAccessManager> _network;
     std::chrono::milliseconds _replyLimit;
     QVariantMap _record;
-    Completion _completion;
+    DatedCompletion _completion;
+    QDateTime _serverTime;
     QPointer<QNetworkReply> _reply;
     QTimer _timer;
     bool _finished = false;

@@ -3,19 +3,30 @@
 #include "PlatformInfo.h"
 #include "PlatformStorage.h"
 
+#include "OwnerOnly.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QSysInfo>
 
-StoragePaths platformStoragePaths() {
+QString platformApplicationDir() {
+    const QDir program(QCoreApplication::applicationDirPath());
+    const QString installed = QDir::cleanPath(program.filePath(QStringLiteral(KIVORA_DATA_FROM_BIN)));
+    return QFileInfo(installed).isDir() ? installed : program.path();
+}
+
+StoragePaths platformStoragePaths(const QString& storageDir) {
     StoragePaths paths;
-    paths.applicationDir = QCoreApplication::applicationDirPath();
-    paths.storageDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    paths.applicationDir = platformApplicationDir();
+    paths.storageDir = storageDir.isEmpty()
+                           ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                           : QDir(storageDir).absolutePath();
     // A folder that cannot be made is left to the database opening, which falls back to
     // the shipped copy.
     if (!paths.storageDir.isEmpty())
-        QDir().mkpath(paths.storageDir);
+        OwnerOnly::makeFolder(paths.storageDir);
     return paths;
 }
 

@@ -54,13 +54,16 @@ void PushNotifications::registerForPushNotification() {
     _db.selectRequest(LocalDBQueries::selectAppDetails(), [this](const RowList& rows) {
         if (!rows) {
             _insertOnConfirm = true;
+            _writeVersionOnConfirm = false;
             GCMRegistration();
             return;
         }
+        // The running version is written only once the server has confirmed: until then a
+        // restart finds the old one and registers again.
         if (rows->first().value(QStringLiteral("appVersion")).toString() != _version.appVersion) {
             _insertOnConfirm = false;
+            _writeVersionOnConfirm = true;
             GCMRegistration();
-            updateAppVersion();
             return;
         }
         _appRegistered = true;
@@ -80,9 +83,19 @@ void PushNotifications::GCMRegistration() {
 void PushNotifications::updateAppVersion(int attempt) {
     _db.insertRequest({{{QStringLiteral("appVersion"), _version.appVersion}}},
                       LocalDBQueries::updateAppDetails(), [this, attempt](qint64 rowsAffected) {
-                          // Issued again when nothing was written, a few times at most.
-                          if (rowsAffected == 0 && attempt < maxVersionWrites)
+                          if (rowsAffected > 0) {
+                              _writeVersionOnConfirm = false;
+                              emit registrationEnded(true);
+                              return;
+                          }
+                          // Issued again when nothing was written, a few times at most; then
+                          // the registration starts over, as after a failed reply.
+                          if (attempt < maxVersionWrites) {
                               updateAppVersion(attempt + 1);
+                              return;
+                          }
+                          _appRegistered = false;
+                          retryLater(RetryFrom::Start);
                       });
 }
 
@@ -123,8 +136,12 @@ void PushNotifications::insertAppDetails(const QJsonObject& reply) {
     const QJsonValue devices = reply.value(QStringLiteral("device_number"));
     const QJsonObject first = devices.isArray() ? devices.toArray().at(0).toObject() : devices.toObject();
     const bool confirmed = ServerCommands::equalsOne(first.value(QStringLiteral("updateStatus")));
+    if (confirmed && !_appRegistered && _writeVersionOnConfirm) {
+        _appRegistered = true;
+        updateAppVersion();
+        return;
+    }
     if (!confirmed || _appRegistered || !_insertOnConfirm) {
-        // After a version change the row already holds the running version.
         _appRegistered = _appRegistered || confirmed;
         emit registrationEnded(confirmed);
         return;

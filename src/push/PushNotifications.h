@@ -20,7 +20,8 @@ class PushExtension;
 //
 // Registration: with no `app` row, or one written by another client version, the device
 // registers with the push service and tells the server the registration id together with
-// the member's credentials (command 3); a confirmed first registration is stored in `app`.
+// the member's credentials (command 3); a confirmed first registration is stored in `app`,
+// and a confirmed one after a version change writes the running version into that row.
 // A failed attempt (no network, server refusal, push service error) is tried again after a
 // delay that starts at Timeouts::pushRetryFirst and doubles up to Timeouts::pushRetryMax.
 //
@@ -94,6 +95,8 @@ private:
     bool _listeningForInvoke = false;
     // The registration in progress began without an `app` row: a confirmation inserts one.
     bool _insertOnConfirm = false;
+    // It began with a version change: a confirmation writes the running version into the row.
+    bool _writeVersionOnConfirm = false;
     PushMessage _lastMessage;
 
     QTimer _retryTimer;

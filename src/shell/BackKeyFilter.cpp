@@ -2,8 +2,10 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 
-BackKeyFilter::BackKeyFilter(std::function<void()> backKeyPressed, QObject* parent)
+BackKeyFilter::BackKeyFilter(std::function<void(bool)> backKeyPressed, QObject* parent)
     : QObject(parent)
     , _backKeyPressed(std::move(backKeyPressed)) {}
 
@@ -25,6 +27,16 @@ bool BackKeyFilter::isBackKey(const QEvent* event) {
     }
 }
 
+bool BackKeyFilter::releaseTextFocus(QObject* window) {
+    auto* quick = qobject_cast<QQuickWindow*>(window);
+    QQuickItem* focused = quick ? quick->activeFocusItem() : nullptr;
+    // Text inputs are the items that take input-method text.
+    if (!focused || !focused->inputMethodQuery(Qt::ImEnabled).toBool())
+        return false;
+    focused->setFocus(false, Qt::OtherFocusReason);
+    return true;
+}
+
 bool BackKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (!isBackKey(event))
         return QObject::eventFilter(watched, event);
@@ -32,7 +44,10 @@ bool BackKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     // One press, one step back: held keys repeat and a button also releases.
     const bool press = event->type() == QEvent::MouseButtonPress ||
                        (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat());
-    if (press && _backKeyPressed)
-        _backKeyPressed();
+    if (!press)
+        return true;
+    const bool released = releaseTextFocus(watched);
+    if (_backKeyPressed)
+        _backKeyPressed(released);
     return true;
 }

@@ -10,11 +10,13 @@
 #include "KivoraHomeView.h"
 #include "Languages.h"
 #include "NoUserData.h"
+#include "OwnerOnly.h"
 #include "SwipeRecognizer.h"
 #include "UiTexts.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QThreadPool>
 #include <QWindow>
 
 Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
@@ -27,6 +29,10 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     , _controlNames(std::make_unique<ControlNames>(_texts.get())) {
     _context.settings = setup.settings;
     _context.paths = setup.paths;
+    // Files left readable by others by an older version are closed off, away from the
+    // interface thread: the folder may hold thousands of pictures.
+    if (const QString storage = setup.paths.storageDir; !storage.isEmpty())
+        QThreadPool::globalInstance()->start([storage] { OwnerOnly::restrictTree(storage); });
     _context.timeouts = setup.timeouts;
     if (!setup.network)
         _ownNetwork = std::make_unique<QNetworkAccessManager>();
@@ -75,7 +81,8 @@ QUrl Kivora::picture(const QString& relativePath) const {
 
 void Kivora::appComplete(QWindow* window) {
     if (window)
-        window->installEventFilter(new BackKeyFilter([this] { backKeyPressedHandler(); }, window));
+        window->installEventFilter(
+            new BackKeyFilter([this](bool released) { backKeyPressedHandler(released); }, window));
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         // Invoke first: whoever handles it still sees the client as it was before it came
         // to the front.
@@ -96,8 +103,8 @@ void Kivora::start() {
     _homeView->creationCompleteHandler();
 }
 
-void Kivora::backKeyPressedHandler() {
-    _homeView->backKeyPressedHandler();
+void Kivora::backKeyPressedHandler(bool textFocusReleased) {
+    _homeView->backKeyPressedHandler(textFocusReleased);
 }
 
 void Kivora::appState(Qt::ApplicationState state) {

@@ -65,6 +65,8 @@ public:
     AccountScreens* accountScreens() const { return _accountScreens.get(); }
     DiscountScreens* discountScreens() const { return _discountScreens.get(); }
     PushNotifications* pushNotifications() const { return _pushNotifications.get(); }
+    // The platform's invoke event: the user opens the client from a push message.
+    InvokeEvent* invokeEvent() const { return _invoke.get(); }
     // Absent until start().
     Languages* lang() const { return _lang.get(); }
     int densityClass() const { return _densityClass; }
@@ -86,7 +88,7 @@ public:
     bool started() const { return _lang != nullptr; }
 
     // Listeners installed by appComplete.
-    void backKeyPressedHandler();
+    void backKeyPressedHandler(bool textFocusReleased = false);
     void appState(Qt::ApplicationState state);
     // Every resize of the window.
     void resize(int width, int height);

@@ -37,7 +37,18 @@ std::optional<ShellOptions> ShellOptions::parse(const QStringList& arguments, QS
         QStringLiteral("phone"), QStringLiteral("Phone number the tour signs in with."), QStringLiteral("P"));
     const QCommandLineOption pinOption(QStringLiteral("pin"), QStringLiteral("PIN the tour signs in with."),
                                        QStringLiteral("N"));
-    parser.addOptions({dpiOption, sizeOption, tourOption, phoneOption, pinOption});
+    const QCommandLineOption storageOption(
+        QStringLiteral("storage"),
+        QStringLiteral("Keep the working database, the picture cache and the push registration in DIR; "
+                       "the tour then uses and keeps DIR instead of a fresh folder."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption awaitPushOption(
+        QStringLiteral("await-push"),
+        QStringLiteral("The tour's push step waits up to SECONDS for a message through the push channel "
+                       "instead of dispatching one itself."),
+        QStringLiteral("SECONDS"));
+    parser.addOptions(
+        {dpiOption, sizeOption, tourOption, phoneOption, pinOption, storageOption, awaitPushOption});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -75,6 +86,26 @@ std::optional<ShellOptions> ShellOptions::parse(const QStringList& arguments, QS
         *error = QStringLiteral("--phone and --pin belong to --tour");
         return std::nullopt;
     }
+    if (parser.isSet(storageOption)) {
+        options.storageDir = parser.value(storageOption);
+        if (options.storageDir.isEmpty()) {
+            *error = QStringLiteral("--storage takes a folder");
+            return std::nullopt;
+        }
+    }
+    if (parser.isSet(awaitPushOption)) {
+        bool ok = false;
+        const int seconds = parser.value(awaitPushOption).toInt(&ok);
+        if (!ok || seconds < 1 || seconds > 3600) {
+            *error = QStringLiteral("--await-push takes seconds from 1 to 3600");
+            return std::nullopt;
+        }
+        if (!options.tour()) {
+            *error = QStringLiteral("--await-push belongs to --tour");
+            return std::nullopt;
+        }
+        options.awaitPushSeconds = seconds;
+    }
     if (parser.isSet(phoneOption) != parser.isSet(pinOption)) {
         *error = QStringLiteral("--phone and --pin go together");
         return std::nullopt;
@@ -86,6 +117,15 @@ bool ShellOptions::asksForTour(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--tour") == 0 || std::strncmp(argv[i], "--tour=", 7) == 0)
             return true;
+    }
+    return false;
+}
+
+bool ShellOptions::onlyPrints(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        for (const char* option : {"--help", "-h", "--help-all", "--version", "-v"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
     }
     return false;
 }

@@ -6,13 +6,16 @@
 
 #include <optional>
 
-// The desktop client's command line: device emulation and the scripted tour.
+// The desktop client's command line: device emulation, the storage folder and the scripted tour.
 struct ShellOptions {
     std::optional<double> dpi; // --dpi D: the dots per inch of the emulated device
     std::optional<QSize> size; // --size WxH: its resolution, which is also the window size
     QString tourDir;           // --tour DIR: run the tour and write its pictures there
     QString phoneNumber;       // --phone P: who signs in during the tour
     QString pin;               // --pin N
+    QString storageDir;        // --storage DIR: the writable folder instead of the usual one
+    // --await-push SECONDS: the tour's push step waits that long for a real message
+    std::optional<int> awaitPushSeconds;
 
     bool tour() const { return !tourDir.isEmpty(); }
 
@@ -23,4 +26,6 @@ struct ShellOptions {
     // Whether the raw command line asks for the tour; read before the application object
     // exists, because the tour chooses the offscreen platform.
     static bool asksForTour(int argc, char** argv);
+    // Whether it asks for --help or --version, which print and exit before any window exists.
+    static bool onlyPrints(int argc, char** argv);
 };

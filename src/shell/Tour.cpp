@@ -2,12 +2,14 @@
 
 #include "AccessibleItems.h"
 #include "DeviceProfile.h"
+#include "GetUserDetails.h"
 #include "Kivora.h"
 #include "KivoraAppState.h"
 #include "KivoraHomeView.h"
 #include "KivoraWindow.h"
 #include "Languages.h"
 #include "NavigationButtonBar.h"
+#include "PlatformStorage.h"
 #include "ScreenHandle.h"
 #include "SearchSortModule.h"
 #include "SettingsComponent.h"
@@ -35,16 +37,16 @@ int Tour::run(const ShellOptions& options) {
         qCritical("kivora: cannot make the tour folder %s", qPrintable(options.tourDir));
         return 1;
     }
-    QTemporaryDir storage;
-    if (!storage.isValid()) {
+    // Without --storage, a fresh folder: the tour starts as a first launch and leaves nothing.
+    QTemporaryDir fresh;
+    if (options.storageDir.isEmpty() && !fresh.isValid()) {
         qCritical("kivora: no temporary folder for the tour's storage");
         return 1;
     }
     const DeviceProfile profile = DeviceProfile::choose(options, QGuiApplication::primaryScreen());
     KivoraSetup setup;
     setup.settings = DeploymentSettings::compiledIn();
-    setup.paths.applicationDir = QCoreApplication::applicationDirPath();
-    setup.paths.storageDir = storage.path();
+    setup.paths = platformStoragePaths(options.storageDir.isEmpty() ? fresh.path() : options.storageDir);
     setup.densityClass = profile.densityClass();
 
     Kivora kivora(setup);
@@ -75,12 +77,19 @@ Tour::Tour(Kivora& kivora, KivoraWindow& window, const ShellOptions& options, co
     , _input(window.window())
     , _phoneNumber(options.phoneNumber.isEmpty() ? DEMO_PHONE_NUMBER : options.phoneNumber)
     , _pin(options.pin.isEmpty() ? DEMO_PIN : options.pin)
+    , _phoneGiven(!options.phoneNumber.isEmpty())
+    , _awaitPushSeconds(options.awaitPushSeconds)
     , _dir(dir)
     , _logFile(dir.filePath(QStringLiteral("tour.log"))) {
     _poll.setInterval(20);
     connect(&_poll, &QTimer::timeout, this, &Tour::poll);
     // The tour walks on after the last back key instead of closing.
     connect(&_kivora, &Kivora::closeRequested, this, [this] { _closeRequested = true; });
+    connect(_kivora.appState(), &KivoraAppState::pushNotificationSignal, this,
+            [this](const QStringList& components) {
+                ++_pushDispatched;
+                _lastPushComponents = components;
+            });
 }
 
 void Tour::start() {
@@ -110,17 +119,21 @@ QList<Tour::Step> Tour::script() {
                       _kivora.start();
                       return QString();
                   },
-                  [this] { return !_kivora.splashVisible(); }, std::chrono::seconds(90)});
+                  [this] { return !_kivora.splashVisible(); }, std::chrono::seconds(90),
+                  [this] { return chooseAccount(); }});
     appendVisitorSteps(steps);
+    appendSwitchSteps(steps);
     steps.append({QStringLiteral("sign-in"), QStringLiteral("sign in as ") + _phoneNumber,
                   [this] { return signIn(); },
                   [this] { return !_kivora.accountScreens()->loginComponent()->connecting(); },
                   std::chrono::seconds(90),
-                  [view] {
-                      return view->currentState() == KivoraHomeView::LOGIN_STATE
-                                 ? QStringLiteral("sign-in failed: ") + view->loginComponent()->errorMsgTxt()
-                                 : QStringLiteral("signed in");
-                  }});
+                  [this, view]() -> QString {
+                      if (view->currentState() == KivoraHomeView::LOGIN_STATE)
+                          return QStringLiteral("sign-in failed: ") + view->loginComponent()->errorMsgTxt();
+                      return _account == Account::Switch ? QStringLiteral("signed in: the account switched")
+                                                         : QStringLiteral("signed in");
+                  },
+                  [this] { return _account != Account::Stored; }});
     for (int tab : {1, 2})
         steps.append({QStringLiteral("tab-%1").arg(tab), QStringLiteral("tap tab %1").arg(tab),
                       [this, tab] { return tap(QStringLiteral("tabButton%1").arg(tab)); }});
@@ -205,6 +218,45 @@ void Tour::appendVisitorSteps(QList<Step>& steps) {
                   [this] { return tap(QStringLiteral("logoButton")); }});
     steps.append({QStringLiteral("visitor-to-login"), QStringLiteral("tap the log-out button as a visitor"),
                   [this] { return tap(QStringLiteral("logoutButton")); }});
+    const qsizetype visitorSteps = 5;
+    for (qsizetype i = steps.size() - visitorSteps; i < steps.size(); ++i)
+        steps[i].taken = [this] { return _account == Account::FirstLaunch; };
+}
+
+// Another member is stored: the settings screen's log-out button leads to the login form,
+// where the tour signs in as the member --phone names.
+void Tour::appendSwitchSteps(QList<Step>& steps) {
+    const auto switching = [this] { return _account == Account::Switch; };
+    Step settings{QStringLiteral("switch-settings"), QStringLiteral("tap the settings button"),
+                  [this] { return tap(QStringLiteral("settingsButton")); }};
+    settings.taken = switching;
+    steps.append(settings);
+    Step logout{QStringLiteral("switch-logout"),
+                QStringLiteral("tap the log-out button to change the member"),
+                [this] { return tap(QStringLiteral("logoutButton")); },
+                [this] { return _kivora.homeView()->currentState() == KivoraHomeView::LOGIN_STATE; }};
+    logout.taken = switching;
+    steps.append(logout);
+}
+
+// Which member the storage folder holds decides how the tour gets to the lists.
+QString Tour::chooseAccount() {
+    if (!_kivora.appState()->isUserLogIn()) {
+        _account = Account::FirstLaunch;
+        return QStringLiteral("no member stored: a first launch");
+    }
+    QString stored;
+    GetUserDetails(_kivora.context(), [&stored](const QVariantMap& details) {
+        stored = details.value(QStringLiteral("old_phone_number")).toString();
+    });
+    // The login form sends the last 9 characters of a number, so "+359…" and "…" are one member.
+    if (_phoneGiven && stored.right(9) != _phoneNumber.right(9)) {
+        _account = Account::Switch;
+        return QStringLiteral("another member stored: the tour switches the account (the settings' "
+                              "log-out, then the login form)");
+    }
+    _account = Account::Stored;
+    return QStringLiteral("the member is stored: the start-up update refreshed the data, no sign-in");
 }
 
 // A search in Latin letters for a Cyrillic title, then every sort order of the panel.
@@ -289,31 +341,39 @@ void Tour::appendSettingsSaveSteps(QList<Step>& steps) {
 
 // A push message for a stored personal discount, opened while the client is in the
 // background: the personal tab slides in, then the discount's detail.
+// With --await-push the message is a real one, through the push channel.
 void Tour::appendPushSteps(QList<Step>& steps) {
     KivoraHomeView* view = _kivora.homeView();
-    steps.append(
-        {QStringLiteral("push-detail"),
-         QStringLiteral("open a push message for a personal discount from the background"),
-         [this] {
-             const QList<QVariantMap>& rows = _kivora.discountScreens()->smsDiscounts()->currentRows();
-             if (rows.isEmpty())
-                 return QStringLiteral("no personal discount stored");
-             const QVariantMap& row = rows.constFirst();
-             const QVariantMap detail{
-                 {QStringLiteral("discounts_db"), QStringLiteral("personal_discounts")},
-                 {QStringLiteral("discount_id"), row.value(QStringLiteral("discount_id"))},
-                 {QStringLiteral("merchant_item_id"), row.value(QStringLiteral("merchant_item_id"))}};
-             _kivora.appState(Qt::ApplicationInactive);
-             emit _kivora.appState()->pushNotificationSignal(
-                 {QStringLiteral("personal_discounts"), QStringLiteral("DETAIL")}, detail);
-             _kivora.appState(Qt::ApplicationActive);
-             return QString();
-         },
-         [view] {
-             const QStringList history = view->historyNames();
-             return !history.isEmpty() && history.last() == QStringLiteral("DetailedDiscount");
-         },
-         std::chrono::seconds(90)});
+    if (_awaitPushSeconds)
+        appendAwaitedPushSteps(steps);
+    else
+        steps.append(
+            {QStringLiteral("push-detail"),
+             QStringLiteral("open a push message for a personal discount from the background"),
+             [this] {
+                 const QList<QVariantMap>& rows = _kivora.discountScreens()->smsDiscounts()->currentRows();
+                 if (rows.isEmpty())
+                     return QStringLiteral("no personal discount stored");
+                 const QVariantMap& row = rows.constFirst();
+                 const QVariantMap detail{
+                     {QStringLiteral("discounts_db"), QStringLiteral("personal_discounts")},
+                     {QStringLiteral("discount_id"), row.value(QStringLiteral("discount_id"))},
+                     {QStringLiteral("merchant_item_id"), row.value(QStringLiteral("merchant_item_id"))}};
+                 _kivora.appState(Qt::ApplicationInactive);
+                 emit _kivora.appState()->pushNotificationSignal(
+                     {QStringLiteral("personal_discounts"), QStringLiteral("DETAIL")}, detail);
+                 _kivora.appState(Qt::ApplicationActive);
+                 return QString();
+             },
+             [view] {
+                 const QStringList history = view->historyNames();
+                 return !history.isEmpty() && history.last() == QStringLiteral("DetailedDiscount");
+             },
+             std::chrono::seconds(90),
+             [] {
+                 return QStringLiteral(
+                     "push message: dispatched by the tour itself (personal_discounts, DETAIL)");
+             }});
     steps.append(
         {QStringLiteral("back-from-push-detail"), QStringLiteral("press the back key (Escape)"), [this] {
              _input.key(Qt::Key_Escape);
@@ -321,6 +381,47 @@ void Tour::appendPushSteps(QList<Step>& steps) {
          }});
     steps.append({QStringLiteral("logo-after-push"), QStringLiteral("tap the logo button"),
                   [this] { return tap(QStringLiteral("logoButton")); }});
+}
+
+// A real message through the push channel (kivora-server --push), arriving while the client
+// is in the background; the user then opens it.
+void Tour::appendAwaitedPushSteps(QList<Step>& steps) {
+    KivoraHomeView* view = _kivora.homeView();
+    const int seconds = *_awaitPushSeconds;
+    steps.append({QStringLiteral("push-wait"),
+                  QStringLiteral("wait up to %1 s in the background for a push message "
+                                 "(kivora-server --data DIR --push TEXT)")
+                      .arg(seconds),
+                  [this] {
+                      _kivora.appState(Qt::ApplicationInactive);
+                      return QString();
+                  },
+                  [this] { return _kivora.pushNotifications()->pushNotificationReceived(); },
+                  std::chrono::seconds(seconds),
+                  [this] {
+                      return _kivora.pushNotifications()->pushNotificationReceived()
+                                 ? QStringLiteral("push message: received through the push channel")
+                                 : QStringLiteral("push message: none arrived in time");
+                  }});
+    steps.append({QStringLiteral("push-opened"), QStringLiteral("open the push message"),
+                  [this] {
+                      if (!_kivora.pushNotifications()->pushNotificationReceived())
+                          return QStringLiteral("no push message arrived");
+                      _kivora.invokeEvent()->raise();
+                      _kivora.appState(Qt::ApplicationActive);
+                      return QString();
+                  },
+                  [this, view] {
+                      const QStringList history = view->historyNames();
+                      return _pushDispatched > 0 && !history.isEmpty() &&
+                             (!_lastPushComponents.contains(QStringLiteral("DETAIL")) ||
+                              history.last() == QStringLiteral("DetailedDiscount"));
+                  },
+                  std::chrono::seconds(90),
+                  [this]() -> QString {
+                      return QStringLiteral("push message opened: ") +
+                             _lastPushComponents.join(QStringLiteral(", "));
+                  }});
 }
 
 void Tour::runStep() {
@@ -333,8 +434,13 @@ void Tour::runStep() {
         return;
     }
     const Step& step = _steps.at(_current);
+    if (!step.taken()) {
+        QTimer::singleShot(0, this, &Tour::runStep);
+        return;
+    }
+    ++_pictures;
     write(QStringLiteral("[%1] %2: %3")
-              .arg(_current + 1, 2, 10, QLatin1Char('0'))
+              .arg(_pictures, 2, 10, QLatin1Char('0'))
               .arg(step.name, step.description));
     const QString skipped = step.action();
     if (!skipped.isEmpty()) {
@@ -365,8 +471,7 @@ void Tour::finishStep(bool settledInTime) {
     }
     if (const QString outcome = step.outcome(); !outcome.isEmpty())
         write(QStringLiteral("     ") + outcome);
-    const QString name =
-        QStringLiteral("%1-%2.png").arg(_current + 1, 2, 10, QLatin1Char('0')).arg(step.name);
+    const QString name = QStringLiteral("%1-%2.png").arg(_pictures, 2, 10, QLatin1Char('0')).arg(step.name);
     const QImage picture = _window.window()->grabWindow();
     if (picture.isNull() || !picture.save(_dir.filePath(name))) {
         _failed = true;

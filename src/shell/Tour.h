@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class Kivora;
 class QQuickItem;
@@ -19,8 +20,11 @@ struct ShellOptions;
 // The scripted tour: walks through the client as a user would (start, a visitor's look,
 // sign in, every tab, a swipe each way, the back key, the logo, each overlay there is, a
 // search and every sort order, a saved setting, a push message opened from the background)
-// and after every step writes a picture of the window, what a screen reader finds on it
-// (NN-step.json beside NN-step.png) and a line of the view's state and history into tour.log. Each step waits for what it started (slides, the network) to
+// On a storage folder that holds a member already, it starts from that member, or switches
+// to the one --phone names through the settings' log-out and the login form.
+// After every step it writes a picture of the window, what a screen reader finds on it
+// (NN-step.json beside NN-step.png) and a line of the view's state and history into
+// tour.log. Each step waits for what it started (slides, the network) to
 // settle, up to a generous cap.
 class Tour : public QObject {
     Q_OBJECT
@@ -31,8 +35,8 @@ public:
     static const QString DEMO_PHONE_NUMBER;
     static const QString DEMO_PIN;
 
-    // Builds the client against the compiled-in settings, with storage of its own in a
-    // fresh folder so every tour starts as a first launch, and walks the script. Returns
+    // Builds the client against the compiled-in settings, on the --storage folder or else
+    // on a fresh one (a first launch), and walks the script. Returns
     // the process exit code: 0 when every step settled and every picture was written.
     static int run(const ShellOptions& options);
 
@@ -57,13 +61,25 @@ private:
         std::chrono::milliseconds cap{10000};
         // A line on how it went, once it has settled; nothing to say by default.
         std::function<QString()> outcome = [] { return QString(); };
+        // Whether the step belongs to this run's way in (see Account); always by default.
+        std::function<bool()> taken = [] { return true; };
+    };
+
+    // How the tour gets to a signed-in member, decided once start-up has settled.
+    enum class Account {
+        FirstLaunch, // nobody stored: a visitor's look, then the login form (command 1)
+        Switch,      // another member stored: the settings' log-out, then the login form (command 6)
+        Stored,      // the member asked for (or any, without --phone) stored: the start-up update
     };
 
     QList<Step> script();
     void appendVisitorSteps(QList<Step>& steps);
     void appendSearchAndSortSteps(QList<Step>& steps);
     void appendSettingsSaveSteps(QList<Step>& steps);
+    void appendSwitchSteps(QList<Step>& steps);
     void appendPushSteps(QList<Step>& steps);
+    void appendAwaitedPushSteps(QList<Step>& steps);
+    QString chooseAccount();
     void runStep();
     void poll();
     void finishStep(bool settledInTime);
@@ -80,11 +96,17 @@ private:
     UserInput _input;
     QString _phoneNumber;
     QString _pin;
+    bool _phoneGiven;
+    std::optional<int> _awaitPushSeconds;
     QDir _dir;
     QFile _logFile;
     QString _logText;
+    Account _account = Account::FirstLaunch;
+    int _pushDispatched = 0;
+    QStringList _lastPushComponents;
     QList<Step> _steps;
     int _current = -1;
+    int _pictures = 0;
     std::chrono::steady_clock::time_point _stepStarted;
     QTimer _poll;
     bool _closeRequested = false;

@@ -6,8 +6,7 @@
 #include "SyncDatabase.h"
 #include "UnlistedRows.h"
 
-bool mergeItemSection(const AppContext& context, const ItemSection& section) {
-    SyncDatabase db(context);
+bool mergeItemSection(SyncDatabase& db, const ItemSection& section) {
     if (!db.isOpen())
         return false;
     // Cut to the insert's fields with merchant_item_id in place of product_id: once mapped,
@@ -43,8 +42,9 @@ bool mergeItemSection(const AppContext& context, const ItemSection& section) {
         return true;
 
     RecordList mapped;
-    ReturnProductID(context).getProductIDs(std::move(added),
-                                           [&mapped](const RecordList& result) { mapped = result; });
+    // On the same connection: the products of this synchronisation are not committed yet.
+    ReturnProductID(db).getProductIDs(std::move(added),
+                                      [&mapped](const RecordList& result) { mapped = result; });
     if (mapped.isEmpty())
         return false;
     const auto count = db.insert(mapped, section.insert);

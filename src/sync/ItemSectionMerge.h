@@ -7,7 +7,7 @@
 
 #include <functional>
 
-struct AppContext;
+class SyncDatabase;
 
 // A section whose records name a merchant's item (discounts, purchases): stored records
 // are never changed, only deleted when the id list drops them and added when new, with
@@ -23,4 +23,4 @@ struct ItemSection {
     QString stampName;
 };
 
-bool mergeItemSection(const AppContext& context, const ItemSection& section);
+bool mergeItemSection(SyncDatabase& db, const ItemSection& section);

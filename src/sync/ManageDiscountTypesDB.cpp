@@ -6,11 +6,11 @@
 #include "RowIndex.h"
 #include "ServerSection.h"
 #include "SyncDatabase.h"
+#include "SyncTransaction.h"
 
 namespace {
 
-bool merge(const AppContext& context, const QJsonValue& section) {
-    SyncDatabase db(context);
+bool merge(SyncDatabase& db, const QJsonValue& section) {
     if (!db.isOpen())
         return false;
     const auto records = ServerSection::objects(section, RecordFields::discountTypes());
@@ -44,7 +44,15 @@ bool merge(const AppContext& context, const QJsonValue& section) {
 
 ManageDiscountTypesDB::ManageDiscountTypesDB(const AppContext& context, const QJsonValue& discountTypes,
                                              const std::function<void(bool)>& completion) {
-    const bool ok = merge(context, discountTypes);
+    SyncDatabase db(context);
+    const bool ok = merge(db, discountTypes);
+    if (completion)
+        completion(ok);
+}
+
+ManageDiscountTypesDB::ManageDiscountTypesDB(SyncTransaction& sync, const QJsonValue& discountTypes,
+                                             const std::function<void(bool)>& completion) {
+    const bool ok = merge(sync.db(), discountTypes);
     if (completion)
         completion(ok);
 }

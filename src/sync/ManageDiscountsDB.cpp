@@ -2,18 +2,37 @@
 
 #include "ItemSectionMerge.h"
 #include "RecordFields.h"
+#include "SyncDatabase.h"
+#include "SyncTransaction.h"
+
+namespace {
+
+bool merge(SyncDatabase& db, const QJsonValue& discounts, const QJsonValue& allDiscountIds,
+           DiscountTable table) {
+    return mergeItemSection(
+        db, {discounts, allDiscountIds, QStringLiteral("discount_id"), RecordFields::discounts(),
+             [table](const QVariantList& ids) { return LocalDBQueries::deleteFromDiscounts(table, ids); },
+             LocalDBQueries::selectAllDiscounts(table),
+             table == DiscountTable::Mass ? LocalDBQueries::insertInMassDiscounts()
+                                          : LocalDBQueries::insertInPersonalDiscounts(),
+             discountTableName(table)});
+}
+
+} // namespace
 
 ManageDiscountsDB::ManageDiscountsDB(const AppContext& context, const QJsonValue& discounts,
                                      const QJsonValue& allDiscountIds, DiscountTable table,
                                      const std::function<void(bool)>& completion) {
-    const bool ok = mergeItemSection(
-        context,
-        {discounts, allDiscountIds, QStringLiteral("discount_id"), RecordFields::discounts(),
-         [table](const QVariantList& ids) { return LocalDBQueries::deleteFromDiscounts(table, ids); },
-         LocalDBQueries::selectAllDiscounts(table),
-         table == DiscountTable::Mass ? LocalDBQueries::insertInMassDiscounts()
-                                      : LocalDBQueries::insertInPersonalDiscounts(),
-         discountTableName(table)});
+    SyncDatabase db(context);
+    const bool ok = merge(db, discounts, allDiscountIds, table);
+    if (completion)
+        completion(ok);
+}
+
+ManageDiscountsDB::ManageDiscountsDB(SyncTransaction& sync, const QJsonValue& discounts,
+                                     const QJsonValue& allDiscountIds, DiscountTable table,
+                                     const std::function<void(bool)>& completion) {
+    const bool ok = merge(sync.db(), discounts, allDiscountIds, table);
     if (completion)
         completion(ok);
 }

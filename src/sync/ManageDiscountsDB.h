@@ -7,6 +7,7 @@
 #include <functional>
 
 struct AppContext;
+class SyncTransaction;
 
 // Merges a discount section into its table: deletes the discounts that the id list no
 // longer names, inserts the new ones with their items mapped to local products, and
@@ -17,4 +18,7 @@ public:
     ManageDiscountsDB(const AppContext& context, const QJsonValue& discounts,
                       const QJsonValue& allDiscountIds, DiscountTable table,
                       const std::function<void(bool)>& completion);
+    // The same as one step of a synchronisation's transaction.
+    ManageDiscountsDB(SyncTransaction& sync, const QJsonValue& discounts, const QJsonValue& allDiscountIds,
+                      DiscountTable table, const std::function<void(bool)>& completion);
 };

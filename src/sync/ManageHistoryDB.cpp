@@ -3,13 +3,30 @@
 #include "ItemSectionMerge.h"
 #include "LocalDBQueries.h"
 #include "RecordFields.h"
+#include "SyncDatabase.h"
+#include "SyncTransaction.h"
+
+namespace {
+
+bool merge(SyncDatabase& db, const QJsonValue& history, const QJsonValue& allSalesIds) {
+    return mergeItemSection(db, {history, allSalesIds, QStringLiteral("sale_id"), RecordFields::history(),
+                                 &LocalDBQueries::deleteFromHistory, LocalDBQueries::selectAllSales(),
+                                 LocalDBQueries::insertInHistory(), QStringLiteral("history")});
+}
+
+} // namespace
 
 ManageHistoryDB::ManageHistoryDB(const AppContext& context, const QJsonValue& history,
                                  const QJsonValue& allSalesIds, const std::function<void(bool)>& completion) {
-    const bool ok =
-        mergeItemSection(context, {history, allSalesIds, QStringLiteral("sale_id"), RecordFields::history(),
-                                   &LocalDBQueries::deleteFromHistory, LocalDBQueries::selectAllSales(),
-                                   LocalDBQueries::insertInHistory(), QStringLiteral("history")});
+    SyncDatabase db(context);
+    const bool ok = merge(db, history, allSalesIds);
+    if (completion)
+        completion(ok);
+}
+
+ManageHistoryDB::ManageHistoryDB(SyncTransaction& sync, const QJsonValue& history,
+                                 const QJsonValue& allSalesIds, const std::function<void(bool)>& completion) {
+    const bool ok = merge(sync.db(), history, allSalesIds);
     if (completion)
         completion(ok);
 }

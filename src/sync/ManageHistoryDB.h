@@ -5,6 +5,7 @@
 #include <functional>
 
 struct AppContext;
+class SyncTransaction;
 
 // Merges the member's purchases: deletes those that allSalesIds no longer names, inserts
 // the new ones with their items mapped to local products, and stamps "history" when it
@@ -13,5 +14,8 @@ struct AppContext;
 class ManageHistoryDB {
 public:
     ManageHistoryDB(const AppContext& context, const QJsonValue& history, const QJsonValue& allSalesIds,
+                    const std::function<void(bool)>& completion);
+    // The same as one step of a synchronisation's transaction.
+    ManageHistoryDB(SyncTransaction& sync, const QJsonValue& history, const QJsonValue& allSalesIds,
                     const std::function<void(bool)>& completion);
 };

@@ -5,12 +5,12 @@
 #include "ReferenceMerge.h"
 #include "ServerSection.h"
 #include "SyncDatabase.h"
+#include "SyncTransaction.h"
 #include "UnlistedRows.h"
 
 namespace {
 
-bool merge(const AppContext& context, const QJsonValue& section, const QJsonValue& idList) {
-    SyncDatabase db(context);
+bool merge(SyncDatabase& db, const QJsonValue& section, const QJsonValue& idList) {
     if (!db.isOpen())
         return false;
     const auto records = ServerSection::objects(section, RecordFields::merchants());
@@ -41,7 +41,16 @@ bool merge(const AppContext& context, const QJsonValue& section, const QJsonValu
 ManageMerchantsDB::ManageMerchantsDB(const AppContext& context, const QJsonValue& merchants,
                                      const QJsonValue& allMerchantsIds,
                                      const std::function<void(bool)>& completion) {
-    const bool ok = merge(context, merchants, allMerchantsIds);
+    SyncDatabase db(context);
+    const bool ok = merge(db, merchants, allMerchantsIds);
+    if (completion)
+        completion(ok);
+}
+
+ManageMerchantsDB::ManageMerchantsDB(SyncTransaction& sync, const QJsonValue& merchants,
+                                     const QJsonValue& allMerchantsIds,
+                                     const std::function<void(bool)>& completion) {
+    const bool ok = merge(sync.db(), merchants, allMerchantsIds);
     if (completion)
         completion(ok);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 struct AppContext;
+class SyncTransaction;
 
 // Merges the merchants section: deletes the merchants that allMerchantsIds no longer
 // lists, updates changed names, inserts new merchants, stamps "merchants".
@@ -13,4 +14,7 @@ class ManageMerchantsDB {
 public:
     ManageMerchantsDB(const AppContext& context, const QJsonValue& merchants,
                       const QJsonValue& allMerchantsIds, const std::function<void(bool)>& completion);
+    // The same as one step of a synchronisation's transaction.
+    ManageMerchantsDB(SyncTransaction& sync, const QJsonValue& merchants, const QJsonValue& allMerchantsIds,
+                      const std::function<void(bool)>& completion);
 };

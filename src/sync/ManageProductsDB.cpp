@@ -1,11 +1,13 @@
 #include "ManageProductsDB.h"
 
+#include "AppContext.h"
 #include "DeleteImages.h"
 #include "LocalDBQueries.h"
 #include "RecordFields.h"
 #include "RowIndex.h"
 #include "ServerSection.h"
 #include "SyncDatabase.h"
+#include "SyncTransaction.h"
 #include "UnlistedRows.h"
 
 namespace {
@@ -14,7 +16,7 @@ const QString ITEM = QStringLiteral("merchant_item_id");
 
 // Pictures go first; the products the id list dropped follow once their pictures are gone.
 // An id list that names no stored product is not trusted with a deletion at all.
-bool removeUnlisted(const AppContext& context, SyncDatabase& db, QList<Row>& rows, const QVariantList& ids,
+bool removeUnlisted(SyncDatabase& db, QList<Row>& rows, const QVariantList& ids,
                     const Statement& deleteUnlisted) {
     if (rows.isEmpty())
         return true; // nothing stored to keep or to remove
@@ -34,9 +36,11 @@ bool removeUnlisted(const AppContext& context, SyncDatabase& db, QList<Row>& row
         return true;
 
     bool cleaned = false;
-    DeleteImages(context, kept,
-                 {QStringLiteral("discounts"), QStringLiteral("sales"), QStringLiteral("detail")},
-                 [&cleaned](bool ok) { cleaned = ok; });
+    DeleteImages(
+        db.requests(), db.context().paths.storageDir, kept,
+        {QStringLiteral("discounts"), QStringLiteral("sales"), QStringLiteral("detail")},
+        [&db](std::function<void()> removeFiles) { db.whenKept(std::move(removeFiles)); },
+        [&cleaned](bool ok) { cleaned = ok; });
     if (!cleaned || !anyLeaving)
         return true; // after a failed clean-up the products stay until a later run
     if (!db.remove(deleteUnlisted))
@@ -48,8 +52,7 @@ bool removeUnlisted(const AppContext& context, SyncDatabase& db, QList<Row>& row
     return true;
 }
 
-bool merge(const AppContext& context, const QJsonValue& section, const QJsonValue& idList) {
-    SyncDatabase db(context);
+bool merge(SyncDatabase& db, const QJsonValue& section, const QJsonValue& idList) {
     if (!db.isOpen())
         return false;
     const auto records = ServerSection::objects(section, RecordFields::products());
@@ -66,7 +69,7 @@ bool merge(const AppContext& context, const QJsonValue& section, const QJsonValu
     auto rows = db.select(LocalDBQueries::selectAllProductsIDs());
     if (!rows)
         return false;
-    if (!ids.isEmpty() && !removeUnlisted(context, db, *rows, ids, deleteUnlisted))
+    if (!ids.isEmpty() && !removeUnlisted(db, *rows, ids, deleteUnlisted))
         return false;
     if (records->isEmpty())
         return true;
@@ -93,7 +96,16 @@ bool merge(const AppContext& context, const QJsonValue& section, const QJsonValu
 ManageProductsDB::ManageProductsDB(const AppContext& context, const QJsonValue& products,
                                    const QJsonValue& allProductsIds,
                                    const std::function<void(bool)>& completion) {
-    const bool ok = merge(context, products, allProductsIds);
+    SyncDatabase db(context);
+    const bool ok = merge(db, products, allProductsIds);
+    if (completion)
+        completion(ok);
+}
+
+ManageProductsDB::ManageProductsDB(SyncTransaction& sync, const QJsonValue& products,
+                                   const QJsonValue& allProductsIds,
+                                   const std::function<void(bool)>& completion) {
+    const bool ok = merge(sync.db(), products, allProductsIds);
     if (completion)
         completion(ok);
 }

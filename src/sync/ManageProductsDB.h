@@ -5,6 +5,7 @@
 #include <functional>
 
 struct AppContext;
+class SyncTransaction;
 
 // Merges the products section. Stored products are never changed, only added and
 // deleted. When allProductsIds names stored products, the pictures of every other
@@ -14,5 +15,9 @@ struct AppContext;
 class ManageProductsDB {
 public:
     ManageProductsDB(const AppContext& context, const QJsonValue& products, const QJsonValue& allProductsIds,
+                     const std::function<void(bool)>& completion);
+    // The same as one step of a synchronisation's transaction: the pictures' files go only
+    // once the transaction is kept.
+    ManageProductsDB(SyncTransaction& sync, const QJsonValue& products, const QJsonValue& allProductsIds,
                      const std::function<void(bool)>& completion);
 };

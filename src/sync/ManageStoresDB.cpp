@@ -5,12 +5,12 @@
 #include "ReferenceMerge.h"
 #include "ServerSection.h"
 #include "SyncDatabase.h"
+#include "SyncTransaction.h"
 #include "UnlistedRows.h"
 
 namespace {
 
-bool merge(const AppContext& context, const QJsonValue& section, const QJsonValue& idList) {
-    SyncDatabase db(context);
+bool merge(SyncDatabase& db, const QJsonValue& section, const QJsonValue& idList) {
     if (!db.isOpen())
         return false;
     const auto records = ServerSection::objects(section, RecordFields::stores());
@@ -38,7 +38,15 @@ bool merge(const AppContext& context, const QJsonValue& section, const QJsonValu
 
 ManageStoresDB::ManageStoresDB(const AppContext& context, const QJsonValue& stores,
                                const QJsonValue& allStoresIds, const std::function<void(bool)>& completion) {
-    const bool ok = merge(context, stores, allStoresIds);
+    SyncDatabase db(context);
+    const bool ok = merge(db, stores, allStoresIds);
+    if (completion)
+        completion(ok);
+}
+
+ManageStoresDB::ManageStoresDB(SyncTransaction& sync, const QJsonValue& stores,
+                               const QJsonValue& allStoresIds, const std::function<void(bool)>& completion) {
+    const bool ok = merge(sync.db(), stores, allStoresIds);
     if (completion)
         completion(ok);
 }

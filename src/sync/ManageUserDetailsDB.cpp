@@ -5,6 +5,7 @@
 #include "RecordFields.h"
 #include "ServerSection.h"
 #include "SyncDatabase.h"
+#include "SyncTransaction.h"
 
 #include <QJsonObject>
 
@@ -14,8 +15,7 @@ bool wrote(const std::optional<qint64>& count) {
     return count && *count > 0;
 }
 
-bool store(const AppContext& context, const QJsonValue& section) {
-    SyncDatabase db(context);
+bool store(SyncDatabase& db, const QJsonValue& section) {
     if (!db.isOpen())
         return false;
     // One record; a server that answers with its rows sends it as a list of one.
@@ -57,7 +57,15 @@ bool store(const AppContext& context, const QJsonValue& section) {
 
 ManageUserDetailsDB::ManageUserDetailsDB(const AppContext& context, const QJsonValue& userDetails,
                                          const std::function<void(bool)>& completion) {
-    const bool ok = store(context, userDetails);
+    SyncDatabase db(context);
+    const bool ok = store(db, userDetails);
+    if (completion)
+        completion(ok);
+}
+
+ManageUserDetailsDB::ManageUserDetailsDB(SyncTransaction& sync, const QJsonValue& userDetails,
+                                         const std::function<void(bool)>& completion) {
+    const bool ok = store(sync.db(), userDetails);
     if (completion)
         completion(ok);
 }

@@ -51,7 +51,11 @@ private:
 } // namespace
 
 ReturnProductID::ReturnProductID(const AppContext& context)
-    : _db(context) {}
+    : _own(std::in_place, context)
+    , _db(*_own) {}
+
+ReturnProductID::ReturnProductID(SyncDatabase& db)
+    : _db(db) {}
 
 void ReturnProductID::getProductIDs(RecordList records,
                                     const std::function<void(const RecordList&)>& callback) {

@@ -3,11 +3,14 @@
 #include "SyncDatabase.h"
 
 #include <functional>
+#include <optional>
 
 // Maps the merchant's item ids of discounts and purchases to local product ids.
 class ReturnProductID {
 public:
     explicit ReturnProductID(const AppContext& context);
+    // On a connection the caller holds (inside its transaction).
+    explicit ReturnProductID(SyncDatabase& db);
 
     // Each record gets product_id (null when its item is not stored) in place of
     // merchant_item_id, in the same order. An empty list when there is nothing to map,
@@ -15,5 +18,6 @@ public:
     void getProductIDs(RecordList records, const std::function<void(const RecordList&)>& callback);
 
 private:
-    SyncDatabase _db;
+    std::optional<SyncDatabase> _own;
+    SyncDatabase& _db;
 };

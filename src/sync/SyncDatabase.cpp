@@ -1,11 +1,21 @@
 #include "SyncDatabase.h"
 
 SyncDatabase::SyncDatabase(const AppContext& context)
-    : _db(context, [this](const QString&) { ++_errors; })
+    : _context(context)
+    , _db(context, [this](const QString&) { ++_errors; })
     , _opened(_errors == 0) {}
 
+SyncDatabase::~SyncDatabase() {
+    if (_transaction)
+        _db.rollbackTransaction();
+}
+
+bool SyncDatabase::isOpen() const {
+    return _opened && (!_transaction || _db.inTransaction());
+}
+
 std::optional<QList<Row>> SyncDatabase::select(const Statement& query) {
-    if (!_opened)
+    if (!isOpen())
         return std::nullopt;
     std::optional<QList<Row>> result;
     _db.selectRequest(query, [&result](const RowList& rows) { result = rows.value_or(QList<Row>()); });
@@ -13,7 +23,7 @@ std::optional<QList<Row>> SyncDatabase::select(const Statement& query) {
 }
 
 std::optional<qint64> SyncDatabase::insert(const RecordList& source, const Statement& query) {
-    if (!_opened)
+    if (!isOpen())
         return std::nullopt;
     std::optional<qint64> result;
     _db.insertRequest(source, query, [&result](qint64 rowsAffected) { result = rowsAffected; });
@@ -21,7 +31,7 @@ std::optional<qint64> SyncDatabase::insert(const RecordList& source, const State
 }
 
 std::optional<qint64> SyncDatabase::remove(const Statement& query) {
-    if (!_opened)
+    if (!isOpen())
         return std::nullopt;
     std::optional<qint64> result;
     _db.deleteRequest(query, [&result](qint64 rowsAffected) { result = rowsAffected; });
@@ -29,9 +39,43 @@ std::optional<qint64> SyncDatabase::remove(const Statement& query) {
 }
 
 bool SyncDatabase::stamp(const QString& tableName) {
-    if (!_opened)
+    if (!isOpen())
         return false;
     const int before = _errors;
-    _db.updateDBTblName(tableName);
+    if (_stampTime.isValid())
+        _db.updateDBTblName(tableName, _stampTime);
+    else
+        _db.updateDBTblName(tableName);
     return _errors == before;
+}
+
+void SyncDatabase::whenKept(std::function<void()> action) {
+    if (_transaction)
+        _afterCommit.append(std::move(action));
+    else if (action)
+        action();
+}
+
+bool SyncDatabase::begin(const QDateTime& stampTime) {
+    if (!_opened || _transaction || !_db.beginTransaction())
+        return false;
+    _transaction = true;
+    _stampTime = stampTime;
+    return true;
+}
+
+bool SyncDatabase::commit() {
+    if (!isOpen() || !_transaction)
+        return false;
+    _transaction = false;
+    if (!_db.commitTransaction()) {
+        _afterCommit.clear();
+        return false;
+    }
+    const QList<std::function<void()>> actions = std::exchange(_afterCommit, {});
+    for (const auto& action : actions) {
+        if (action)
+            action();
+    }
+    return true;
 }

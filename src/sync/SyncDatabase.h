@@ -2,9 +2,11 @@
 
 #include "LocalDBRequests.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct AppContext;
@@ -13,19 +15,43 @@ struct AppContext;
 // called back: every request completes before it returns, so a synchroniser reads as
 // the list of its steps. A failed request gives nothing (the connection's error callback
 // has been called); an absent row list comes back as an empty one.
+//
+// Alone, each request is its own unit, as the synchronisers' rules have it. Inside a
+// SyncTransaction every request belongs to the one transaction, stamps carry its time, and
+// what may only happen once the rows are kept (removing picture files) waits for the commit.
 class SyncDatabase {
 public:
     explicit SyncDatabase(const AppContext& context);
+    ~SyncDatabase();
+    SyncDatabase(const SyncDatabase&) = delete;
+    SyncDatabase& operator=(const SyncDatabase&) = delete;
 
-    bool isOpen() const { return _opened; }
+    const AppContext& context() const { return _context; }
+    // Open, and inside a transaction still in it: after the engine has ended a transaction
+    // on its own, no request runs any more.
+    bool isOpen() const;
 
     std::optional<QList<Row>> select(const Statement& query);
     std::optional<qint64> insert(const RecordList& source, const Statement& query);
     std::optional<qint64> remove(const Statement& query);
     bool stamp(const QString& tableName);
 
+    // The connection itself, for operations of other layers that run on it.
+    LocalDBRequests& requests() { return _db; }
+    // Runs at once outside a transaction, after a successful commit inside one, never when
+    // it is rolled back.
+    void whenKept(std::function<void()> action);
+
 private:
+    friend class SyncTransaction;
+    bool begin(const QDateTime& stampTime);
+    bool commit();
+
+    const AppContext& _context;
     int _errors = 0;
     LocalDBRequests _db;
     bool _opened = false;
+    bool _transaction = false;
+    QDateTime _stampTime;
+    QList<std::function<void()>> _afterCommit;
 };

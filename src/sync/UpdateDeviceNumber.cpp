@@ -4,6 +4,7 @@
 #include "RecordFields.h"
 #include "ServerSection.h"
 #include "SyncDatabase.h"
+#include "SyncTransaction.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -25,8 +26,7 @@ QJsonValue asRecords(const QJsonValue& section) {
     return records;
 }
 
-bool store(const AppContext& context, const QJsonValue& section) {
-    SyncDatabase db(context);
+bool store(SyncDatabase& db, const QJsonValue& section) {
     if (!db.isOpen())
         return false;
     if (section.isNull() || section.isUndefined())
@@ -45,7 +45,15 @@ bool store(const AppContext& context, const QJsonValue& section) {
 
 UpdateDeviceNumber::UpdateDeviceNumber(const AppContext& context, const QJsonValue& deviceNumber,
                                        const std::function<void(bool)>& completion) {
-    const bool ok = store(context, deviceNumber);
+    SyncDatabase db(context);
+    const bool ok = store(db, deviceNumber);
+    if (completion)
+        completion(ok);
+}
+
+UpdateDeviceNumber::UpdateDeviceNumber(SyncTransaction& sync, const QJsonValue& deviceNumber,
+                                       const std::function<void(bool)>& completion) {
+    const bool ok = store(sync.db(), deviceNumber);
     if (completion)
         completion(ok);
 }

@@ -43,6 +43,10 @@ KivoraHomeView::KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServ
     applyTabLevels();
 
     connect(_tabBar, &NavigationButtonBar::change, this, &KivoraHomeView::navigationTabs_changeHandler);
+    // Every change of the history, whatever made it, begins and ends the overlays' showings.
+    connect(this, &KivoraHomeView::historyChanged, this, &KivoraHomeView::followShowings);
+    connect(_login, &LoginScreenHandle::signedInAfterLeavingSignal, this,
+            &KivoraHomeView::signedInAfterLeaving);
 }
 
 KivoraHomeView::~KivoraHomeView() = default;
@@ -97,6 +101,11 @@ bool KivoraHomeView::isSliding() const {
 
 QList<ScreenHandle*> KivoraHomeView::overlays() const {
     return {_settings, _login, _detail};
+}
+
+void KivoraHomeView::followShowings() {
+    for (ScreenHandle* overlay : overlays())
+        overlay->setShowing(_history.contains(overlay));
 }
 
 void KivoraHomeView::setState(const QString& state) {
@@ -161,8 +170,8 @@ void KivoraHomeView::showComponent(bool hasUser, bool databaseError) {
         setState(LOGIN_STATE);
         if (databaseError)
             _login->setDbError(true);
-        connect(_login, &LoginScreenHandle::showDiscountsSignal, this,
-                &KivoraHomeView::updateComponentsContent, Qt::UniqueConnection);
+        connect(_login, &LoginScreenHandle::showDiscountsSignal, this, &KivoraHomeView::loginSucceeded,
+                Qt::UniqueConnection);
         putOnScreen(_login);
         // A repeated decision (push routing) finds the login screen already on top.
         if (newest() != _login)
@@ -297,7 +306,11 @@ void KivoraHomeView::gestureSwipeHandler(int offset) {
     tweenLinear(offset, -1, false);
 }
 
-bool KivoraHomeView::backKeyPressedHandler() {
+bool KivoraHomeView::backKeyPressedHandler(bool textFocusReleased) {
+    const ScreenHandle* top = screenOnTop();
+    const bool closedSomething = top && top->runBackStep();
+    if (closedSomething || textFocusReleased)
+        return true;
     _funcButtonClicked = false;
     returnToPreviousComponent(true);
     return true;
@@ -319,7 +332,8 @@ void KivoraHomeView::returnToPreviousComponent(bool fromBack) {
             return;
         }
         if (only == _login && !_funcButtonClicked) {
-            skipLogin();
+            if (!_login->signingIn())
+                skipLogin();
             return;
         }
         if (only != _tabs[0])
@@ -363,6 +377,13 @@ void KivoraHomeView::returnToFirstTab() {
     _tabBar->select(0);
 }
 
+ScreenHandle* KivoraHomeView::screenOnTop() const {
+    if (ScreenHandle* top = newest(); top && top->isOverlay())
+        return top;
+    const int tab = screenTab();
+    return tab >= 0 ? _tabs[tab] : nullptr;
+}
+
 int KivoraHomeView::screenTab() const {
     if (_arrivingTab >= 0 && _tabs[_arrivingTab]->isSliding())
         return _arrivingTab;
@@ -388,7 +409,7 @@ void KivoraHomeView::runAction() {
             pushComponentInHistory(_tabs[0]);
         pushComponentInHistory(_settings);
         connect(_settings, &SettingsScreenHandle::hideSettingsComponentSignal, this,
-                &KivoraHomeView::updateComponentsContent, Qt::UniqueConnection);
+                &KivoraHomeView::settingsFinished, Qt::UniqueConnection);
         if (!_settings->setingsComponentShown()) {
             _settings->setSetingsComponentShown(true);
             slideOverlayIn(_settings, _timeouts.slideShort, [self] {
@@ -401,7 +422,7 @@ void KivoraHomeView::runAction() {
     setState(LOGIN_STATE);
     if (newest() != _login)
         pushComponentInHistory(_login);
-    connect(_login, &LoginScreenHandle::showDiscountsSignal, this, &KivoraHomeView::updateComponentsContent,
+    connect(_login, &LoginScreenHandle::showDiscountsSignal, this, &KivoraHomeView::loginSucceeded,
             Qt::UniqueConnection);
     _settings->setSetingsComponentShown(false);
     slideOverlayIn(_login, _timeouts.slideShort, [self] {
@@ -505,6 +526,28 @@ void KivoraHomeView::setComponentX(ScreenHandle* first, ScreenHandle* second) {
     }
 }
 
+// A screen's closing step closes that screen only while it is what covers the view; a
+// request that comes from underneath (the reply of an operation whose showing ended) moves
+// nothing.
+void KivoraHomeView::loginSucceeded() {
+    if (newest() == _login)
+        updateComponentsContent();
+    else
+        signedInAfterLeaving();
+}
+
+void KivoraHomeView::settingsFinished() {
+    if (newest() == _settings)
+        updateComponentsContent();
+}
+
+void KivoraHomeView::signedInAfterLeaving() {
+    sendUpdateDBSingal();
+    // A visitor became a member: the action button is the settings button again.
+    if (_state == SETTINGS_STATE && _app.isUserLogIn() && !_history.contains(_settings))
+        setState(COMMON_STATE);
+}
+
 void KivoraHomeView::updateComponentsContent() {
     if (!_settings->setingsComponentShown())
         sendUpdateDBSingal();
@@ -526,6 +569,7 @@ void KivoraHomeView::skipLogin() {
     if (_catalogueDownloadRunning)
         return; // one download at a time; its outcome decides
     _catalogueDownloadRunning = true;
+    _downloadShowing = _login->showing();
     setState(UPLOADING_DATA);
     QPointer<KivoraHomeView> self(this);
     auto done = [self](bool ok) {
@@ -540,27 +584,29 @@ void KivoraHomeView::skipLogin() {
 
 void KivoraHomeView::noUserRequestDataCallback(bool ok) {
     _catalogueDownloadRunning = false;
+    const bool sameShowing = _login->isShowing() && _login->showing() == _downloadShowing;
+    if (!sameShowing || _history.size() != 1) {
+        // The login screen was left meanwhile (a push message): only the data is new.
+        if (_state == UPLOADING_DATA)
+            setState(_app.isUserLogIn() ? COMMON_STATE : SETTINGS_STATE);
+        if (ok)
+            sendUpdateDBSingal();
+        return;
+    }
     if (ok) {
         sendUpdateDBSingal();
-        if (_history.size() == 1 && _history.first() == _login) {
-            pushComponentInHistory(_tabs[0]);
-            _history.move(0, _history.size() - 1);
-            emit historyChanged();
-            returnToPreviousComponent(false);
-        } else if (_state == UPLOADING_DATA) {
-            // The login screen was closed meanwhile (a push message): only the data is new.
-            setState(_app.isUserLogIn() ? COMMON_STATE : SETTINGS_STATE);
-        }
+        pushComponentInHistory(_tabs[0]);
+        _history.move(0, _history.size() - 1);
+        emit historyChanged();
+        returnToPreviousComponent(false);
         return;
     }
     _history.clear();
     emit historyChanged();
-    // Whatever opened meanwhile (a push message's detail) goes: the login screen stands alone.
-    park(_settings);
-    park(_detail);
     setState(SETTINGS_STATE);
-    _login->setErrorMsgTxt(_texts ? _texts->text(QStringLiteral("tryAgainError")) : QString());
     runAction();
+    // Written once the new showing has begun, which starts clean.
+    _login->setErrorMsgTxt(_texts ? _texts->text(QStringLiteral("tryAgainError")) : QString());
 }
 
 // ---- resize ----

@@ -98,7 +98,10 @@ public:
     // +1 for a rightward swipe, -1 for a leftward one; other offsets are ignored.
     Q_INVOKABLE void gestureSwipeHandler(int offset);
     // Returns true: the key's default action (closing the client) is always cancelled.
-    Q_INVOKABLE bool backKeyPressedHandler();
+    // As on a phone, a press first closes what stands open on the screen on top (its back
+    // step) or, when the window took the focus out of a text field for it, does only that;
+    // a press that finds neither navigates.
+    Q_INVOKABLE bool backKeyPressedHandler(bool textFocusReleased = false);
     Q_INVOKABLE void navigationContent_clickHandler();
     Q_INVOKABLE void actionContent_clickHandler();
     void resizeHandler(qreal width);
@@ -136,6 +139,10 @@ signals:
 
 private:
     void setState(const QString& state);
+    void followShowings();
+    void loginSucceeded();
+    void settingsFinished();
+    void signedInAfterLeaving();
     void runAction();
     void skipLogin();
     void placeRing(int frontTab);
@@ -143,6 +150,8 @@ private:
     void pushTabAfterFirst(ScreenHandle* tab, bool firstTabBeneath = true);
     // The tab the screen shows once the running tab slides have ended.
     int screenTab() const;
+    // The screen the user sees on top: the newest overlay entry, else the tab on screen.
+    ScreenHandle* screenOnTop() const;
     void slideTabIn(int tab, qreal from, bool fromBack, bool pushAgain, const QVariantMap& detail);
     void slideOverlayIn(ScreenHandle* overlay, std::chrono::milliseconds duration,
                         std::function<void()> done = {});
@@ -172,6 +181,8 @@ private:
     int _arrivingTab = -1;
     bool _componentsAdded = false;
     bool _catalogueDownloadRunning = false;
+    // The login screen's showing that the running download belongs to.
+    quint64 _downloadShowing = 0;
     int _densityClass = 160;
     qreal _width = 0;
 };

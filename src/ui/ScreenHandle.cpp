@@ -28,6 +28,15 @@ void ScreenHandle::setVisible(bool visible) {
     emit visibleChanged();
 }
 
+void ScreenHandle::setShowing(bool showing) {
+    if (showing == isShowing())
+        return;
+    _showing = showing ? ++_showings : 0;
+    emit showingChanged();
+    if (showing)
+        emit showingStarted();
+}
+
 void ScreenHandle::slide(qreal from, qreal to, std::chrono::milliseconds duration,
                          std::function<void()> done) {
     const bool wasSliding = isSliding();
@@ -93,6 +102,13 @@ void LoginScreenHandle::setDbError(bool value) {
         return;
     _dbError = value;
     emit dbErrorChanged();
+}
+
+void LoginScreenHandle::setSigningIn(bool value) {
+    if (_signingIn == value)
+        return;
+    _signingIn = value;
+    emit signingInChanged();
 }
 
 void LoginScreenHandle::setErrorMsgTxt(const QString& text) {

@@ -22,6 +22,7 @@ class ScreenHandle : public QObject {
     Q_PROPERTY(int z READ z NOTIFY zChanged)
     Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
     Q_PROPERTY(bool sliding READ isSliding NOTIFY slidingChanged)
+    Q_PROPERTY(bool showing READ isShowing NOTIFY showingChanged)
 
 public:
     // tabNumber is 0..2 for a tab component and -1 for an overlay.
@@ -36,6 +37,20 @@ public:
     int z() const { return _z; }
     bool isVisible() const { return _visible; }
     bool isSliding() const { return _slide != nullptr; }
+
+    // A showing of an overlay lasts from the moment its entry enters the history to the moment
+    // it leaves it, by whatever means. Each showing has its own number, so that an operation
+    // a screen started can tell, when it ends, whether its showing is still on: if not, it
+    // completes without moving screens. 0 while not showing.
+    bool isShowing() const { return _showing != 0; }
+    quint64 showing() const { return _showing; }
+    // Called by the home view alone.
+    void setShowing(bool showing);
+
+    // What the back key does on this screen before it navigates (close a drop-down, say);
+    // the step answers whether it did anything, and then the press goes no further.
+    void setBackStep(std::function<bool()> step) { _backStep = std::move(step); }
+    bool runBackStep() const { return _backStep && _backStep(); }
 
     void setX(qreal x);
     void setZ(int z);
@@ -56,6 +71,9 @@ signals:
     void zChanged();
     void visibleChanged();
     void slidingChanged();
+    void showingChanged();
+    // A new showing begins: the screen starts clean.
+    void showingStarted();
     // Read the content again from the local database.
     void updateDBSignal();
 
@@ -67,6 +85,9 @@ private:
     bool _visible = false;
     QPointer<QVariantAnimation> _slide;
     qreal _target = 0;
+    quint64 _showing = 0;
+    quint64 _showings = 0;
+    std::function<bool()> _backStep;
 };
 
 // The login screen as the home view sees it.
@@ -76,9 +97,15 @@ class LoginScreenHandle : public ScreenHandle {
     QML_UNCREATABLE("Owned by the home view")
     Q_PROPERTY(bool dbError READ dbError WRITE setDbError NOTIFY dbErrorChanged)
     Q_PROPERTY(QString errorMsgTxt READ errorMsgTxt WRITE setErrorMsgTxt NOTIFY errorMsgTxtChanged)
+    Q_PROPERTY(bool signingIn READ signingIn NOTIFY signingInChanged)
 
 public:
     explicit LoginScreenHandle(QObject* parent = nullptr);
+
+    // A sign-in runs: the login screen is not skipped meanwhile, since the catalogue
+    // download would race it through the same tables.
+    bool signingIn() const { return _signingIn; }
+    void setSigningIn(bool value);
 
     bool dbError() const { return _dbError; }
     void setDbError(bool value);
@@ -88,13 +115,18 @@ public:
 signals:
     void dbErrorChanged();
     void errorMsgTxtChanged();
+    void signingInChanged();
     // From the login screen: a login has succeeded.
     void showDiscountsSignal();
+    // From the login screen: a login has succeeded after its showing ended; the data is
+    // new, but no screen moves.
+    void signedInAfterLeavingSignal();
     // To the login screen: empty the phone number and PIN fields.
     void clearFieldsSignal();
 
 private:
     bool _dbError = false;
+    bool _signingIn = false;
     QString _errorMsgTxt;
 };
 

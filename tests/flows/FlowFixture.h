@@ -58,6 +58,11 @@ template <typename Done> bool waitUntil(Done done) {
     return QTest::qWaitFor(done, 30000);
 }
 
+// A time in the form of an HTTP Date header.
+inline QString httpDate(const QDateTime& at) {
+    return QLocale::c().toString(at.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+}
+
 // A frozen client clock this far from the real one: stamps written at a known second.
 inline QDateTime shiftedNow(qint64 seconds) {
     return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + seconds);

@@ -14,13 +14,17 @@ class TestUpdateDB : public QObject {
     static constexpr qint64 signInShift = -3600;
     static constexpr qint64 updateShift = 3600;
 
-    // Signs member 0 in with the clock an hour back, so every stamp is older than any
-    // change a test then makes on the server.
+    // The client's clock and the server's (its replies' Date) both at this time.
+    static bool setClocks(FlowFixture& f, const QDateTime& at) {
+        f.db.setNow(at);
+        return f.server.setFault(ReferenceServer::Fault::date(httpDate(at)));
+    }
+
+    // Signs member 0 in with the clocks an hour back, so every stamp is older than any
+    // change a test then makes on the server; the update then runs an hour ahead.
     static bool signInEarlier(FlowFixture& f) {
-        f.db.setNow(shiftedNow(signInShift));
-        const bool ok = f.signIn(f.server.member(0), true).success;
-        f.db.setNow(shiftedNow(updateShift));
-        return ok && f.server.clearReceivedRequests();
+        const bool ok = setClocks(f, shiftedNow(signInShift)) && f.signIn(f.server.member(0), true).success;
+        return ok && setClocks(f, shiftedNow(updateShift)) && f.server.clearReceivedRequests();
     }
 
     struct Run {
@@ -170,6 +174,49 @@ private slots:
         QCOMPARE(f.column(s("users"), s("town")), QVariantList{s("Русе")});
         // The update never carries the PIN, and the row keeps it.
         QCOMPARE(f.column(s("users"), s("pin")), QVariantList{member.pin});
+    }
+
+    // The server compares the stamps with its own clock: a phone whose clock runs ahead
+    // must not skip what the server changed in between.
+    void stampsFollowTheServersClock_data() {
+        QTest::addColumn<QString>("dateHeader"); // null: the server's own clock
+        QTest::addColumn<qint64>("phoneShift");
+        QTest::addColumn<bool>("fromServer");
+        QTest::newRow("phone an hour ahead, the server's Date") << QString() << qint64(3600) << true;
+        QTest::newRow("no Date: the phone's clock") << s("") << qint64(-3600) << false;
+        QTest::newRow("unreadable Date: the phone's clock") << s("yesterday") << qint64(-3600) << false;
+    }
+    void stampsFollowTheServersClock() {
+        QFETCH(QString, dateHeader);
+        QFETCH(qint64, phoneShift);
+        QFETCH(bool, fromServer);
+        FlowFixture f;
+        QVERIFY2(f.server.isRunning(), qPrintable(f.server.errorString()));
+        if (!dateHeader.isNull())
+            QVERIFY(f.server.setFault(ReferenceServer::Fault::date(dateHeader)));
+        f.db.setNow(shiftedNow(phoneShift));
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(f.signIn(f.server.member(0), true).success);
+        const qint64 after = QDateTime::currentSecsSinceEpoch();
+        const QVariantMap stamps = f.stamps();
+        QVERIFY(!stamps.isEmpty());
+        for (const QVariant& stamp : stamps) {
+            if (fromServer)
+                QVERIFY2(stamp.toLongLong() >= before && stamp.toLongLong() <= after + 1,
+                         qPrintable(stamp.toString()));
+            else
+                QCOMPARE(stamp.toLongLong(), f.context().now().toSecsSinceEpoch());
+        }
+
+        QVERIFY(f.server.upsert(s("mass_discounts"),
+                                {{s("merchant_item_id"), productOnServer(f).value(s("merchant_item_id"))},
+                                 {s("new_price"), 9.5},
+                                 {s("discount_type_id"), 2},
+                                 {s("discount_value"), 10},
+                                 {s("infinite"), 0}}));
+        const qint64 massBefore = f.db.count(s("mass_discounts"));
+        QVERIFY(update(f, f.server.member(0)).outcome);
+        QCOMPARE(f.db.count(s("mass_discounts")), massBefore + 1);
     }
 
     void withoutStampsNothingIsSent() {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestPlatformStorage : public QObject {
@@ -26,6 +27,16 @@ private slots:
         QVERIFY(QFileInfo(paths.storageDir).isDir());
         QVERIFY(paths.storageDir != paths.applicationDir);
         QDir(expected).removeRecursively();
+    }
+
+    // --storage: the folder given, made when missing, whatever the platform's usual one.
+    void storageFolderGiven() {
+        QTemporaryDir parent;
+        const QString given = parent.filePath(QStringLiteral("a/b"));
+        const StoragePaths paths = platformStoragePaths(given);
+        QCOMPARE(paths.storageDir, given);
+        QVERIFY(QFileInfo(given).isDir());
+        QCOMPARE(paths.applicationDir, platformApplicationDir());
     }
 
     void versionTexts() {

@@ -95,7 +95,7 @@ private slots:
     void firstRunStoresTheRegistration();
     void sameVersionRegistersNothing();
     void newVersionRegistersAgainInTheSameRow();
-    void newVersionFailureEndsAtTheRestart();
+    void newVersionRetriesUntilTheServerConfirms();
     void refusedRegistrationIsNotStoredNorRetried();
     void withoutMemberNothingIsSent();
     void failedRepliesRetryWithGrowingDelay_data();
@@ -189,7 +189,8 @@ void TestPushNotifications::newVersionRegistersAgainInTheSameRow() {
     QSignalSpy ended(&push, &PushNotifications::registrationEnded);
 
     push.registerForPushNotification();
-    QCOMPARE(client.appRow().value(QStringLiteral("appVersion")).toString(), runningVersion);
+    // Written only when the server confirms.
+    QCOMPARE(client.appRow().value(QStringLiteral("appVersion")).toString(), QStringLiteral("0.0.1-old"));
     QVERIFY(ended.wait(15000));
     QCOMPARE(ended.first().at(0).toBool(), true);
     QVERIFY(push.appRegistered());
@@ -200,25 +201,34 @@ void TestPushNotifications::newVersionRegistersAgainInTheSameRow() {
     QCOMPARE(client.appRow().value(QStringLiteral("device_number")).toLongLong(), 7);
 }
 
-void TestPushNotifications::newVersionFailureEndsAtTheRestart() {
+// A refused or failed registration after a version change leaves the old version in the row,
+// so that every restart, in this run or the next, registers again until the server confirms.
+void TestPushNotifications::newVersionRetriesUntilTheServerConfirms() {
     ReferenceServer server;
     QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
-    QVERIFY(server.setFault(ReferenceServer::Fault::error(1).times(1)));
+    QVERIFY(server.setFault(ReferenceServer::Fault::error(1).times(2)));
     Client client(server);
     QVERIFY(client.storeMember(server.member(0)));
     QVERIFY(client.storeAppRow(QStringLiteral("0.0.1-old"), 7));
     FakePushExtension extension;
     PushNotifications push(client.db.context(), extension, client.invoke);
     QSignalSpy retries(&push, &PushNotifications::registrationRetryScheduled);
+    QSignalSpy ended(&push, &PushNotifications::registrationEnded);
 
     push.registerForPushNotification();
     QVERIFY(retries.wait(15000));
-    // The restart finds the row already at the running version: nothing more is sent.
-    QTRY_VERIFY(push.appRegistered());
-    QCOMPARE(retries.size(), 1);
-    QCOMPARE(extension.requestedSenders.size(), 1);
-    QCOMPARE(pushRegistrations(server).size(), 1);
+    QVERIFY(!push.appRegistered());
+    QCOMPARE(client.appRow().value(QStringLiteral("appVersion")).toString(), QStringLiteral("0.0.1-old"));
+
+    QVERIFY(ended.wait(15000));
+    QCOMPARE(ended.first().at(0).toBool(), true);
+    QVERIFY(push.appRegistered());
+    QCOMPARE(delaysOf(retries), (Delays{20ms, 40ms}));
+    QCOMPARE(extension.requestedSenders.size(), 3);
+    QCOMPARE(pushRegistrations(server).size(), 3);
     QCOMPARE(client.db.count(QStringLiteral("app")), 1);
+    QCOMPARE(client.appRow().value(QStringLiteral("appVersion")).toString(), runningVersion);
+    QCOMPARE(client.appRow().value(QStringLiteral("device_number")).toLongLong(), 7);
 }
 
 void TestPushNotifications::refusedRegistrationIsNotStoredNorRetried() {

@@ -65,6 +65,49 @@ private slots:
         QCOMPARE(options->tour(), !tourDir.isEmpty());
     }
 
+    void storageAndAwaitPush_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("storageDir");
+        QTest::addColumn<int>("awaitPush"); // 0: not given
+
+        const QString tour = QStringLiteral("--tour=/tmp/t");
+        QTest::newRow("storage for the window")
+            << QStringList{QStringLiteral("--storage"), QStringLiteral("/tmp/s")} << true
+            << QStringLiteral("/tmp/s") << 0;
+        QTest::newRow("storage for the tour")
+            << QStringList{tour, QStringLiteral("--storage=/tmp/s")} << true << QStringLiteral("/tmp/s") << 0;
+        QTest::newRow("storage empty")
+            << QStringList{QStringLiteral("--storage=")} << false << QString() << 0;
+        QTest::newRow("await push") << QStringList{tour, QStringLiteral("--await-push"), QStringLiteral("30")}
+                                    << true << QString() << 30;
+        QTest::newRow("await push without tour")
+            << QStringList{QStringLiteral("--await-push"), QStringLiteral("30")} << false << QString() << 0;
+        QTest::newRow("await push not a number")
+            << QStringList{tour, QStringLiteral("--await-push"), QStringLiteral("soon")} << false << QString()
+            << 0;
+        QTest::newRow("await push of no time")
+            << QStringList{tour, QStringLiteral("--await-push"), QStringLiteral("0")} << false << QString()
+            << 0;
+    }
+
+    void storageAndAwaitPush() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, valid);
+        QFETCH(QString, storageDir);
+        QFETCH(int, awaitPush);
+
+        QString error;
+        const auto options = ShellOptions::parse(QStringList{QStringLiteral("kivora")} + arguments, &error);
+        QCOMPARE(options.has_value(), valid);
+        if (!valid) {
+            QVERIFY(!error.isEmpty());
+            return;
+        }
+        QCOMPARE(options->storageDir, storageDir);
+        QCOMPARE(options->awaitPushSeconds.value_or(0), awaitPush);
+    }
+
     void asksForTourBeforeTheApplicationExists() {
         QByteArray program("kivora"), tour("--tour"), tourWithValue("--tour=/x"), other("--tourist");
         char* withTour[] = {program.data(), tour.data()};
@@ -73,6 +116,13 @@ private slots:
         QVERIFY(ShellOptions::asksForTour(2, withTour));
         QVERIFY(ShellOptions::asksForTour(2, withValue));
         QVERIFY(!ShellOptions::asksForTour(2, without));
+
+        QByteArray version("--version"), help("-h");
+        char* withVersion[] = {program.data(), tour.data(), version.data()};
+        char* withHelp[] = {program.data(), help.data()};
+        QVERIFY(ShellOptions::onlyPrints(3, withVersion));
+        QVERIFY(ShellOptions::onlyPrints(2, withHelp));
+        QVERIFY(!ShellOptions::onlyPrints(2, withTour));
     }
 
     // Emulation picks the class from the emulated device; what is not given comes from the

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "DiscountScreens.h"
 #include "KivoraAppState.h"
 #include "KivoraHomeView.h"
 #include "LocalDBQueries.h"
@@ -307,6 +308,69 @@ private slots:
             QCOMPARE(bar->property("currentIndex").toInt(), selected);
             QCOMPARE(shell.homeView()->tabAtPosition(0), selected);
         }
+    }
+
+    // Escape in the search field takes the focus out of it, as a phone's back key closes the
+    // keyboard; it never closes the client. The next press is the back key as usual.
+    void escapeInTheSearchFieldOnlyLeavesIt() {
+        ShellFixture shell;
+        storeMember(shell.db());
+        QVERIFY2(shell.start(), qPrintable(shell.error()));
+        QTRY_VERIFY(shell.settled());
+        QSignalSpy close(&shell.kivora(), &Kivora::closeRequested);
+        QTest::mouseClick(shell.window(), Qt::LeftButton, {}, shell.centreOf(QStringLiteral("searchField")));
+        QTRY_VERIFY(shell.item(QStringLiteral("searchField"))->hasActiveFocus());
+        for (const char letter : {'a', 'b', 'c'})
+            QTest::keyClick(shell.window(), letter);
+        QTest::keyClick(shell.window(), Qt::Key_Escape);
+        QVERIFY(!shell.item(QStringLiteral("searchField"))->hasActiveFocus());
+        QCOMPARE(close.count(), 0);
+        QCOMPARE(shell.homeView()->historyNames(), QStringList{QStringLiteral("AllDiscounts")});
+        QCOMPARE(shell.item(QStringLiteral("searchField"))->property("text").toString(),
+                 QStringLiteral("abc"));
+        QTest::keyClick(shell.window(), Qt::Key_Escape);
+        QCOMPARE(close.count(), 1);
+    }
+
+    // The open sort options close on the back key and on a tap anywhere outside them; taps
+    // on an option or on the options button still reach them.
+    void sortOptionsCloseOnBackAndOnATapOutside() {
+        ShellFixture shell;
+        storeMember(shell.db());
+        QVERIFY2(shell.start(), qPrintable(shell.error()));
+        QTRY_VERIFY(shell.settled());
+        QSignalSpy close(&shell.kivora(), &Kivora::closeRequested);
+        const SearchSortModule* panel = shell.kivora().discountScreens()->allDiscounts()->searchSortModule();
+        const QPoint button = shell.centreOf(QStringLiteral("openListGroup"));
+        const auto click = [&shell](QPoint at) { QTest::mouseClick(shell.window(), Qt::LeftButton, {}, at); };
+
+        click(button);
+        QVERIFY(panel->optionsOpen());
+        QTest::keyClick(shell.window(), Qt::Key_Escape);
+        QVERIFY(!panel->optionsOpen());
+        QCOMPARE(close.count(), 0);
+
+        click(button);
+        QVERIFY(panel->optionsOpen());
+        click({240, 650}); // the list beneath
+        QVERIFY(!panel->optionsOpen());
+        click(shell.centreOf(QStringLiteral("tabButton2"))); // the tab bar, closed: a tab tap again
+        QTRY_VERIFY(shell.settled());
+        QCOMPARE(shell.homeView()->navigationButtonBar()->selectedIndex(), 2);
+        click(shell.centreOf(QStringLiteral("logoButton")));
+        QTRY_VERIFY(shell.settled());
+
+        click(button);
+        QVERIFY(panel->optionsOpen());
+        click(button);
+        QVERIFY(!panel->optionsOpen());
+
+        click(button);
+        const QQuickItem* list = shell.item(QStringLiteral("optionsList"));
+        click(list->mapToScene(QPointF(list->width() / 2, 8)).toPoint());
+        QVERIFY(!panel->optionsOpen());
+        QCOMPARE(panel->selectedOption(), 0);
+        QCOMPARE(shell.homeView()->historyNames(), QStringList{QStringLiteral("AllDiscounts")});
     }
 
     // The window's size is the device size; parked overlays follow the right edge.

@@ -148,6 +148,58 @@ private slots:
         QCOMPARE(quit.count(), 1);
     }
 
+    // Back first closes what stands open on the screen on top, or only takes the focus out
+    // of a text field; a press that finds neither navigates.
+    void backClosesWhatStandsOpenFirst_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("openOnTab");
+        QTest::addColumn<bool>("textFocus");
+        QTest::addColumn<QStringList>("afterFirst");
+        QTest::addColumn<int>("closedByFirst");
+        QTest::addColumn<QStringList>("afterSecond");
+        QTest::addColumn<int>("closedBySecond");
+        const QStringList all{QStringLiteral("AllDiscounts")};
+        const QStringList sales = all + QStringList{QStringLiteral("SalesHistory")};
+        QTest::newRow("drop-down on the tab on screen") << "t2" << 2 << false << sales << 1 << all << 0;
+        QTest::newRow("text field focused") << "t2" << -1 << true << sales << 0 << all << 0;
+        QTest::newRow("both at once") << "t2" << 2 << true << sales << 1 << all << 0;
+        // Left open on a tab beneath: it counts once that tab is on screen again.
+        QTest::newRow("drop-down on a tab not on screen") << "t2" << 0 << false << all << 0 << all << 1;
+        QTest::newRow("drop-down beneath the detail") << "d" << 0 << false << all << 0 << all << 1;
+    }
+
+    void backClosesWhatStandsOpenFirst() {
+        QFETCH(QString, before);
+        QFETCH(int, openOnTab);
+        QFETCH(bool, textFocus);
+        QFETCH(QStringList, afterFirst);
+        QFETCH(int, closedByFirst);
+        QFETCH(QStringList, afterSecond);
+        QFETCH(int, closedBySecond);
+        HomeViewFixture f;
+        f.startWithMember();
+        play(f, before);
+        bool open = openOnTab >= 0;
+        int closed = 0;
+        for (int tab = 0; tab < 3; ++tab)
+            f.view->tab(tab)->setBackStep([&, tab] {
+                if (tab != openOnTab || !open)
+                    return false;
+                open = false;
+                ++closed;
+                return true;
+            });
+        QSignalSpy quit(f.view.get(), &KivoraHomeView::quitRequested);
+        QVERIFY(f.view->backKeyPressedHandler(textFocus));
+        f.settle();
+        QCOMPARE(f.history(), afterFirst);
+        QCOMPARE(closed, closedByFirst);
+        play(f, QStringLiteral("b"));
+        QCOMPARE(f.history(), afterSecond);
+        QCOMPARE(closed, closedByFirst + closedBySecond);
+        QCOMPARE(quit.count(), 0);
+    }
+
     void logoRestoresTheRing() {
         HomeViewFixture f;
         f.startWithMember();

@@ -252,6 +252,11 @@ private slots:
         QCOMPARE(p->optionsButtonMargin(), 0);
         p->openListGroup();
         QVERIFY(!p->optionsOpen());
+        // The back key and a tap outside close it; only an open list counts as closed.
+        QVERIFY(!p->closeOptions());
+        p->openListGroup();
+        QVERIFY(p->closeOptions());
+        QVERIFY(!p->optionsOpen());
         p->openListGroup();
         QSignalSpy focus(p.get(), &SearchSortModule::focusOptionsButtonRequested);
         p->chooseSortOption(1);

@@ -1,6 +1,7 @@
 #include "DesktopPushExtension.h"
 
 #include "AppContext.h"
+#include "OwnerOnly.h"
 #include "RequestPolicy.h"
 
 #include <QDir>
@@ -219,7 +220,7 @@ void DesktopPushExtension::saveRegistration() const {
     if (storedFile().isEmpty())
         return;
     QSaveFile file(storedFile());
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || !OwnerOnly::restrict(file))
         return;
     file.write(
         QJsonDocument(QJsonObject{{channelKey, _channel.toString()}, {registrationIdKey, _registrationId}})

@@ -33,6 +33,7 @@ LoginComponent::LoginComponent(const AppContext& context, KivoraAppState& app, L
         connect(_handle, &LoginScreenHandle::clearFieldsSignal, this, &LoginComponent::clearFields);
         // Start-up may learn of the failed database after the screen exists.
         connect(_handle, &LoginScreenHandle::dbErrorChanged, this, &LoginComponent::showDbError);
+        connect(_handle, &ScreenHandle::showingStarted, this, &LoginComponent::startShowing);
     }
     if (_texts)
         connect(_texts, &UiTexts::langUpdate, this, &LoginComponent::setLangTitles);
@@ -120,6 +121,14 @@ void LoginComponent::showDbError() {
         setErrorMsgTxt(DB_ERROR_TEXT);
 }
 
+void LoginComponent::startShowing() {
+    // A slide-out cut short by the next opening never cleared the last showing's input, and
+    // its message is about an attempt that is over. A failed database stays reported.
+    clearFields();
+    setErrorMsgTxt(QString());
+    showDbError();
+}
+
 void LoginComponent::clearFields() {
     if (!_phoneNumber.isEmpty()) {
         _phoneNumber.clear();
@@ -149,6 +158,9 @@ void LoginComponent::sendRequest() {
         return;
     setState(CONNECTING_STATE);
     setErrorMsgTxt(QString());
+    _signInShowing = _handle ? _handle->showing() : 0;
+    if (_handle)
+        _handle->setSigningIn(true);
     QPointer<UiTexts> texts = _texts;
     QPointer<LoginComponent> self = this;
     InsertNewUser(
@@ -161,6 +173,9 @@ void LoginComponent::sendRequest() {
 }
 
 void LoginComponent::signInFinished(bool success, const QString& message) {
+    // Left meanwhile (back, swipe, logo, a push message): the sign-in still counts, but it
+    // neither writes into a later showing nor moves any screen.
+    const bool left = _handle && _handle->showing() != _signInShowing;
     if (success) {
         _app.setIsUserLogIn(true);
         if (_app.isTheFirstTimeAppOpened()) {
@@ -168,12 +183,18 @@ void LoginComponent::signInFinished(bool success, const QString& message) {
             if (_registerForPush)
                 _registerForPush();
         }
-        clearFields();
-    } else {
+        if (!left)
+            clearFields();
+    } else if (!left) {
         setErrorMsgTxt(message);
     }
     setState(NORMAL_STATE);
-    if (success && _handle)
+    if (!_handle)
+        return;
+    _handle->setSigningIn(false);
+    if (success && left)
+        emit _handle->signedInAfterLeavingSignal();
+    else if (success)
         emit _handle->showDiscountsSignal();
 }
 

@@ -110,6 +110,7 @@ private:
     void setErrorMsgTxt(const QString& text);
     void resetValidity();
     void showDbError();
+    void startShowing();
     void signInFinished(bool success, const QString& message);
 
     const AppContext& _context;
@@ -125,6 +126,8 @@ private:
     bool _phoneNumberValid = false;
     bool _pinValid = false;
     QString _state;
+    // The handle's showing in which the running sign-in was started.
+    quint64 _signInShowing = 0;
     QString _enterPhoneNumberTitle;
     QString _enterPinTitle;
     QString _connectBtnTitle;

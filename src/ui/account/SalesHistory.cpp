@@ -21,8 +21,11 @@ SalesHistory::SalesHistory(const AppContext& context, KivoraAppState& app, Scree
     , _texts(texts)
     , _panel(new SearchSortModule(texts, sizes, context.paths.applicationDir, this)) {
     connect(_panel, &SearchSortModule::listSourceChanged, this, &SalesHistory::showPanelRows);
-    if (handle)
+    if (handle) {
         connect(handle, &ScreenHandle::updateDBSignal, this, &SalesHistory::read);
+        handle->setBackStep(
+            [panel = QPointer<SearchSortModule>(_panel)] { return panel && panel->closeOptions(); });
+    }
     read();
 }
 

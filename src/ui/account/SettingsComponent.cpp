@@ -35,8 +35,10 @@ SettingsComponent::SettingsComponent(const AppContext& context, SettingsScreenHa
     , _texts(texts)
     , _dob(new DateSpinnerModel(FIRST_YEAR, std::max(NO_DATE_YEAR, context.now().date().year()), this)) {
     _dob->setDate(QDate(NO_DATE_YEAR, 1, 1));
-    if (_handle)
+    if (_handle) {
         connect(_handle, &ScreenHandle::updateDBSignal, this, &SettingsComponent::fillFields);
+        connect(_handle, &ScreenHandle::showingStarted, this, &SettingsComponent::startShowing);
+    }
     if (_texts)
         connect(_texts, &UiTexts::langUpdate, this, &SettingsComponent::setLangTitles);
     setLangTitles();
@@ -162,6 +164,7 @@ void SettingsComponent::updateUserDetails() {
         return;
     setSaving(true);
     _closedDuringSave = false;
+    _saveShowing = _handle ? _handle->showing() : 0;
     QPointer<SettingsComponent> self = this;
     _details->updateUserData(collectDetails(), [self](UpdateUserDetails::SaveOutcome outcome) {
         if (self)
@@ -171,9 +174,10 @@ void SettingsComponent::updateUserDetails() {
 
 void SettingsComponent::saveFinished(UpdateUserDetails::SaveOutcome outcome) {
     setSaving(false);
-    if (_closedDuringSave) {
-        // The member left with cancel meanwhile: closing again would close whatever is open
-        // now. A save that went through still shows in the fields.
+    if (_closedDuringSave || (_handle && _handle->showing() != _saveShowing)) {
+        // The member left meanwhile (cancel, back, swipe, logo, a push message): closing again
+        // would close whatever is open now, and an error belongs to a showing that is over.
+        // A save that went through still shows in the fields.
         if (outcome == UpdateUserDetails::SaveOutcome::Saved)
             fillFields();
         return;
@@ -190,6 +194,21 @@ void SettingsComponent::saveFinished(UpdateUserDetails::SaveOutcome outcome) {
     emit scrollToErrorRequested();
 }
 
+void SettingsComponent::startShowing() {
+    clearError();
+    emit scrollToTopRequested();
+    // A slide-out cut short by the next opening never reloaded what the last showing edited.
+    fillFields();
+}
+
+void SettingsComponent::clearError() {
+    if (_errorLabelShown || !_errorText.isEmpty()) {
+        _errorLabelShown = false;
+        _errorText.clear();
+        emit errorChanged();
+    }
+}
+
 void SettingsComponent::cancel() {
     close();
 }
@@ -197,11 +216,7 @@ void SettingsComponent::cancel() {
 void SettingsComponent::close() {
     if (_saving)
         _closedDuringSave = true;
-    if (_errorLabelShown || !_errorText.isEmpty()) {
-        _errorLabelShown = false;
-        _errorText.clear();
-        emit errorChanged();
-    }
+    clearError();
     emit scrollToTopRequested();
     if (_handle)
         emit _handle->hideSettingsComponentSignal();

@@ -127,6 +127,8 @@ private:
     void revalidate();
     void saveFinished(UpdateUserDetails::SaveOutcome outcome);
     void close();
+    void startShowing();
+    void clearError();
     void setSaving(bool saving);
 
     const AppContext& _context;
@@ -146,6 +148,8 @@ private:
     bool _lastNameValid = true;
     bool _saving = false;
     bool _closedDuringSave = false;
+    // The handle's showing in which the running save was pressed.
+    quint64 _saveShowing = 0;
     bool _errorLabelShown = false;
     QString _errorText;
     QHash<QString, QString> _titles;

@@ -3,6 +3,9 @@
 #include "AppContext.h"
 #include "DensityValue.h"
 #include "DiscountScreenContext.h"
+#include "ScreenHandle.h"
+
+#include <QPointer>
 
 AllDiscounts::AllDiscounts(DiscountScreenContext* screen, KivoraAppState& app, UiTexts* texts,
                            ScreenHandle* handle, DeviceSizes* sizes, QObject* parent)
@@ -16,6 +19,9 @@ AllDiscounts::AllDiscounts(DiscountScreenContext* screen, KivoraAppState& app, U
     }
     connect(_panel, &SearchSortModule::listSourceChanged, this,
             [this] { setShownRows(_panel->listSource()); });
+    if (handle)
+        handle->setBackStep(
+            [panel = QPointer<SearchSortModule>(_panel)] { return panel && panel->closeOptions(); });
     read();
 }
 

@@ -50,6 +50,10 @@ DetailedDiscount::DetailedDiscount(DiscountScreenContext* screen, KivoraAppState
 }
 
 void DetailedDiscount::showDiscount(const QVariantMap& record) {
+    // Each showing starts from the default cover: the last one's slide-out may have been cut
+    // short by this one, and then its HIDDEN never came.
+    showDefaultCover();
+    setPictureBox(DEFAULT_BOX);
     _resetOnHidden = true;
     emit scrollToTopRequested();
     _fetchedAgain = false;

@@ -119,6 +119,13 @@ void SearchSortModule::openListGroup() {
     setOptionsOpen(!_optionsOpen);
 }
 
+bool SearchSortModule::closeOptions() {
+    if (!_optionsOpen)
+        return false;
+    setOptionsOpen(false);
+    return true;
+}
+
 void SearchSortModule::setOptionsOpen(bool open) {
     if (_optionsOpen == open)
         return;

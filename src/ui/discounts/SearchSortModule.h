@@ -81,6 +81,8 @@ public:
     Q_INVOKABLE void chooseSortOption(int position);
     // A tap on the options button: opens or closes the options list.
     Q_INVOKABLE void openListGroup();
+    // Closes the options list (the back key, a tap outside it); true when it was open.
+    Q_INVOKABLE bool closeOptions();
 
     // The direction state of each option: 0 unchosen, 1 first direction, 2 the other one.
     std::array<int, SORT_OPTION_COUNT> directionStates() const { return _directions; }

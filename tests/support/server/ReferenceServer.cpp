@@ -92,6 +92,12 @@ ReferenceServer::Fault ReferenceServer::Fault::status(int httpStatus) {
     return fault;
 }
 
+ReferenceServer::Fault ReferenceServer::Fault::date(const QString& value) {
+    Fault fault = named("date");
+    fault.command.insert(QStringLiteral("date"), value);
+    return fault;
+}
+
 ReferenceServer::Fault ReferenceServer::Fault::on(Route route) const {
     Fault fault = *this;
     fault.command.insert(QStringLiteral("route"), routeName(route));

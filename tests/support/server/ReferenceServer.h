@@ -45,6 +45,7 @@ public:
         static Fault error(const QJsonValue&); // the normal reply with "error" set to value (Api)
         static Fault status(int httpStatus);   // that status with an empty body
         static Fault emptyBody();              // status 200 with an empty body
+        static Fault date(const QString&);     // the normal reply with this Date header; "" for none
 
         Fault on(Route route) const;
         Fault times(int count) const; // only the next count requests; default until reset

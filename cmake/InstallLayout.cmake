@@ -1,0 +1,9 @@
+# Where the installed files go (GNUInstallDirs, under any prefix) and how the programs find
+# their shipped files from their own folder, whatever prefix they were installed under.
+include(GNUInstallDirs)
+set(KIVORA_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/kivora")
+set(KIVORA_SERVER_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/kivora-server")
+file(RELATIVE_PATH KIVORA_DATA_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}"
+     "${CMAKE_INSTALL_PREFIX}/${KIVORA_INSTALL_DATADIR}")
+file(RELATIVE_PATH KIVORA_SERVER_DATA_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}"
+     "${CMAKE_INSTALL_PREFIX}/${KIVORA_SERVER_INSTALL_DATADIR}")
