@@ -19,7 +19,7 @@ struct ShellOptions;
 
 // The scripted tour: walks through the client as a user would (start, a visitor's look,
 // sign in, every tab, a swipe each way, the back key, the logo, each overlay there is, a
-// search and every sort order, a saved setting, a push message opened from the background)
+// search and every sort order, a saved setting, a push message opened from the background).
 // On a storage folder that holds a member already, it starts from that member, or switches
 // to the one --phone names through the settings' log-out and the login form.
 // After every step it writes a picture of the window, what a screen reader finds on it
