@@ -8,6 +8,7 @@
 #include "IsUserLogIn.h"
 #include "KivoraAppState.h"
 #include "KivoraHomeView.h"
+#include "KivoraLog.h"
 #include "Languages.h"
 #include "NoUserData.h"
 #include "OwnerOnly.h"
@@ -56,6 +57,8 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
                                                                push->registerForPushNotification();
                                                        });
     connect(_homeView.get(), &KivoraHomeView::quitRequested, this, &Kivora::closeRequested);
+    connect(_homeView.get(), &KivoraHomeView::currentStateChanged, this,
+            [view = _homeView.get()] { qCInfo(lcUi, "home view: %s", qPrintable(view->currentState())); });
     connect(_homeView.get(), &KivoraHomeView::componentsAddedChanged, this, &Kivora::hideSplash);
 }
 
