@@ -24,6 +24,8 @@ ToolBar {
             objectName: "logoButton"
             padding: 2
             focusPolicy: Qt.NoFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: bar.kivora.controlNames.logo
             contentItem: Image {
                 source: bar.kivora.picture(bar.homeView.logoSource)
                 fillMode: Image.Pad
@@ -38,6 +40,8 @@ ToolBar {
             visible: bar.homeView.settingsButtonVisible
             padding: 2
             focusPolicy: Qt.NoFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: bar.kivora.controlNames.settings
             contentItem: Image {
                 source: bar.kivora.picture(bar.homeView.settingsIconSource)
                 fillMode: Image.Pad
@@ -50,6 +54,8 @@ ToolBar {
             visible: bar.homeView.logoutButtonVisible
             padding: 2
             focusPolicy: Qt.NoFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: bar.kivora.controlNames.logout
             contentItem: Image {
                 source: bar.kivora.picture(bar.homeView.logoutIconSource)
                 fillMode: Image.Pad

@@ -34,6 +34,8 @@ Item {
             placeholderText: bar.panel.searchPrompt
             text: bar.panel.searchText
             inputMethodHints: Qt.ImhNoPredictiveText
+            Accessible.role: Accessible.EditableText
+            Accessible.name: bar.panel.searchPrompt
             onTextEdited: bar.panel.searchText = text
         }
 
@@ -59,6 +61,8 @@ Item {
             height: bar.panel.optionsButtonHeight
             source: bar.panel.optionsButtonSource
             activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: bar.panel.orderByLabel
 
             MouseArea {
                 anchors.fill: parent

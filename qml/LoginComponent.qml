@@ -54,6 +54,8 @@ Rectangle {
                 selectByMouse: false
                 objectName: "phone_number"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.enterPhoneNumberTitle
                 text: screen.model.phoneNumber
                 inputMethodHints: Qt.ImhDialableCharactersOnly
                 onTextEdited: screen.model.phoneNumber = text
@@ -70,6 +72,8 @@ Rectangle {
                 selectByMouse: false
                 objectName: "pin"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.enterPinTitle
                 text: screen.model.pin
                 echoMode: TextInput.Password
                 inputMethodHints: Qt.ImhDigitsOnly
@@ -84,6 +88,8 @@ Rectangle {
                 x: screen.model.buttonMargin
                 width: parent.width - 2 * screen.model.buttonMargin
                 text: screen.model.connectBtnTitle
+                Accessible.role: Accessible.Button
+                Accessible.name: text
                 enabled: screen.model.sendRequestBtnEnabled
                 onClicked: screen.model.sendRequest()
             }

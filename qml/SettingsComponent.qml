@@ -60,6 +60,8 @@ Rectangle {
                 selectByMouse: false
                 objectName: "phone_number"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.phoneNumberTitle
                 readOnly: true
                 text: screen.model.phoneNumber
             }
@@ -69,6 +71,8 @@ Rectangle {
                 selectByMouse: false
                 objectName: "pin"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.pinTitle
                 readOnly: true
                 text: screen.model.maskedPin
             }
@@ -78,6 +82,8 @@ Rectangle {
                 selectByMouse: false
                 objectName: "email"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.emailTitle
                 text: screen.model.email
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 onTextEdited: screen.model.email = text
@@ -88,6 +94,8 @@ Rectangle {
                 selectByMouse: false
                 objectName: "first_name"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.firstNameTitle
                 text: screen.model.firstName
                 onTextEdited: screen.model.firstName = text
             }
@@ -97,6 +105,8 @@ Rectangle {
                 selectByMouse: false
                 objectName: "last_name"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.lastNameTitle
                 text: screen.model.lastName
                 onTextEdited: screen.model.lastName = text
             }
@@ -105,18 +115,23 @@ Rectangle {
                 objectName: "dob"
                 anchors.horizontalCenter: parent.horizontalCenter
                 date: screen.model.dob
+                names: screen.kivora.controlNames
                 sizes: screen.kivora.scale
             }
             Row {
                 spacing: 20
                 RadioButton {
                     objectName: "gender_m"
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: text
                     text: screen.model.maleTitle
                     checked: screen.model.genderMale
                     onClicked: screen.model.genderMale = true
                 }
                 RadioButton {
                     objectName: "gender_f"
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: text
                     text: screen.model.femaleTitle
                     checked: !screen.model.genderMale
                     onClicked: screen.model.genderMale = false
@@ -127,6 +142,8 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 Button {
                     objectName: "updateUserDetailstBtn"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
                     // As the language file writes it, not in the style's capitals.
                     font.capitalization: Font.MixedCase
                     text: screen.model.updateBtnTitle
@@ -135,6 +152,8 @@ Rectangle {
                 }
                 Button {
                     objectName: "cancelUserDetailsBtn"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
                     // As the language file writes it, not in the style's capitals.
                     font.capitalization: Font.MixedCase
                     text: screen.model.cancelBtnTitle

@@ -14,6 +14,7 @@ packages=(
     dbus-daemon
     clang-14 libfuzzer-14-dev
     fonts-dejavu-core xvfb xauth curl openssl iproute2
+    desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -26,7 +26,8 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     , _appState(std::make_unique<KivoraAppState>())
     , _texts(std::make_unique<UiTexts>())
     , _deviceSizes(std::make_unique<DeviceSizes>())
-    , _scale(std::make_unique<DisplayScale>(setup.densityClass)) {
+    , _scale(std::make_unique<DisplayScale>(setup.densityClass))
+    , _controlNames(std::make_unique<ControlNames>(_texts.get())) {
     _context.settings = setup.settings;
     _context.paths = setup.paths;
     // Files left readable by others by an older version are closed off, away from the
@@ -152,9 +153,9 @@ void Kivora::swipeFinished(qreal dx, qreal dy, qreal velocityX) {
 
 void Kivora::copyTexts() {
     QHash<QString, QString> texts;
-    const QVariantMap current = _lang->currentLang();
-    for (auto it = current.cbegin(); it != current.cend(); ++it)
-        texts.insert(it.key(), it.value().toString());
+    for (const QVariantMap& current : {_lang->currentLang(), _lang->clientTexts()})
+        for (auto it = current.cbegin(); it != current.cend(); ++it)
+            texts.insert(it.key(), it.value().toString());
     _texts->setCurrentLang(texts);
 }
 

@@ -2,6 +2,7 @@
 
 #include "AccountScreens.h"
 #include "AppContext.h"
+#include "ControlNames.h"
 #include "DesktopNotifications.h"
 #include "DesktopPushExtension.h"
 #include "DeviceSizes.h"
@@ -49,6 +50,7 @@ class Kivora : public QObject {
     Q_PROPERTY(DiscountScreens* discountScreens READ discountScreens CONSTANT)
     Q_PROPERTY(int densityClass READ densityClass CONSTANT)
     Q_PROPERTY(DisplayScale* scale READ scale CONSTANT)
+    Q_PROPERTY(ControlNames* controlNames READ controlNames CONSTANT)
     Q_PROPERTY(bool splashVisible READ splashVisible NOTIFY splashVisibleChanged)
     Q_PROPERTY(QUrl splashSource READ splashSource CONSTANT)
 
@@ -71,6 +73,7 @@ public:
     int densityClass() const { return _densityClass; }
     // The sizes of text and space for the density class.
     DisplayScale* scale() const { return _scale.get(); }
+    ControlNames* controlNames() const { return _controlNames.get(); }
 
     // The splash shows from the first frame until start-up has placed the screens.
     bool splashVisible() const { return _splashVisible; }
@@ -118,6 +121,7 @@ private:
     std::unique_ptr<UiTexts> _texts;
     std::unique_ptr<DeviceSizes> _deviceSizes;
     std::unique_ptr<DisplayScale> _scale;
+    std::unique_ptr<ControlNames> _controlNames;
     std::unique_ptr<DesktopPushExtension> _pushExtension;
     std::unique_ptr<InvokeEvent> _invoke;
     std::unique_ptr<DesktopNotifications> _notifications;
