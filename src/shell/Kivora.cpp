@@ -143,11 +143,12 @@ template <typename... Args> std::function<void(Args...)> Kivora::tracked(std::fu
     if (_running == 1)
         emit busyChanged();
     QPointer<Kivora> self(this);
+    // Busy until the outcome has been applied, so whoever watches sees the screen it led to.
     return [self, done = std::move(done)](Args... args) {
-        if (self && --self->_running == 0)
-            emit self->busyChanged();
         if (done)
             done(args...);
+        if (self && --self->_running == 0)
+            emit self->busyChanged();
     };
 }
 
