@@ -13,6 +13,7 @@ packages=(
     libbenchmark-dev
     clang-14 libfuzzer-14-dev
     fonts-dejavu-core xvfb xauth curl openssl iproute2
+    desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
