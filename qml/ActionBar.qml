@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kivora
 
@@ -18,6 +19,20 @@ ToolBar {
     RowLayout {
         anchors.fill: parent
         spacing: 0
+
+        ToolButton {
+            objectName: "backArrow"
+            visible: bar.kivora.backArrow.visible
+            padding: 2
+            focusPolicy: Qt.NoFocus
+            text: "\u2190"
+            font.pixelSize: bar.kivora.scale.heading
+            font.bold: true
+            Material.foreground: Theme.textOnPrimary
+            Accessible.role: Accessible.Button
+            Accessible.name: bar.kivora.controlNames.back
+            onClicked: bar.kivora.backArrow.tap()
+        }
 
         ToolButton {
             id: logoButton

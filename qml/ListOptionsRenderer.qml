@@ -44,7 +44,7 @@ Item {
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: option.sizes.smallest
         elide: Text.ElideRight
-        font.pixelSize: option.sizes.body
+        font.pixelSize: option.sizes.secondary
     }
 
     Image {

@@ -75,11 +75,20 @@ Rectangle {
                 Accessible.role: Accessible.EditableText
                 Accessible.name: screen.model.enterPinTitle
                 text: screen.model.pin
-                echoMode: TextInput.Password
+                echoMode: screen.kivora.accountScreens.loginPin.shown ? TextInput.Normal : TextInput.Password
                 inputMethodHints: Qt.ImhDigitsOnly
                 onTextEdited: screen.model.pin = text
                 Keys.onReturnPressed: screen.model.pinEnterPressed()
                 Keys.onEnterPressed: screen.model.pinEnterPressed()
+            }
+            CheckBox {
+                objectName: "showPin"
+                text: screen.kivora.accountScreens.loginPin.label
+                checked: screen.kivora.accountScreens.loginPin.shown
+                focusPolicy: Qt.NoFocus
+                Accessible.role: Accessible.CheckBox
+                Accessible.name: text
+                onClicked: screen.kivora.accountScreens.loginPin.toggle()
             }
             Button {
                 objectName: "sendRequestBtn"

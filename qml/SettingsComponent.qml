@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Kivora
 
 // The settings screen, an overlay: the account's phone number and PIN to look at, the
@@ -74,7 +75,16 @@ Rectangle {
                 Accessible.role: Accessible.EditableText
                 Accessible.name: screen.model.pinTitle
                 readOnly: true
-                text: screen.model.maskedPin
+                text: screen.kivora.accountScreens.settingsPin.shown ? screen.model.pin : screen.model.maskedPin
+            }
+            CheckBox {
+                objectName: "showPin"
+                text: screen.kivora.accountScreens.settingsPin.label
+                checked: screen.kivora.accountScreens.settingsPin.shown
+                focusPolicy: Qt.NoFocus
+                Accessible.role: Accessible.CheckBox
+                Accessible.name: text
+                onClicked: screen.kivora.accountScreens.settingsPin.toggle()
             }
             Title { text: screen.model.emailTitle }
             TextField {
@@ -142,6 +152,12 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 Button {
                     objectName: "updateUserDetailstBtn"
+                    highlighted: true
+                    Material.background: Theme.primary
+                    Material.foreground: Theme.textOnPrimary
+                    Material.elevation: 2
+                    leftPadding: screen.kivora.scale.margin * 2
+                    rightPadding: screen.kivora.scale.margin * 2
                     Accessible.role: Accessible.Button
                     Accessible.name: text
                     // As the language file writes it, not in the style's capitals.
@@ -152,6 +168,11 @@ Rectangle {
                 }
                 Button {
                     objectName: "cancelUserDetailsBtn"
+                    Material.background: Theme.mist
+                    Material.foreground: Theme.text
+                    Material.elevation: 2
+                    leftPadding: screen.kivora.scale.margin * 2
+                    rightPadding: screen.kivora.scale.margin * 2
                     Accessible.role: Accessible.Button
                     Accessible.name: text
                     // As the language file writes it, not in the style's capitals.

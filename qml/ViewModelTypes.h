@@ -4,6 +4,7 @@
 // of them; QML receives them as properties and never creates them. Names that a view file
 // of the same name would clash with carry "Model".
 
+#include "BackArrow.h"
 #include "ControlNames.h"
 #include "CustomPreloader.h"
 #include "DeviceSizes.h"
@@ -98,5 +99,12 @@ struct ControlNamesForeign {
     Q_GADGET
     QML_FOREIGN(ControlNames)
     QML_NAMED_ELEMENT(ControlNames)
+    QML_UNCREATABLE("Owned by the application")
+};
+
+struct BackArrowForeign {
+    Q_GADGET
+    QML_FOREIGN(BackArrow)
+    QML_NAMED_ELEMENT(BackArrow)
     QML_UNCREATABLE("Owned by the application")
 };

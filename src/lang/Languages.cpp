@@ -68,9 +68,8 @@ const QStringList& Languages::clientKeys() {
         QStringLiteral("logoBtnTitle"),        QStringLiteral("settingsBtnTitle"),
         QStringLiteral("logoutBtnTitle"),      QStringLiteral("backBtnTitle"),
         QStringLiteral("clearSearchBtnTitle"), QStringLiteral("noSearchResults"),
-        QStringLiteral("showPinBtnTitle"),     QStringLiteral("hidePinBtnTitle"),
-        QStringLiteral("dobDayTitle"),         QStringLiteral("dobMonthTitle"),
-        QStringLiteral("dobYearTitle"),
+        QStringLiteral("showPinBtnTitle"),     QStringLiteral("dobDayTitle"),
+        QStringLiteral("dobMonthTitle"),       QStringLiteral("dobYearTitle"),
     };
     return list;
 }

@@ -52,6 +52,8 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
 
     _homeView = std::make_unique<KivoraHomeView>(*_appState, _texts.get(), services(), _context.timeouts);
     _homeView->setDensityClass(_densityClass);
+    // The arrow goes back as the back key does.
+    _backArrow = std::make_unique<BackArrow>(_homeView.get(), [this] { backKeyPressedHandler(false); });
     // The screens' view models: the lists read what is stored as soon as they exist.
     _discountScreens = std::make_unique<DiscountScreens>(_context, *_appState, _texts.get(),
                                                          _deviceSizes.get(), _homeView.get());
@@ -72,6 +74,7 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
 Kivora::~Kivora() {
     _accountScreens.reset();
     _discountScreens.reset();
+    _backArrow.reset();
     _homeView.reset();
     _pushNotifications.reset();
     _lang.reset();
@@ -171,11 +174,12 @@ template <typename... Args> std::function<void(Args...)> Kivora::tracked(std::fu
     if (_running == 1)
         emit busyChanged();
     QPointer<Kivora> self(this);
+    // Busy until the outcome has been applied, so whoever watches sees the screen it led to.
     return [self, done = std::move(done)](Args... args) {
-        if (self && --self->_running == 0)
-            emit self->busyChanged();
         if (done)
             done(args...);
+        if (self && --self->_running == 0)
+            emit self->busyChanged();
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "AccountScreens.h"
 #include "AppContext.h"
+#include "BackArrow.h"
 #include "ControlNames.h"
 #include "DesktopNotifications.h"
 #include "DesktopPushExtension.h"
@@ -51,6 +52,7 @@ class Kivora : public QObject {
     Q_PROPERTY(int densityClass READ densityClass CONSTANT)
     Q_PROPERTY(DisplayScale* scale READ scale CONSTANT)
     Q_PROPERTY(ControlNames* controlNames READ controlNames CONSTANT)
+    Q_PROPERTY(BackArrow* backArrow READ backArrow CONSTANT)
     Q_PROPERTY(bool splashVisible READ splashVisible NOTIFY splashVisibleChanged)
     Q_PROPERTY(QUrl splashSource READ splashSource CONSTANT)
 
@@ -74,6 +76,7 @@ public:
     // The sizes of text and space for the density class.
     DisplayScale* scale() const { return _scale.get(); }
     ControlNames* controlNames() const { return _controlNames.get(); }
+    BackArrow* backArrow() const { return _backArrow.get(); }
 
     // The splash shows from the first frame until start-up has placed the screens.
     bool splashVisible() const { return _splashVisible; }
@@ -128,6 +131,7 @@ private:
     QPointer<QWindow> _window;
     std::unique_ptr<PushNotifications> _pushNotifications;
     std::unique_ptr<KivoraHomeView> _homeView;
+    std::unique_ptr<BackArrow> _backArrow;
     std::unique_ptr<DiscountScreens> _discountScreens;
     std::unique_ptr<AccountScreens> _accountScreens;
     std::unique_ptr<Languages> _lang;
