@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoginComponent.h"
+#include "MemberCard.h"
 #include "SalesHistory.h"
 #include "SettingsComponent.h"
 
@@ -28,6 +29,7 @@ class AccountScreens : public QObject {
     Q_PROPERTY(LoginComponent* loginComponent READ loginComponent CONSTANT)
     Q_PROPERTY(SettingsComponent* settingsComponent READ settingsComponent CONSTANT)
     Q_PROPERTY(SalesHistory* salesHistory READ salesHistory CONSTANT)
+    Q_PROPERTY(MemberCard* memberCard READ memberCard CONSTANT)
 
 public:
     AccountScreens(const AppContext& context, KivoraAppState& app, UiTexts* texts, DeviceSizes* sizes,
@@ -37,9 +39,11 @@ public:
     LoginComponent* loginComponent() const { return _login; }
     SettingsComponent* settingsComponent() const { return _settings; }
     SalesHistory* salesHistory() const { return _sales; }
+    MemberCard* memberCard() const { return _card; }
 
 private:
     LoginComponent* _login;
     SettingsComponent* _settings;
     SalesHistory* _sales;
+    MemberCard* _card;
 };
