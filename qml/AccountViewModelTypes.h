@@ -14,6 +14,13 @@
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
+struct PinVisibilityForeign {
+    Q_GADGET
+    QML_FOREIGN(PinVisibility)
+    QML_NAMED_ELEMENT(PinVisibility)
+    QML_UNCREATABLE("Owned by the account screens")
+};
+
 struct AccountScreensForeign {
     Q_GADGET
     QML_FOREIGN(AccountScreens)

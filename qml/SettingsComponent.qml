@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Kivora
 
 // The settings screen, an overlay: the account's phone number and PIN to look at, the
@@ -60,6 +61,8 @@ Rectangle {
                 selectByMouse: false
                 objectName: "phone_number"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.phoneNumberTitle
                 readOnly: true
                 text: screen.model.phoneNumber
             }
@@ -69,8 +72,19 @@ Rectangle {
                 selectByMouse: false
                 objectName: "pin"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.pinTitle
                 readOnly: true
-                text: screen.model.maskedPin
+                text: screen.kivora.accountScreens.settingsPin.shown ? screen.model.pin : screen.model.maskedPin
+            }
+            CheckBox {
+                objectName: "showPin"
+                text: screen.kivora.accountScreens.settingsPin.label
+                checked: screen.kivora.accountScreens.settingsPin.shown
+                focusPolicy: Qt.NoFocus
+                Accessible.role: Accessible.CheckBox
+                Accessible.name: text
+                onClicked: screen.kivora.accountScreens.settingsPin.toggle()
             }
             Title { text: screen.model.emailTitle }
             TextField {
@@ -78,6 +92,8 @@ Rectangle {
                 selectByMouse: false
                 objectName: "email"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.emailTitle
                 text: screen.model.email
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 onTextEdited: screen.model.email = text
@@ -88,6 +104,8 @@ Rectangle {
                 selectByMouse: false
                 objectName: "first_name"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.firstNameTitle
                 text: screen.model.firstName
                 onTextEdited: screen.model.firstName = text
             }
@@ -97,6 +115,8 @@ Rectangle {
                 selectByMouse: false
                 objectName: "last_name"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.lastNameTitle
                 text: screen.model.lastName
                 onTextEdited: screen.model.lastName = text
             }
@@ -105,18 +125,23 @@ Rectangle {
                 objectName: "dob"
                 anchors.horizontalCenter: parent.horizontalCenter
                 date: screen.model.dob
+                names: screen.kivora.controlNames
                 sizes: screen.kivora.scale
             }
             Row {
                 spacing: 20
                 RadioButton {
                     objectName: "gender_m"
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: text
                     text: screen.model.maleTitle
                     checked: screen.model.genderMale
                     onClicked: screen.model.genderMale = true
                 }
                 RadioButton {
                     objectName: "gender_f"
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: text
                     text: screen.model.femaleTitle
                     checked: !screen.model.genderMale
                     onClicked: screen.model.genderMale = false
@@ -127,6 +152,14 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 Button {
                     objectName: "updateUserDetailstBtn"
+                    highlighted: true
+                    Material.background: Theme.primary
+                    Material.foreground: Theme.textOnPrimary
+                    Material.elevation: 2
+                    leftPadding: screen.kivora.scale.margin * 2
+                    rightPadding: screen.kivora.scale.margin * 2
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
                     // As the language file writes it, not in the style's capitals.
                     font.capitalization: Font.MixedCase
                     text: screen.model.updateBtnTitle
@@ -135,6 +168,13 @@ Rectangle {
                 }
                 Button {
                     objectName: "cancelUserDetailsBtn"
+                    Material.background: Theme.mist
+                    Material.foreground: Theme.text
+                    Material.elevation: 2
+                    leftPadding: screen.kivora.scale.margin * 2
+                    rightPadding: screen.kivora.scale.margin * 2
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
                     // As the language file writes it, not in the style's capitals.
                     font.capitalization: Font.MixedCase
                     text: screen.model.cancelBtnTitle

@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "DatabaseFile.h"
 #include "DatabaseKey.h"
+#include "KivoraLog.h"
 #include "LocalDBQueries.h"
 #include "OwnerOnly.h"
 #include "SqlCipher.h"
@@ -308,8 +309,11 @@ LocalDBRequests::LocalDBRequests(const AppContext& context, ErrorCallback callba
                                 SqlCipher::OpenMode::Existing);
     if (_conn)
         upgradeSchema(_conn);
-    if (!_conn)
+    if (!_conn) {
+        qCWarning(lcDb, "cannot open the database: %s",
+                  file.isEmpty() ? "no shipped database file" : "the file does not open with the key");
         reportError();
+    }
 }
 
 LocalDBRequests::~LocalDBRequests() {
@@ -317,6 +321,9 @@ LocalDBRequests::~LocalDBRequests() {
 }
 
 void LocalDBRequests::reportError() {
+    // SQLite's messages name tables and columns, never the values.
+    if (_conn)
+        qCWarning(lcDb, "request failed: %s", sqlite3_errmsg(_conn));
     if (_callbackError)
         _callbackError(QString::fromLatin1(ERROR_TEXT));
 }

@@ -2,6 +2,7 @@
 
 #include "GetDBTblLastUpdate.h"
 #include "GetUserDetails.h"
+#include "KivoraLog.h"
 #include "ServerCommands.h"
 #include "SyncChains.h"
 #include "SyncTransaction.h"
@@ -74,7 +75,10 @@ private:
         report(true, QString());
     }
 
-    void fail(const QString& key) { report(false, _texts ? _texts(key) : QString()); }
+    void fail(const QString& key) {
+        qCWarning(lcSync, "sign-in failed: %s", qPrintable(key));
+        report(false, _texts ? _texts(key) : QString());
+    }
 
     void report(bool success, const QString& message) {
         if (auto completion = std::exchange(_completion, nullptr))

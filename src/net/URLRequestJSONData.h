@@ -23,7 +23,8 @@ class QNetworkReply;
 // The completion is called exactly once, never before send() has returned, and nothing
 // is called after it. The first of reply, transport error, TLS error and time-out decides.
 // Only the body counts: an HTTP error status whose body is a valid reply is accepted.
-// The request owns itself until it has reported and its timer has run out.
+// The request owns itself until it has reported; the access manager owns it too, so one
+// still under way goes when the manager goes.
 class URLRequestJSONData : public QObject {
     Q_OBJECT
 
@@ -51,7 +52,8 @@ private:
     void onSecurityError();
     void onTimeout();
     void finishReply(bool abort);
-    void returnFail();
+    // cause: why, for the log
+    void returnFail(const char* cause);
     void deliver(const QJsonObject& reply);
     void dropWhenDone();
 

@@ -8,6 +8,7 @@
 #include "IsUserLogIn.h"
 #include "KivoraAppState.h"
 #include "KivoraHomeView.h"
+#include "KivoraLog.h"
 #include "Languages.h"
 #include "NoUserData.h"
 #include "OwnerOnly.h"
@@ -25,7 +26,8 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     , _appState(std::make_unique<KivoraAppState>())
     , _texts(std::make_unique<UiTexts>())
     , _deviceSizes(std::make_unique<DeviceSizes>())
-    , _scale(std::make_unique<DisplayScale>(setup.densityClass)) {
+    , _scale(std::make_unique<DisplayScale>(setup.densityClass))
+    , _controlNames(std::make_unique<ControlNames>(_texts.get())) {
     _context.settings = setup.settings;
     _context.paths = setup.paths;
     // Files left readable by others by an older version are closed off, away from the
@@ -45,6 +47,8 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
 
     _homeView = std::make_unique<KivoraHomeView>(*_appState, _texts.get(), services(), _context.timeouts);
     _homeView->setDensityClass(_densityClass);
+    // The arrow goes back as the back key does.
+    _backArrow = std::make_unique<BackArrow>(_homeView.get(), [this] { backKeyPressedHandler(false); });
     // The screens' view models: the lists read what is stored as soon as they exist.
     _discountScreens = std::make_unique<DiscountScreens>(_context, *_appState, _texts.get(),
                                                          _deviceSizes.get(), _homeView.get());
@@ -55,6 +59,8 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
                                                                push->registerForPushNotification();
                                                        });
     connect(_homeView.get(), &KivoraHomeView::quitRequested, this, &Kivora::closeRequested);
+    connect(_homeView.get(), &KivoraHomeView::currentStateChanged, this,
+            [view = _homeView.get()] { qCInfo(lcUi, "home view: %s", qPrintable(view->currentState())); });
     connect(_homeView.get(), &KivoraHomeView::componentsAddedChanged, this, &Kivora::hideSplash);
 }
 
@@ -63,6 +69,7 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
 Kivora::~Kivora() {
     _accountScreens.reset();
     _discountScreens.reset();
+    _backArrow.reset();
     _homeView.reset();
     _pushNotifications.reset();
     _lang.reset();
@@ -122,9 +129,9 @@ void Kivora::swipeFinished(qreal dx, qreal dy, qreal velocityX) {
 
 void Kivora::copyTexts() {
     QHash<QString, QString> texts;
-    const QVariantMap current = _lang->currentLang();
-    for (auto it = current.cbegin(); it != current.cend(); ++it)
-        texts.insert(it.key(), it.value().toString());
+    for (const QVariantMap& current : {_lang->currentLang(), _lang->clientTexts()})
+        for (auto it = current.cbegin(); it != current.cend(); ++it)
+            texts.insert(it.key(), it.value().toString());
     _texts->setCurrentLang(texts);
 }
 

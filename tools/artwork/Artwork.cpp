@@ -274,6 +274,27 @@ void sortArrow(QPainter& p, const QSizeF& s, bool up) {
         QPolygonF{QPointF(s.width() * 0.08, y0), QPointF(s.width() / 2, y1), QPointF(s.width() * 0.92, y0)});
 }
 
+// The application icon: the logo's mark on the logo's rounded square, without the name.
+void appIcon(QPainter& p, const QSizeF& s) {
+    const qreal d = std::min(s.width(), s.height());
+    // A small icon keeps a margin of at least a pixel; a large one a twelfth, as icon themes do.
+    const qreal margin = std::max(1.0, d / 12);
+    const QRectF square(margin, margin, d - 2 * margin, d - 2 * margin);
+    p.save();
+    p.translate(square.topLeft());
+    drawRoundedBackground(p, square.size(), TEAL, 0.22);
+    p.restore();
+    const QRectF mark = square.adjusted(square.width() * 0.1, square.height() * 0.1, -square.width() * 0.1,
+                                        -square.height() * 0.1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(CORAL);
+    p.drawEllipse(mark);
+    drawBook(
+        p,
+        mark.adjusted(mark.width() * 0.2, mark.height() * 0.26, -mark.width() * 0.2, -mark.height() * 0.24),
+        CREAM);
+}
+
 void splash(QPainter& p, const QSizeF& s) {
     QRadialGradient glow(QPointF(s.width() / 2, s.height() * 0.42), s.width() * 0.8);
     glow.setColorAt(0, TEAL_LIGHT);
@@ -348,4 +369,12 @@ QList<Picture> artworkCatalogue() {
     add(QStringLiteral("default_detail.png"), {215, 300}, cover);
     add(QStringLiteral("splash.png"), {720, 640}, splash);
     return pictures;
+}
+
+QList<Picture> iconCatalogue(const QString& iconName) {
+    QList<Picture> icons;
+    for (int side : ICON_SIZES)
+        icons.append(
+            {QStringLiteral("hicolor/%1x%1/apps/%2.png").arg(side).arg(iconName), {side, side}, appIcon});
+    return icons;
 }

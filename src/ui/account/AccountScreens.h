@@ -2,6 +2,7 @@
 
 #include "LoginComponent.h"
 #include "MemberCard.h"
+#include "PinVisibility.h"
 #include "SalesHistory.h"
 #include "SettingsComponent.h"
 
@@ -30,6 +31,8 @@ class AccountScreens : public QObject {
     Q_PROPERTY(SettingsComponent* settingsComponent READ settingsComponent CONSTANT)
     Q_PROPERTY(SalesHistory* salesHistory READ salesHistory CONSTANT)
     Q_PROPERTY(MemberCard* memberCard READ memberCard CONSTANT)
+    Q_PROPERTY(PinVisibility* loginPin READ loginPin CONSTANT)
+    Q_PROPERTY(PinVisibility* settingsPin READ settingsPin CONSTANT)
 
 public:
     AccountScreens(const AppContext& context, KivoraAppState& app, UiTexts* texts, DeviceSizes* sizes,
@@ -40,10 +43,16 @@ public:
     SettingsComponent* settingsComponent() const { return _settings; }
     SalesHistory* salesHistory() const { return _sales; }
     MemberCard* memberCard() const { return _card; }
+    // Whether each screen's PIN shows its digits: hidden again when the login form is cleared
+    // and when the settings read the stored details anew.
+    PinVisibility* loginPin() const { return _loginPin; }
+    PinVisibility* settingsPin() const { return _settingsPin; }
 
 private:
     LoginComponent* _login;
     SettingsComponent* _settings;
     SalesHistory* _sales;
     MemberCard* _card;
+    PinVisibility* _loginPin;
+    PinVisibility* _settingsPin;
 };
