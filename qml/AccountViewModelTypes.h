@@ -13,6 +13,13 @@
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
+struct PinVisibilityForeign {
+    Q_GADGET
+    QML_FOREIGN(PinVisibility)
+    QML_NAMED_ELEMENT(PinVisibility)
+    QML_UNCREATABLE("Owned by the account screens")
+};
+
 struct AccountScreensForeign {
     Q_GADGET
     QML_FOREIGN(AccountScreens)

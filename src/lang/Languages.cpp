@@ -63,10 +63,24 @@ const QStringList& Languages::keys() {
     return list;
 }
 
+const QStringList& Languages::clientKeys() {
+    static const QStringList list{
+        QStringLiteral("logoBtnTitle"),        QStringLiteral("settingsBtnTitle"),
+        QStringLiteral("logoutBtnTitle"),      QStringLiteral("backBtnTitle"),
+        QStringLiteral("clearSearchBtnTitle"), QStringLiteral("noSearchResults"),
+        QStringLiteral("showPinBtnTitle"),     QStringLiteral("dobDayTitle"),
+        QStringLiteral("dobMonthTitle"),       QStringLiteral("dobYearTitle"),
+    };
+    return list;
+}
+
 void Languages::setDefaultValues() {
     _currentLang.clear();
     for (const QString& key : keys())
         _currentLang.insert(key, QString());
+    _clientTexts.clear();
+    for (const QString& key : clientKeys())
+        _clientTexts.insert(key, QString());
 }
 
 void Languages::updateLanguage(const QString& name, bool local) {
@@ -99,6 +113,7 @@ void Languages::loadXML(const QUrl& location, bool post) {
     if (!_context.network || !location.isValid())
         return;
 
+    _pendingShipped = !post;
     QNetworkRequest request = RequestPolicy::request(location);
     QNetworkReply* reply;
     if (post) {
@@ -135,13 +150,28 @@ void Languages::loadFinished(QNetworkReply* reply) {
 }
 
 void Languages::setTitles(const QByteArray& content) {
-    const std::optional<QVariantMap> texts = LanguageFile::parse(content, keys());
+    QStringList absent;
+    const std::optional<QVariantMap> texts = LanguageFile::parse(content, keys() + clientKeys(), &absent);
     if (!texts)
         return;
-    _currentLang.clear();
-    for (auto it = texts->cbegin(); it != texts->cend(); ++it)
-        _currentLang.insert(it.key(), withDeploymentValues(it.value().toString()));
+    apply(*texts, absent);
     fireEvent();
+}
+
+// A shipped file sets every text, a key without an element to the empty text; a server's
+// copy leaves the shipped text where it has no element.
+void Languages::apply(const QVariantMap& texts, const QStringList& absent) {
+    const bool shipped = _pendingShipped;
+    if (shipped)
+        _shippedTexts.clear();
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        QString text = withDeploymentValues(it.value().toString());
+        if (shipped)
+            _shippedTexts.insert(it.key(), text);
+        else if (absent.contains(it.key()))
+            text = _shippedTexts.value(it.key()).toString();
+        (keys().contains(it.key()) ? _currentLang : _clientTexts).insert(it.key(), text);
+    }
 }
 
 QString Languages::withDeploymentValues(QString text) const {

@@ -1,5 +1,6 @@
 #include "Tour.h"
 
+#include "AccessibleItems.h"
 #include "DeviceProfile.h"
 #include "GetUserDetails.h"
 #include "Kivora.h"
@@ -15,7 +16,9 @@
 #include "ShellOptions.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QQuickItem>
 #include <QTemporaryDir>
 
@@ -473,6 +476,14 @@ void Tour::finishStep(bool settledInTime) {
     if (picture.isNull() || !picture.save(_dir.filePath(name))) {
         _failed = true;
         write(QStringLiteral("     could not write ") + name);
+    }
+    // What a screen reader would find on that picture, beside it.
+    const QString items = QFileInfo(name).completeBaseName() + QStringLiteral(".json");
+    QFile dump(_dir.filePath(items));
+    if (!dump.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        dump.write(QJsonDocument(AccessibleItems::of(_window.window()).toJson()).toJson()) < 0) {
+        _failed = true;
+        write(QStringLiteral("     could not write ") + items);
     }
     write(QStringLiteral("     ") + stateLine());
     write(QStringLiteral("     picture: ") + name);

@@ -15,4 +15,11 @@ AccountScreens::AccountScreens(const AppContext& context, KivoraAppState& app, U
     _sales->setDensityClass(home->densityClass());
     connect(home, &KivoraHomeView::densityClassChanged, _sales,
             [this, home] { _sales->setDensityClass(home->densityClass()); });
+    _loginPin = new PinVisibility(texts, this);
+    _settingsPin = new PinVisibility(texts, this);
+    connect(_login, &LoginComponent::pinChanged, _loginPin, [this] {
+        if (_login->pin().isEmpty())
+            _loginPin->hide();
+    });
+    connect(_settings, &SettingsComponent::detailsChanged, _settingsPin, &PinVisibility::hide);
 }
