@@ -11,6 +11,7 @@ packages=(
     qml6-module-qtqml qml6-module-qttest
     libsqlcipher-dev sqlcipher libzxing-dev
     libbenchmark-dev
+    dbus-daemon
     clang-14 libfuzzer-14-dev
     fonts-dejavu-core xvfb xauth curl openssl iproute2
     desktop-file-utils appstream dpkg-dev file
