@@ -66,11 +66,18 @@ const QStringList& Languages::keys() {
 
 const QStringList& Languages::clientKeys() {
     static const QStringList list{
-        QStringLiteral("logoBtnTitle"),        QStringLiteral("settingsBtnTitle"),
-        QStringLiteral("logoutBtnTitle"),      QStringLiteral("backBtnTitle"),
-        QStringLiteral("clearSearchBtnTitle"), QStringLiteral("noSearchResults"),
-        QStringLiteral("showPinBtnTitle"),     QStringLiteral("dobDayTitle"),
-        QStringLiteral("dobMonthTitle"),       QStringLiteral("dobYearTitle"),
+        QStringLiteral("logoBtnTitle"),
+        QStringLiteral("settingsBtnTitle"),
+        QStringLiteral("logoutBtnTitle"),
+        QStringLiteral("backBtnTitle"),
+        QStringLiteral("clearSearchBtnTitle"),
+        QStringLiteral("noSearchResults"),
+        QStringLiteral("showPinBtnTitle"),
+        QStringLiteral("dobDayTitle"),
+        QStringLiteral("dobMonthTitle"),
+        QStringLiteral("dobYearTitle"),
+        // the member card, the stores, savings and freshness
+        QStringLiteral("memberCardBtnTitle"),
     };
     return list;
 }

@@ -215,11 +215,15 @@ void PushNotifications::handleMessage(const QString& text) {
     }
     qCInfo(lcPush, "message received");
     _lastMessage = *parsed;
-    if (_listeningForInvoke || !_invoke)
+    if (!_invoke)
         return;
-    _listeningForInvoke = true;
-    connect(_invoke, &InvokeEvent::invoke, this, &PushNotifications::dispatchLastMessage,
-            Qt::SingleShotConnection);
+    if (!_listeningForInvoke) {
+        _listeningForInvoke = true;
+        connect(_invoke, &InvokeEvent::invoke, this, &PushNotifications::dispatchLastMessage,
+                Qt::SingleShotConnection);
+    }
+    // The platform learns of it as a phone's would: it decides when the user has opened it.
+    _invoke->messageArrived(_lastMessage.components);
 }
 
 void PushNotifications::dispatchLastMessage() {

@@ -13,6 +13,7 @@
 #include "NoUserData.h"
 #include "OwnerOnly.h"
 #include "SwipeRecognizer.h"
+#include "SyncWorker.h"
 #include "UiTexts.h"
 
 #include <QDir>
@@ -38,9 +39,16 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     if (!setup.network)
         _ownNetwork = std::make_unique<QNetworkAccessManager>();
     _context.network = setup.network ? setup.network : _ownNetwork.get();
+    _syncWorker = std::make_unique<SyncWorker>();
+    _context.syncWorker = _syncWorker.get();
 
     _pushExtension = std::make_unique<DesktopPushExtension>(_context);
     _invoke = std::make_unique<InvokeEvent>();
+    connect(_invoke.get(), &InvokeEvent::notificationRequested, this, &Kivora::notifyMessage);
+    connect(_invoke.get(), &InvokeEvent::notificationDone, this, [this] {
+        if (_notifications)
+            _notifications->close();
+    });
     _pushNotifications = std::make_unique<PushNotifications>(_context, *_pushExtension, *_invoke);
     connect(_pushNotifications.get(), &PushNotifications::pushNotificationSignal, _appState.get(),
             &KivoraAppState::pushNotificationSignal);
@@ -67,6 +75,10 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
 // Screens before the home view they hang on, the home view before what its operations use;
 // operations still in flight hold copies of what they need or are dropped with the event loop.
 Kivora::~Kivora() {
+    // A merge still running stops at its next step and rolls back; nothing it would have
+    // reported reaches the screens going away.
+    _syncWorker.reset();
+    _context.syncWorker = nullptr;
     _accountScreens.reset();
     _discountScreens.reset();
     _backArrow.reset();
@@ -86,14 +98,11 @@ QUrl Kivora::picture(const QString& relativePath) const {
 }
 
 void Kivora::appComplete(QWindow* window) {
+    _window = window;
     if (window)
         window->installEventFilter(
             new BackKeyFilter([this](bool released) { backKeyPressedHandler(released); }, window));
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        // Invoke first: whoever handles it still sees the client as it was before it came
-        // to the front.
-        connect(application, &QGuiApplication::applicationStateChanged, _invoke.get(),
-                &InvokeEvent::applicationStateChanged);
         connect(application, &QGuiApplication::applicationStateChanged, this,
                 qOverload<Qt::ApplicationState>(&Kivora::appState));
         appState(application->applicationState());
@@ -114,7 +123,32 @@ void Kivora::backKeyPressedHandler(bool textFocusReleased) {
 }
 
 void Kivora::appState(Qt::ApplicationState state) {
+    // Invoke first: whoever handles it still sees the client as it was before it came to the
+    // front.
+    _invoke->applicationStateChanged(state);
     _appState->setIsAppInForeground(state == Qt::ApplicationActive);
+}
+
+void Kivora::notifyMessage(const QStringList& components) {
+    // Made at the first message: the session bus is looked for only when there is something
+    // to show.
+    if (!_notifications) {
+        _notifications = std::make_unique<DesktopNotifications>();
+        connect(_notifications.get(), &DesktopNotifications::clicked, this, &Kivora::notificationClicked);
+    }
+    const bool mass = !components.isEmpty() && components.first() == QLatin1String("mass_discounts");
+    _notifications->show(QStringLiteral("Kivora"),
+                         _texts->text(mass ? QStringLiteral("tabNameMassDiscounts")
+                                           : QStringLiteral("tabNamePersonalDiscounts")));
+}
+
+void Kivora::notificationClicked() {
+    // The message is opened before the window comes to the front, as on a phone.
+    _invoke->raise();
+    if (_window) {
+        _window->raise();
+        _window->requestActivate();
+    }
 }
 
 void Kivora::resize(int width, int height) {
@@ -147,11 +181,12 @@ template <typename... Args> std::function<void(Args...)> Kivora::tracked(std::fu
     if (_running == 1)
         emit busyChanged();
     QPointer<Kivora> self(this);
+    // Busy until the outcome has been applied, so whoever watches sees the screen it led to.
     return [self, done = std::move(done)](Args... args) {
-        if (self && --self->_running == 0)
-            emit self->busyChanged();
         if (done)
             done(args...);
+        if (self && --self->_running == 0)
+            emit self->busyChanged();
     };
 }
 

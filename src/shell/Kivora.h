@@ -4,6 +4,7 @@
 #include "AppContext.h"
 #include "BackArrow.h"
 #include "ControlNames.h"
+#include "DesktopNotifications.h"
 #include "DesktopPushExtension.h"
 #include "DeviceSizes.h"
 #include "DiscountScreens.h"
@@ -112,11 +113,14 @@ private:
     HomeViewServices services();
     template <typename... Args> std::function<void(Args...)> tracked(std::function<void(Args...)> done);
     void copyTexts();
+    void notifyMessage(const QStringList& components);
+    void notificationClicked();
     void hideSplash();
 
     AppContext _context;
     int _densityClass;
     std::unique_ptr<QNetworkAccessManager> _ownNetwork;
+    std::unique_ptr<SyncWorker> _syncWorker;
     std::unique_ptr<KivoraAppState> _appState;
     std::unique_ptr<UiTexts> _texts;
     std::unique_ptr<DeviceSizes> _deviceSizes;
@@ -124,6 +128,8 @@ private:
     std::unique_ptr<ControlNames> _controlNames;
     std::unique_ptr<DesktopPushExtension> _pushExtension;
     std::unique_ptr<InvokeEvent> _invoke;
+    std::unique_ptr<DesktopNotifications> _notifications;
+    QPointer<QWindow> _window;
     std::unique_ptr<PushNotifications> _pushNotifications;
     std::unique_ptr<KivoraHomeView> _homeView;
     std::unique_ptr<BackArrow> _backArrow;
