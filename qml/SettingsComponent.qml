@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Kivora
 
 // The settings screen, an overlay: the account's phone number and PIN to look at, the
@@ -151,13 +150,24 @@ Rectangle {
                 spacing: 12
                 anchors.horizontalCenter: parent.horizontalCenter
                 Button {
+                    id: saveButton
                     objectName: "updateUserDetailstBtn"
-                    highlighted: true
-                    Material.background: Theme.primary
-                    Material.foreground: Theme.textOnPrimary
-                    Material.elevation: 2
+                    // Filled, so it reads as a button whatever the renderer draws of the style.
                     leftPadding: screen.kivora.scale.margin * 2
                     rightPadding: screen.kivora.scale.margin * 2
+                    background: Rectangle {
+                        implicitHeight: screen.kivora.scale.body * 3
+                        radius: 4
+                        color: saveButton.enabled ? (saveButton.down ? Theme.primaryDark : Theme.primary)
+                                                  : Theme.mist
+                    }
+                    contentItem: Text {
+                        text: saveButton.text
+                        font: saveButton.font
+                        color: saveButton.enabled ? Theme.textOnPrimary : Theme.secondaryText
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
                     Accessible.role: Accessible.Button
                     Accessible.name: text
                     // As the language file writes it, not in the style's capitals.
@@ -167,12 +177,23 @@ Rectangle {
                     onClicked: screen.model.updateUserDetails()
                 }
                 Button {
+                    id: cancelButton
                     objectName: "cancelUserDetailsBtn"
-                    Material.background: Theme.mist
-                    Material.foreground: Theme.text
-                    Material.elevation: 2
                     leftPadding: screen.kivora.scale.margin * 2
                     rightPadding: screen.kivora.scale.margin * 2
+                    background: Rectangle {
+                        implicitHeight: screen.kivora.scale.body * 3
+                        radius: 4
+                        color: cancelButton.down ? Theme.mist : Theme.surface
+                        border.color: Theme.primary
+                    }
+                    contentItem: Text {
+                        text: cancelButton.text
+                        font: cancelButton.font
+                        color: Theme.primary
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
                     Accessible.role: Accessible.Button
                     Accessible.name: text
                     // As the language file writes it, not in the style's capitals.

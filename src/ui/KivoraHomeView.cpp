@@ -30,6 +30,7 @@ KivoraHomeView::KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServ
     _tabs[1] = new ScreenHandle(QStringLiteral("SMSDiscounts"), 1, this);
     _tabs[2] = new ScreenHandle(QStringLiteral("SalesHistory"), 2, this);
     _detail = new ScreenHandle(QStringLiteral("DetailedDiscount"), -1, this);
+    _card = new ScreenHandle(QStringLiteral("MemberCard"), -1, this);
     _login = new LoginScreenHandle(this);
     _settings = new SettingsScreenHandle(this);
     _tabBar = new NavigationButtonBar(texts, this);
@@ -38,6 +39,9 @@ KivoraHomeView::KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServ
     _login->setZ(LEVEL_LOGIN);
     _settings->setZ(LEVEL_SETTINGS);
     _detail->setZ(LEVEL_DETAIL);
+    _card->setZ(LEVEL_CARD);
+    connect(this, &KivoraHomeView::currentStateChanged, this, &KivoraHomeView::cardButtonVisibleChanged);
+    connect(&_app, &KivoraAppState::isUserLogInChanged, this, &KivoraHomeView::cardButtonVisibleChanged);
     for (ScreenHandle* tab : _tabs)
         connect(tab, &ScreenHandle::slidingChanged, this, &KivoraHomeView::applyTabLevels);
     applyTabLevels();
@@ -73,6 +77,14 @@ QString KivoraHomeView::logoutIconSource() const {
     return DensityPictures::forClass(_densityClass).logoutIcon;
 }
 
+QString KivoraHomeView::cardIconSource() const {
+    return DensityPictures::forClass(_densityClass).cardIcon;
+}
+
+bool KivoraHomeView::cardButtonVisible() const {
+    return _state == COMMON_STATE && _app.isUserLogIn();
+}
+
 QStringList KivoraHomeView::historyNames() const {
     QStringList names;
     for (const ScreenHandle* entry : _history)
@@ -102,7 +114,7 @@ bool KivoraHomeView::isSliding() const {
 }
 
 QList<ScreenHandle*> KivoraHomeView::overlays() const {
-    return {_settings, _login, _detail};
+    return {_settings, _login, _detail, _card};
 }
 
 void KivoraHomeView::followShowings() {
@@ -424,8 +436,10 @@ void KivoraHomeView::runAction() {
         if (!_settings->setingsComponentShown()) {
             _settings->setSetingsComponentShown(true);
             slideOverlayIn(_settings, _timeouts.slideShort, [self] {
-                if (self)
+                if (self) {
                     self->setComponentX(self->_detail);
+                    self->setComponentX(self->_card);
+                }
             });
         }
         return;
@@ -437,14 +451,28 @@ void KivoraHomeView::runAction() {
             Qt::UniqueConnection);
     _settings->setSetingsComponentShown(false);
     slideOverlayIn(_login, _timeouts.slideShort, [self] {
-        if (self)
+        if (self) {
+            self->setComponentX(self->_card);
             self->setComponentX(self->_detail, self->_settings);
+        }
     });
 }
 
+void KivoraHomeView::memberCard_clickHandler() {
+    if (!cardButtonVisible() || newest() == _card)
+        return;
+    _funcButtonClicked = false;
+    emit focusTabBarRequested();
+    if (_history.isEmpty())
+        pushComponentInHistory(_tabs[0]);
+    pushComponentInHistory(_card);
+    slideOverlayIn(_card, _timeouts.slideShort);
+}
+
 void KivoraHomeView::pushDetailedDiscount() {
-    // The settings and login screens stand above the detail: it would slide in unseen beneath them.
-    if (ScreenHandle* top = newest(); top == _settings || top == _login)
+    // The settings and login screens and the card stand above the detail: it would slide in
+    // unseen beneath them.
+    if (ScreenHandle* top = newest(); top == _settings || top == _login || top == _card)
         return;
     if (_history.isEmpty())
         pushComponentInHistory(_tabs[0]);
@@ -520,11 +548,11 @@ void KivoraHomeView::removeLastComponent() {
         emit _settings->updateDBSignal();
     }
     _settings->setSetingsComponentShown(false);
-    if (newest() == _detail) {
-        // It was parked when the settings screen covered it.
-        _history.removeLast();
+    // They were parked when the settings screen covered them.
+    while (newest() == _detail || newest() == _card) {
+        ScreenHandle* parked = _history.takeLast();
         emit historyChanged();
-        park(_detail);
+        park(parked);
     }
 }
 
