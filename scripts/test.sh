@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset and runs every test.
+# Installs what is missing, builds and runs every test: the release build's suite, the same
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer with leak detection
+# (debug-asan), then each fuzz target for 60 seconds (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release
 cmake --build --preset release -j "$(nproc)"
 ctest --preset release -j "$(nproc)"
+cmake --preset debug-asan
+cmake --build --preset debug-asan -j "$(nproc)"
+ctest --preset debug-asan -j "$(nproc)"
+bash scripts/fuzz.sh 60

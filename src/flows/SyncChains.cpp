@@ -81,7 +81,7 @@ bool memberStored(SyncTransaction& sync, const QJsonObject& reply) {
 // looked at: the sections follow whether the row changed or not. A column the record
 // leaves out keeps what the row holds.
 void updateMember(SyncDatabase& db, const QJsonValue& userDetails) {
-    const auto members = ServerSection::objects(userDetails, RecordFields::userUpdate());
+    const auto members = ServerSection::checkedObjects(userDetails, RecordRules::userDetails());
     if (!members || members->isEmpty())
         return;
     const QStringList columns = ServerSection::carried(members->constFirst(), RecordFields::userUpdate());

@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "ImagesNames.h"
+#include "KivoraLog.h"
 #include "LocalDBQueries.h"
 #include "LocalDBRequests.h"
 #include "PictureQueue.h"
@@ -84,13 +85,20 @@ void SaveImageLocally::replyFinished() {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool success = reply->error() == QNetworkReply::NoError &&
                          (!status.isValid() || (status.toInt() >= 200 && status.toInt() < 300));
-    const QByteArray body =
-        success && reply->bytesAvailable() <= MAX_PICTURE_SIZE ? reply->readAll() : QByteArray();
+    if (!success || reply->bytesAvailable() > MAX_PICTURE_SIZE) {
+        // Not the error text: it holds the URL, and with it the image key.
+        qCWarning(lcImages, "picture of product %lld not downloaded: network error %d, HTTP status %d",
+                  qlonglong(_productId), int(reply->error()), status.toInt());
+        finish(false);
+        return;
+    }
+    const QByteArray body = reply->readAll();
     dropReply();
     if (PictureQueue* queue = _context.network ? &PictureQueue::of(*_context.network) : nullptr)
         queue->release(this);
     const std::optional<QString> folder = ImageFiles::productFolder(_context.paths.storageDir, _productId);
     if (body.isEmpty() || !folder || !_context.network) {
+        qCWarning(lcImages, "picture of product %lld not stored: empty", qlonglong(_productId));
         finish(false);
         return;
     }
@@ -105,7 +113,13 @@ void SaveImageLocally::replyFinished() {
 void SaveImageLocally::stored(bool written) {
     if (_done)
         return;
-    finish(written && record());
+    const bool stored = written && record();
+    if (stored)
+        qCInfo(lcImages, "picture of product %lld stored", qlonglong(_productId));
+    else
+        qCWarning(lcImages, "picture of product %lld not stored: no picture, or not written",
+                  qlonglong(_productId));
+    finish(stored);
 }
 
 bool SaveImageLocally::record() const {

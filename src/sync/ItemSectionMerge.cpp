@@ -15,7 +15,7 @@ bool mergeItemSection(SyncDatabase& db, const ItemSection& section) {
     serverFields.replace(serverFields.indexOf(QStringLiteral("product_id")),
                          QStringLiteral("merchant_item_id"));
     serverFields.sort(); // the order of a record's map: each field goes in at the end
-    const auto records = ServerSection::objects(section.records, serverFields);
+    const auto records = ServerSection::checkedObjects(section.records, section.rules);
     if (!records)
         return false;
     const QVariantList ids = ServerSection::ids(section.ids);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LocalDBRequests.h"
+#include "RecordRules.h"
 
 #include <QJsonValue>
 #include <QStringList>
@@ -16,7 +17,8 @@ struct ItemSection {
     QJsonValue records;
     QJsonValue ids;
     QString key;
-    QStringList fields; // the insert's parameters, product_id among them
+    QStringList fields;       // the insert's parameters, product_id among them
+    RecordRules::Rules rules; // of the server's records, merchant_item_id among them
     std::function<Statement(const QVariantList& ids)> deleteUnlisted;
     Statement selectKeys;
     Statement insert;

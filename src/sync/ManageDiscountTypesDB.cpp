@@ -13,7 +13,7 @@ namespace {
 bool merge(SyncDatabase& db, const QJsonValue& section) {
     if (!db.isOpen())
         return false;
-    const auto records = ServerSection::objects(section, RecordFields::discountTypes());
+    const auto records = ServerSection::checkedObjects(section, RecordRules::discountTypes());
     if (!records)
         return false;
     if (records->isEmpty())

@@ -11,6 +11,7 @@ bool merge(SyncDatabase& db, const QJsonValue& discounts, const QJsonValue& allD
            DiscountTable table) {
     return mergeItemSection(
         db, {discounts, allDiscountIds, QStringLiteral("discount_id"), RecordFields::discounts(),
+             RecordRules::discounts(),
              [table](const QVariantList& ids) { return LocalDBQueries::deleteFromDiscounts(table, ids); },
              LocalDBQueries::selectAllDiscounts(table),
              table == DiscountTable::Mass ? LocalDBQueries::insertInMassDiscounts()

@@ -10,8 +10,9 @@ namespace {
 
 bool merge(SyncDatabase& db, const QJsonValue& history, const QJsonValue& allSalesIds) {
     return mergeItemSection(db, {history, allSalesIds, QStringLiteral("sale_id"), RecordFields::history(),
-                                 &LocalDBQueries::deleteFromHistory, LocalDBQueries::selectAllSales(),
-                                 LocalDBQueries::insertInHistory(), QStringLiteral("history")});
+                                 RecordRules::history(), &LocalDBQueries::deleteFromHistory,
+                                 LocalDBQueries::selectAllSales(), LocalDBQueries::insertInHistory(),
+                                 QStringLiteral("history")});
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 bool merge(SyncDatabase& db, const QJsonValue& section, const QJsonValue& idList) {
     if (!db.isOpen())
         return false;
-    const auto records = ServerSection::objects(section, RecordFields::merchants());
+    const auto records = ServerSection::checkedObjects(section, RecordRules::merchants());
     if (!records)
         return false;
     const QVariantList ids = ServerSection::ids(idList);

@@ -55,7 +55,7 @@ bool removeUnlisted(SyncDatabase& db, QList<Row>& rows, const QVariantList& ids,
 bool merge(SyncDatabase& db, const QJsonValue& section, const QJsonValue& idList) {
     if (!db.isOpen())
         return false;
-    const auto records = ServerSection::objects(section, RecordFields::products());
+    const auto records = ServerSection::checkedObjects(section, RecordRules::products());
     if (!records)
         return false;
     const QVariantList ids = ServerSection::ids(idList);

@@ -13,7 +13,7 @@ namespace {
 bool merge(SyncDatabase& db, const QJsonValue& section, const QJsonValue& idList) {
     if (!db.isOpen())
         return false;
-    const auto records = ServerSection::objects(section, RecordFields::stores());
+    const auto records = ServerSection::checkedObjects(section, RecordRules::stores());
     if (!records)
         return false;
     // Unlike merchants, an empty section deletes nothing.

@@ -19,7 +19,7 @@ bool store(SyncDatabase& db, const QJsonValue& section) {
     if (!db.isOpen())
         return false;
     // One record; a server that answers with its rows sends it as a list of one.
-    const auto members = ServerSection::objects(section, RecordFields::userInsert());
+    const auto members = ServerSection::checkedObjects(section, RecordRules::userDetails());
     if (!members)
         return false;
     if (members->isEmpty())
@@ -29,6 +29,10 @@ bool store(SyncDatabase& db, const QJsonValue& section) {
 
     if (LooseValue::holdsValue(record.value(QStringLiteral("pin"))) &&
         LooseValue::holdsValue(record.value(QStringLiteral("activated_on")))) {
+        // A new member without a phone number or with an unusable PIN could never be asked for again.
+        if (!given.contains(QStringLiteral("phone_number")) ||
+            !RecordRules::accepts(RecordRules::Kind::Credential, given.value(QStringLiteral("pin"))))
+            return false;
         if (!db.remove(LocalDBQueries::deleteUsers()))
             return false;
         return wrote(db.insert({record}, LocalDBQueries::insertInUsers()));

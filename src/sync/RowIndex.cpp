@@ -2,8 +2,6 @@
 
 #include "LooseValue.h"
 
-#include <ranges>
-
 RowIndex::RowIndex(const QList<QVariantMap>& rows, const QString& keyColumn)
     : _rows(rows)
     , _keyColumn(keyColumn) {
@@ -34,9 +32,9 @@ const QVariantMap* RowIndex::last(const QVariant& value) const {
     const auto it = _byKey.constFind(LooseValue::keyOf(value));
     if (it == _byKey.cend())
         return nullptr;
-    for (const qsizetype i : std::views::reverse(it->more)) {
-        if (LooseValue::equal(_rows.at(i).value(_keyColumn), value))
-            return &_rows.at(i);
+    for (auto i = it->more.crbegin(); i != it->more.crend(); ++i) {
+        if (LooseValue::equal(_rows.at(*i).value(_keyColumn), value))
+            return &_rows.at(*i);
     }
     if (LooseValue::equal(_rows.at(it->first).value(_keyColumn), value))
         return &_rows.at(it->first);

@@ -81,6 +81,21 @@ std::optional<QList<QJsonObject>> objects(const QJsonValue& section, const QStri
     return result;
 }
 
+std::optional<QList<QJsonObject>> checkedObjects(const QJsonValue& section, const RecordRules::Rules& rules) {
+    QStringList fields;
+    fields.reserve(rules.size());
+    for (const RecordRules::Field& field : rules)
+        fields.append(field.name);
+    auto result = objects(section, fields);
+    if (!result)
+        return result;
+    for (const QJsonObject& record : std::as_const(*result)) {
+        if (!RecordRules::accepts(rules, record))
+            return std::nullopt;
+    }
+    return result;
+}
+
 std::optional<QList<QVariantMap>> records(const QJsonValue& section, const QStringList& fields) {
     const auto checkedObjects = objects(section, fields);
     if (!checkedObjects)

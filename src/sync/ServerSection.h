@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordRules.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -16,6 +18,10 @@ namespace ServerSection {
 // missing (empty). Nothing for any other shape, or when one of `fields` holds an object or
 // an array: such a section is refused whole, before any request.
 std::optional<QList<QJsonObject>> objects(const QJsonValue& section, const QStringList& fields);
+
+// The same, every record also holding to its rules (RecordRules): a record that breaks one
+// refuses the section whole.
+std::optional<QList<QJsonObject>> checkedObjects(const QJsonValue& section, const RecordRules::Rules& rules);
 
 // The same, each record cut to exactly `fields` (missing ones null), so a stray field never
 // reaches a statement.

@@ -31,13 +31,16 @@ bool store(SyncDatabase& db, const QJsonValue& section) {
         return false;
     if (section.isNull() || section.isUndefined())
         return true;
-    const auto records = ServerSection::records(asRecords(section), RecordFields::deviceNumber());
-    if (!records)
+    const auto checked = ServerSection::checkedObjects(asRecords(section), RecordRules::deviceNumber());
+    if (!checked)
         return false;
-    if (records->isEmpty())
+    if (checked->isEmpty())
         return true; // an empty list brings no number, like a missing one
+    RecordList records;
+    for (const QJsonObject& record : *checked)
+        records.append(ServerSection::cut(record, RecordFields::deviceNumber()));
     // Counts executions: with no app row yet the update changes nothing and still succeeds.
-    const auto count = db.insert(*records, LocalDBQueries::updateAppDetailsDeviceNumber());
+    const auto count = db.insert(records, LocalDBQueries::updateAppDetailsDeviceNumber());
     return count && *count > 0;
 }
 

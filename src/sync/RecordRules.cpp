@@ -1,0 +1,161 @@
+#include "RecordRules.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+using RecordRules::Kind;
+
+// Integral numbers a double holds exactly, and so does every SQLite integer column.
+constexpr double MAX_EXACT_INTEGER = 9007199254740992.0; // 2^53
+constexpr qsizetype MAX_NUMBER_TEXT = 64;
+constexpr qsizetype MAX_CREDENTIAL = 64;
+
+bool isIntegerText(const QString& text) {
+    if (text.size() > MAX_NUMBER_TEXT)
+        return false;
+    bool ok = false;
+    text.trimmed().toLongLong(&ok, 10);
+    return ok;
+}
+
+bool isInteger(const QJsonValue& value) {
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        return std::isfinite(number) && std::trunc(number) == number && std::abs(number) <= MAX_EXACT_INTEGER;
+    }
+    return value.isString() && isIntegerText(value.toString());
+}
+
+bool isNumber(const QJsonValue& value) {
+    if (value.isDouble())
+        return std::isfinite(value.toDouble());
+    if (!value.isString() || value.toString().size() > MAX_NUMBER_TEXT)
+        return false;
+    bool ok = false;
+    const double number = value.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(number);
+}
+
+bool isStorableText(const QString& text) {
+    if (text.contains(QChar(u'\0')))
+        return false;
+    // Most texts are far below the limit in any encoding; only long ones are measured.
+    return text.size() * 3 <= RecordRules::MAX_TEXT_BYTES ||
+           (text.size() <= RecordRules::MAX_TEXT_BYTES &&
+            text.toUtf8().size() <= RecordRules::MAX_TEXT_BYTES);
+}
+
+bool isDate(const QString& text) {
+    static const QRegularExpression iso(QStringLiteral(
+        "^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d{1,9})?)?)?(Z|[+-]\\d{2}:\\d{2})?$"));
+    return text.size() <= MAX_NUMBER_TEXT && iso.match(text).hasMatch();
+}
+
+bool isCredential(const QString& text) {
+    if (text.isEmpty() || text.size() > MAX_CREDENTIAL)
+        return false;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control || c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+bool absent(const QJsonValue& value) {
+    return value.isNull() || value.isUndefined();
+}
+
+} // namespace
+
+namespace RecordRules {
+
+Rules discountTypes() {
+    return {{QStringLiteral("id"), Kind::Key},
+            {QStringLiteral("discount_type"), Kind::Flag},
+            {QStringLiteral("title"), Kind::Text}};
+}
+
+Rules merchants() {
+    return {{QStringLiteral("merchant_id"), Kind::Key}, {QStringLiteral("merchant_name"), Kind::Text}};
+}
+
+Rules stores() {
+    return {{QStringLiteral("store_id"), Kind::Key},
+            {QStringLiteral("store_name"), Kind::Text},
+            {QStringLiteral("merchant_id"), Kind::Integer}};
+}
+
+Rules products() {
+    return {{QStringLiteral("merchant_item_id"), Kind::Key}, {QStringLiteral("title"), Kind::Text},
+            {QStringLiteral("author"), Kind::Text},          {QStringLiteral("description"), Kind::Text},
+            {QStringLiteral("price"), Kind::Number},         {QStringLiteral("merchant_id"), Kind::Integer}};
+}
+
+Rules discounts() {
+    return {
+        {QStringLiteral("discount_id"), Kind::Key},       {QStringLiteral("merchant_item_id"), Kind::Integer},
+        {QStringLiteral("new_price"), Kind::Number},      {QStringLiteral("discount_type_id"), Kind::Integer},
+        {QStringLiteral("discount_value"), Kind::Number}, {QStringLiteral("created_at"), Kind::Date},
+        {QStringLiteral("end_date"), Kind::Date},         {QStringLiteral("infinite"), Kind::Flag}};
+}
+
+Rules history() {
+    return {{QStringLiteral("sale_id"), Kind::Key},
+            {QStringLiteral("merchant_item_id"), Kind::Integer},
+            {QStringLiteral("old_price"), Kind::Number},
+            {QStringLiteral("new_price"), Kind::Number},
+            {QStringLiteral("products_count"), Kind::Integer},
+            {QStringLiteral("created_at"), Kind::Date}};
+}
+
+Rules userDetails() {
+    return {
+        {QStringLiteral("user_id"), Kind::Integer},     {QStringLiteral("phone_number"), Kind::Credential},
+        {QStringLiteral("pin"), Kind::Scalar},      {QStringLiteral("dob"), Kind::Date},
+        {QStringLiteral("email"), Kind::Text},          {QStringLiteral("first_name"), Kind::Text},
+        {QStringLiteral("last_name"), Kind::Text},      {QStringLiteral("chip_id"), Kind::Scalar},
+        {QStringLiteral("country_code"), Kind::Scalar}, {QStringLiteral("gender"), Kind::Flag},
+        {QStringLiteral("town"), Kind::Scalar},         {QStringLiteral("merchant_id"), Kind::Integer},
+        {QStringLiteral("store_id"), Kind::Integer},    {QStringLiteral("activated_on"), Kind::Scalar},
+        {QStringLiteral("last_update"), Kind::Scalar},  {QStringLiteral("status"), Kind::Scalar}};
+}
+
+Rules deviceNumber() {
+    return {{QStringLiteral("device_number"), Kind::Scalar}};
+}
+
+bool accepts(Kind kind, const QJsonValue& value) {
+    switch (kind) {
+    case Kind::Key:
+        return isInteger(value);
+    case Kind::Integer:
+        return absent(value) || isInteger(value);
+    case Kind::Flag:
+        return absent(value) || value.isBool() || isInteger(value);
+    case Kind::Number:
+        return absent(value) || isNumber(value);
+    case Kind::Text:
+        return absent(value) || (value.isString() && isStorableText(value.toString()));
+    case Kind::Date:
+        return absent(value) || (value.isString() && isDate(value.toString()));
+    case Kind::Credential:
+        return value.isUndefined() || (value.isString() && isCredential(value.toString()));
+    case Kind::Scalar:
+        return absent(value) || value.isBool() || (value.isDouble() && std::isfinite(value.toDouble())) ||
+               (value.isString() && isStorableText(value.toString()));
+    }
+    return false;
+}
+
+bool accepts(const Rules& rules, const QJsonObject& record) {
+    for (const Field& field : rules) {
+        if (!accepts(field.kind, record.value(field.name)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace RecordRules
