@@ -36,6 +36,7 @@ Rectangle {
             y: 10
             width: flick.width - 20
             height: Math.max(pictureColumn.height, textColumn.height) + description.height + 30
+                    + (storesColumn.visible ? storesColumn.height + storesColumn.anchors.topMargin : 0)
 
             Item {
                 id: pictureColumn
@@ -151,6 +152,39 @@ Rectangle {
                 wrapMode: Text.WordWrap
                 font.pixelSize: screen.kivora.scale.body
                 color: Theme.text
+            }
+
+            // Where to buy it: the merchant's stores.
+            Column {
+                id: storesColumn
+                objectName: "detailStores"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: description.bottom
+                anchors.topMargin: screen.kivora.scale.margin
+                spacing: screen.kivora.scale.spacing
+                visible: screen.detail.stores.shown
+
+                Text {
+                    objectName: "detailStoresTitle"
+                    width: parent.width
+                    text: screen.detail.stores.title + " " + screen.detail.stores.merchantName
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: screen.kivora.scale.title
+                    font.bold: true
+                    color: Theme.text
+                }
+                Repeater {
+                    model: screen.detail.stores.stores
+                    Text {
+                        required property string modelData
+                        width: storesColumn.width
+                        text: "\u2022 " + modelData
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: screen.kivora.scale.body
+                        color: Theme.secondaryText
+                    }
+                }
             }
         }
     }

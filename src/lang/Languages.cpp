@@ -77,6 +77,7 @@ const QStringList& Languages::clientKeys() {
         QStringLiteral("dobYearTitle"),
         // the member card, the stores, savings and freshness
         QStringLiteral("memberCardBtnTitle"),
+        QStringLiteral("storesTitle"),
     };
     return list;
 }

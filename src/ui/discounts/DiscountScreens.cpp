@@ -18,4 +18,5 @@ DiscountScreens::DiscountScreens(const AppContext& context, KivoraAppState& app,
     _all = new AllDiscounts(_screen, app, texts, home ? home->allDiscounts() : nullptr, sizes, this);
     _sms = new SMSDiscounts(_screen, app, texts, home ? home->smsDiscounts() : nullptr, sizes, this);
     _detail = new DetailedDiscount(_screen, app, sizes, this);
+    _detail->stores()->setTexts(texts);
 }
