@@ -9,6 +9,9 @@ ListView {
 
     required property DiscountsListModel list
     required property DisplayScale sizes
+    // When the list was refreshed (empty: no line), and whether the update failed.
+    property string freshness
+    property bool stale: false
 
     model: list
     clip: true
@@ -16,6 +19,16 @@ ListView {
     cacheBuffer: 400
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {}
+
+    header: FreshnessLine {
+        x: view.sizes.margin
+        width: view.width - 2 * x
+        topPadding: visible ? view.sizes.spacing : 0
+        bottomPadding: visible ? view.sizes.spacing : 0
+        text: view.freshness
+        stale: view.stale
+        sizes: view.sizes
+    }
 
     delegate: DiscountsRenderer {
         width: view.width
