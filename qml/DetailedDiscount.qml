@@ -93,7 +93,7 @@ Rectangle {
                     width: parent.width
                     text: screen.detail.title
                     wrapMode: Text.WordWrap
-                    color: "#333333"
+                    color: Theme.text
                     font.pixelSize: screen.kivora.scale.heading
                     font.bold: true
                 }
@@ -103,6 +103,7 @@ Rectangle {
                     text: screen.detail.author
                     wrapMode: Text.WordWrap
                     visible: text.length > 0
+                    color: Theme.text
                     font.pixelSize: screen.kivora.scale.body
                 }
                 Text {
@@ -112,7 +113,7 @@ Rectangle {
                     text: screen.detail.oldPrice
                     visible: text.length > 0
                     horizontalAlignment: screen.detail.pricesCentered ? Text.AlignHCenter : Text.AlignLeft
-                    color: "#333333"
+                    color: Theme.text
                     font.pixelSize: screen.detail.priceFontSize
                     // A narrow column shrinks the price rather than cut it.
                     fontSizeMode: Text.HorizontalFit

@@ -20,14 +20,18 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {}
 
-    header: FreshnessLine {
-        x: view.sizes.margin
-        width: view.width - 2 * x
-        topPadding: visible ? view.sizes.spacing : 0
-        bottomPadding: visible ? view.sizes.spacing : 0
-        text: view.freshness
-        stale: view.stale
-        sizes: view.sizes
+    header: Item {
+        width: view.width
+        height: line.visible ? line.implicitHeight + 2 * view.sizes.spacing : 0
+        FreshnessLine {
+            id: line
+            x: view.sizes.margin
+            y: view.sizes.spacing
+            width: parent.width - 2 * x
+            text: view.freshness
+            stale: view.stale
+            sizes: view.sizes
+        }
     }
 
     delegate: DiscountsRenderer {

@@ -11,7 +11,6 @@ Text {
 
     objectName: "freshnessLine"
     visible: text.length > 0
-    height: visible ? implicitHeight : 0
     wrapMode: Text.WordWrap
     color: stale ? Theme.warning : Theme.secondaryText
     font.pixelSize: sizes.secondary

@@ -22,4 +22,5 @@ QtObject {
     // A row's card and its pressed look: light in both themes.
     readonly property color card: "#FFFFFF"
     readonly property color cardPressed: "#E3E9E8"
+    readonly property color cardText: "#26302F"
 }
