@@ -21,8 +21,16 @@ ListView {
     ScrollBar.vertical: ScrollBar {}
 
     header: Item {
+        // The height the view last made room for: a view at its top stays at its top when
+        // the line comes or goes, instead of hiding it above.
+        property real shownHeight: 0
         width: view.width
         height: line.visible ? line.implicitHeight + 2 * view.sizes.spacing : 0
+        onHeightChanged: {
+            if (view.contentY <= -shownHeight + 1)
+                view.contentY = -height
+            shownHeight = height
+        }
         FreshnessLine {
             id: line
             x: view.sizes.margin
