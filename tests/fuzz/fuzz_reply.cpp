@@ -1,6 +1,6 @@
 // A server reply body through the request channel's check and the whole synchronisation
 // chain of one flow, into a fresh copy of the shipped database; then every reader reads
-// what was stored.
+// what was stored, and the screens show it (lists, rows, purchase history, settings).
 //
 // Input: one byte naming the command whose reply the body is, then the body:
 //   '1' first sign-in (fresh database)         '6' change of account (a member stored)
@@ -13,8 +13,19 @@
 
 #include "FuzzSupport.h"
 
+#include "AllDiscounts.h"
+#include "DiscountScreenContext.h"
+#include "DiscountsRenderer.h"
+#include "KivoraAppState.h"
 #include "LocalDBQueries.h"
+#include "SMSDiscounts.h"
+#include "SalesHistory.h"
+#include "SalesRenderer.h"
+#include "ScreenHandle.h"
+#include "SettingsComponent.h"
 #include "SyncDatabase.h"
+
+#include <QCoreApplication>
 
 #include "GetDBTblLastUpdate.h"
 #include "GetLocalDBDiscounts.h"
@@ -43,6 +54,50 @@ void readEverything(const AppContext& context) {
     GetDBTblLastUpdate(context, [](const QVariantMap&) {});
     GetLocalDBDiscounts(context, DiscountTable::Mass, [](const RowList&) {});
     GetLocalDBDiscounts(context, DiscountTable::Personal, [](const RowList&) {});
+}
+
+// Every role of every row of a list model.
+void readModel(const QAbstractItemModel& model) {
+    const auto roles = model.roleNames().keys();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (const int role : roles)
+            (void)model.data(model.index(row, 0), role);
+    }
+}
+
+// What the screens make of the stored rows: the two discount lists and their rows, the
+// purchase history and its rows, the settings form.
+void showEverything(const AppContext& context) {
+    KivoraAppState app;
+    DiscountScreenContext screen(context);
+    AllDiscounts all(&screen, app, nullptr, nullptr, nullptr);
+    SMSDiscounts personal(&screen, app, nullptr, nullptr, nullptr);
+    SalesHistory history(context, app, nullptr, nullptr, nullptr);
+    all.read();
+    personal.read();
+    history.read();
+    readModel(all);
+    readModel(personal);
+    readModel(history);
+    for (const DiscountsListModel* list :
+         {static_cast<DiscountsListModel*>(&all), static_cast<DiscountsListModel*>(&personal)}) {
+        for (const QVariantMap& row : list->rows()) {
+            DiscountsRenderer renderer;
+            renderer.setScreen(&screen);
+            renderer.setDiscount(row);
+        }
+    }
+    for (const QVariantMap& row : history.rows()) {
+        SalesRenderer renderer;
+        renderer.setHistory(&history);
+        renderer.setSale(row);
+    }
+    SettingsScreenHandle handle;
+    SettingsComponent settings(context, &handle, nullptr);
+    emit handle.updateDBSignal();
+    // Picture look-ups and downloads the rows started.
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
 }
 
 // Every row of every table a synchronisation writes.
@@ -130,5 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (success && (command == '1' || command == '6') && !memberStored(context))
         broken("a sign-in that succeeded stored no member");
     readEverything(context);
+    showEverything(context);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
