@@ -8,6 +8,7 @@ Row {
 
     required property DateSpinnerModel date
     required property DisplayScale sizes
+    required property ControlNames names
 
     spacing: sizes.margin
     height: sizes.body * 6
@@ -18,6 +19,7 @@ Row {
         width: spinner.sizes.body * 4
         height: spinner.height
         visibleItemCount: 3
+        Accessible.role: Accessible.SpinBox
         delegate: Component {
             Text {
                 required property int index
@@ -33,6 +35,7 @@ Row {
 
     Wheel {
         objectName: "dobDay"
+        Accessible.name: spinner.names.day
         model: spinner.date.daysInMonth
         currentIndex: spinner.date.dayIndex
         // Only the member's turns write back, not a reset of the wheel.
@@ -40,6 +43,7 @@ Row {
     }
     Wheel {
         objectName: "dobMonth"
+        Accessible.name: spinner.names.month
         model: 12
         currentIndex: spinner.date.monthIndex
         // Only the member's turns write back, not a reset of the wheel.
@@ -47,6 +51,7 @@ Row {
     }
     Wheel {
         objectName: "dobYear"
+        Accessible.name: spinner.names.year
         width: spinner.sizes.body * 5
         first: spinner.date.minimumYear
         model: spinner.date.yearCount

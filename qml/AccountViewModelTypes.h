@@ -6,12 +6,20 @@
 #include "AccountScreens.h"
 #include "DateSpinnerModel.h"
 #include "LoginComponent.h"
+#include "MemberCard.h"
 #include "SalesHistory.h"
 #include "SalesRenderer.h"
 #include "SettingsComponent.h"
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
+
+struct PinVisibilityForeign {
+    Q_GADGET
+    QML_FOREIGN(PinVisibility)
+    QML_NAMED_ELEMENT(PinVisibility)
+    QML_UNCREATABLE("Owned by the account screens")
+};
 
 struct AccountScreensForeign {
     Q_GADGET
@@ -52,4 +60,11 @@ struct SalesRendererModelForeign {
     Q_GADGET
     QML_FOREIGN(SalesRenderer)
     QML_NAMED_ELEMENT(SalesRendererModel)
+};
+
+struct MemberCardModelForeign {
+    Q_GADGET
+    QML_FOREIGN(MemberCard)
+    QML_NAMED_ELEMENT(MemberCardModel)
+    QML_UNCREATABLE("Owned by the application")
 };

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kivora
 
@@ -20,10 +21,26 @@ ToolBar {
         spacing: 0
 
         ToolButton {
+            objectName: "backArrow"
+            visible: bar.kivora.backArrow.visible
+            padding: 2
+            focusPolicy: Qt.NoFocus
+            text: "\u2190"
+            font.pixelSize: bar.kivora.scale.heading
+            font.bold: true
+            Material.foreground: Theme.textOnPrimary
+            Accessible.role: Accessible.Button
+            Accessible.name: bar.kivora.controlNames.back
+            onClicked: bar.kivora.backArrow.tap()
+        }
+
+        ToolButton {
             id: logoButton
             objectName: "logoButton"
             padding: 2
             focusPolicy: Qt.NoFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: bar.kivora.controlNames.logo
             contentItem: Image {
                 source: bar.kivora.picture(bar.homeView.logoSource)
                 fillMode: Image.Pad
@@ -34,10 +51,26 @@ ToolBar {
         Item { Layout.fillWidth: true }
 
         ToolButton {
+            objectName: "memberCardButton"
+            visible: bar.homeView.cardButtonVisible
+            padding: 2
+            focusPolicy: Qt.NoFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: bar.kivora.controlNames.memberCard
+            contentItem: Image {
+                source: bar.kivora.picture(bar.homeView.cardIconSource)
+                fillMode: Image.Pad
+            }
+            onClicked: bar.homeView.memberCard_clickHandler()
+        }
+
+        ToolButton {
             objectName: "settingsButton"
             visible: bar.homeView.settingsButtonVisible
             padding: 2
             focusPolicy: Qt.NoFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: bar.kivora.controlNames.settings
             contentItem: Image {
                 source: bar.kivora.picture(bar.homeView.settingsIconSource)
                 fillMode: Image.Pad
@@ -50,6 +83,8 @@ ToolBar {
             visible: bar.homeView.logoutButtonVisible
             padding: 2
             focusPolicy: Qt.NoFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: bar.kivora.controlNames.logout
             contentItem: Image {
                 source: bar.kivora.picture(bar.homeView.logoutIconSource)
                 fillMode: Image.Pad

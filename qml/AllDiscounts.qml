@@ -36,4 +36,17 @@ Rectangle {
         panel: screen.list.searchSortModule
         sizes: screen.kivora.scale
     }
+
+    Text {
+        objectName: "noResultsText"
+        x: screen.kivora.scale.margin
+        y: screen.list.listTop + screen.kivora.scale.margin
+        width: parent.width - 2 * x
+        visible: screen.list.searchSortModule.noResultsShown
+        wrapMode: Text.WordWrap
+        horizontalAlignment: Text.AlignHCenter
+        text: screen.list.searchSortModule.noResultsText
+        color: Theme.secondaryText
+        font.pixelSize: screen.kivora.scale.body
+    }
 }

@@ -113,6 +113,9 @@ Rectangle {
                     horizontalAlignment: screen.detail.pricesCentered ? Text.AlignHCenter : Text.AlignLeft
                     color: "#333333"
                     font.pixelSize: screen.detail.priceFontSize
+                    // A narrow column shrinks the price rather than cut it.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: screen.kivora.scale.smallest
                     font.strikeout: screen.detail.oldPriceStruck
                 }
                 Text {
@@ -123,6 +126,8 @@ Rectangle {
                     horizontalAlignment: screen.detail.pricesCentered ? Text.AlignHCenter : Text.AlignLeft
                     color: "#E90029"
                     font.pixelSize: screen.detail.priceFontSize
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: screen.kivora.scale.smallest
                     font.bold: true
                 }
                 Text {

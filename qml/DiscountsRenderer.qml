@@ -134,6 +134,9 @@ Item {
                 text: vm.endDate
                 color: vm.endDateColor
                 font.pixelSize: row.sizes.secondary
+                // Beside a wide badge the date goes under "Важи до" rather than lose digits.
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
             }
         }

@@ -34,7 +34,28 @@ Item {
             placeholderText: bar.panel.searchPrompt
             text: bar.panel.searchText
             inputMethodHints: Qt.ImhNoPredictiveText
+            // Room for the clear button at the right end.
+            rightPadding: clearButton.visible ? clearButton.width : leftPadding
+            Accessible.role: Accessible.EditableText
+            Accessible.name: bar.panel.searchPrompt
             onTextEdited: bar.panel.searchText = text
+        }
+
+        ToolButton {
+            id: clearButton
+            objectName: "clearSearch"
+            anchors.right: search.right
+            anchors.verticalCenter: search.verticalCenter
+            width: bar.sizes.icon
+            height: bar.sizes.icon
+            padding: 0
+            visible: bar.panel.clearButtonVisible
+            focusPolicy: Qt.NoFocus
+            text: "\u00D7"
+            font.pixelSize: bar.sizes.heading
+            Accessible.role: Accessible.Button
+            Accessible.name: bar.panel.clearSearchName
+            onClicked: bar.panel.clearSearch()
         }
 
         Text {
@@ -59,6 +80,8 @@ Item {
             height: bar.panel.optionsButtonHeight
             source: bar.panel.optionsButtonSource
             activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: bar.panel.orderByLabel
 
             MouseArea {
                 anchors.fill: parent

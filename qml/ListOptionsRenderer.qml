@@ -17,6 +17,8 @@ Item {
     signal tapped()
 
     objectName: "sortOption" + index
+    Accessible.role: Accessible.ListItem
+    Accessible.name: sortOption
     height: panel.optionRowHeight
 
     Rectangle {
@@ -38,8 +40,11 @@ Item {
         color: option.active ? option.panel.optionActiveTextColor : option.panel.optionIdleTextColor
         anchors.right: arrow.left
         anchors.rightMargin: 4
+        // A long title shrinks to the list's width rather than lose letters.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: option.sizes.smallest
         elide: Text.ElideRight
-        font.pixelSize: option.sizes.body
+        font.pixelSize: option.sizes.secondary
     }
 
     Image {

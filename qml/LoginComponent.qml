@@ -54,6 +54,8 @@ Rectangle {
                 selectByMouse: false
                 objectName: "phone_number"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.enterPhoneNumberTitle
                 text: screen.model.phoneNumber
                 inputMethodHints: Qt.ImhDialableCharactersOnly
                 onTextEdited: screen.model.phoneNumber = text
@@ -70,12 +72,23 @@ Rectangle {
                 selectByMouse: false
                 objectName: "pin"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.enterPinTitle
                 text: screen.model.pin
-                echoMode: TextInput.Password
+                echoMode: screen.kivora.accountScreens.loginPin.shown ? TextInput.Normal : TextInput.Password
                 inputMethodHints: Qt.ImhDigitsOnly
                 onTextEdited: screen.model.pin = text
                 Keys.onReturnPressed: screen.model.pinEnterPressed()
                 Keys.onEnterPressed: screen.model.pinEnterPressed()
+            }
+            CheckBox {
+                objectName: "showPin"
+                text: screen.kivora.accountScreens.loginPin.label
+                checked: screen.kivora.accountScreens.loginPin.shown
+                focusPolicy: Qt.NoFocus
+                Accessible.role: Accessible.CheckBox
+                Accessible.name: text
+                onClicked: screen.kivora.accountScreens.loginPin.toggle()
             }
             Button {
                 objectName: "sendRequestBtn"
@@ -84,6 +97,8 @@ Rectangle {
                 x: screen.model.buttonMargin
                 width: parent.width - 2 * screen.model.buttonMargin
                 text: screen.model.connectBtnTitle
+                Accessible.role: Accessible.Button
+                Accessible.name: text
                 enabled: screen.model.sendRequestBtnEnabled
                 onClicked: screen.model.sendRequest()
             }

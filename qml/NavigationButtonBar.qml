@@ -18,6 +18,17 @@ TabBar {
 
     background: Rectangle { color: Theme.surface }
 
+    // One size for the three names: the body size, or less where the longest name would
+    // not fit its tab.
+    FontMetrics { id: nameMetrics; font.pixelSize: bar.sizes.body; font.bold: true }
+    readonly property int nameSize: {
+        let widest = 0
+        for (const name of navigation.items)
+            widest = Math.max(widest, nameMetrics.advanceWidth(name))
+        const room = width / Math.max(1, navigation.items.length) - 6
+        return widest <= room ? sizes.body : Math.max(sizes.smallest, Math.floor(sizes.body * room / widest))
+    }
+
     Repeater {
         model: bar.navigation.items
 
@@ -30,6 +41,8 @@ TabBar {
             objectName: "tabButton" + index
             height: bar.height
             padding: 0
+            Accessible.role: Accessible.PageTab
+            Accessible.name: modelData
             contentItem: Text {
                 objectName: "tabText" + button.index
                 text: button.modelData
@@ -37,9 +50,9 @@ TabBar {
                 // The longest name shrinks to its tab's width rather than lose letters.
                 fontSizeMode: Text.Fit
                 minimumPixelSize: bar.sizes.smallest
-                font.pixelSize: bar.sizes.body
-                leftPadding: 2
-                rightPadding: 2
+                font.pixelSize: bar.nameSize
+                leftPadding: 3
+                rightPadding: 3
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight

@@ -44,10 +44,26 @@ Rectangle {
         }
     }
 
+    Text {
+        id: noResults
+        objectName: "noResultsText"
+        anchors.top: messageArea.bottom
+        anchors.topMargin: visible ? screen.kivora.scale.margin : 0
+        x: screen.kivora.scale.margin
+        width: screen.width - 2 * x
+        height: visible ? implicitHeight : 0
+        visible: screen.model.searchSortModule.noResultsShown
+        wrapMode: Text.WordWrap
+        horizontalAlignment: Text.AlignHCenter
+        text: screen.model.searchSortModule.noResultsText
+        color: Theme.secondaryText
+        font.pixelSize: screen.kivora.scale.body
+    }
+
     ListView {
         id: salesList
         objectName: "salesList"
-        anchors.top: messageArea.bottom
+        anchors.top: noResults.bottom
         anchors.topMargin: 5
         anchors.bottom: parent.bottom
         width: parent.width

@@ -113,6 +113,9 @@ Item {
             objectName: "date"
             width: parent.width
             text: renderer.dateText
+            // On a narrow screen the time goes to a second line rather than be cut.
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             color: Theme.secondaryText
             font.pixelSize: row.sizes.secondary

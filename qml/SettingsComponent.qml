@@ -60,6 +60,8 @@ Rectangle {
                 selectByMouse: false
                 objectName: "phone_number"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.phoneNumberTitle
                 readOnly: true
                 text: screen.model.phoneNumber
             }
@@ -69,8 +71,19 @@ Rectangle {
                 selectByMouse: false
                 objectName: "pin"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.pinTitle
                 readOnly: true
-                text: screen.model.maskedPin
+                text: screen.kivora.accountScreens.settingsPin.shown ? screen.model.pin : screen.model.maskedPin
+            }
+            CheckBox {
+                objectName: "showPin"
+                text: screen.kivora.accountScreens.settingsPin.label
+                checked: screen.kivora.accountScreens.settingsPin.shown
+                focusPolicy: Qt.NoFocus
+                Accessible.role: Accessible.CheckBox
+                Accessible.name: text
+                onClicked: screen.kivora.accountScreens.settingsPin.toggle()
             }
             Title { text: screen.model.emailTitle }
             TextField {
@@ -78,6 +91,8 @@ Rectangle {
                 selectByMouse: false
                 objectName: "email"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.emailTitle
                 text: screen.model.email
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 onTextEdited: screen.model.email = text
@@ -88,6 +103,8 @@ Rectangle {
                 selectByMouse: false
                 objectName: "first_name"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.firstNameTitle
                 text: screen.model.firstName
                 onTextEdited: screen.model.firstName = text
             }
@@ -97,6 +114,8 @@ Rectangle {
                 selectByMouse: false
                 objectName: "last_name"
                 width: parent.width
+                Accessible.role: Accessible.EditableText
+                Accessible.name: screen.model.lastNameTitle
                 text: screen.model.lastName
                 onTextEdited: screen.model.lastName = text
             }
@@ -105,18 +124,23 @@ Rectangle {
                 objectName: "dob"
                 anchors.horizontalCenter: parent.horizontalCenter
                 date: screen.model.dob
+                names: screen.kivora.controlNames
                 sizes: screen.kivora.scale
             }
             Row {
                 spacing: 20
                 RadioButton {
                     objectName: "gender_m"
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: text
                     text: screen.model.maleTitle
                     checked: screen.model.genderMale
                     onClicked: screen.model.genderMale = true
                 }
                 RadioButton {
                     objectName: "gender_f"
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: text
                     text: screen.model.femaleTitle
                     checked: !screen.model.genderMale
                     onClicked: screen.model.genderMale = false
@@ -126,7 +150,26 @@ Rectangle {
                 spacing: 12
                 anchors.horizontalCenter: parent.horizontalCenter
                 Button {
+                    id: saveButton
                     objectName: "updateUserDetailstBtn"
+                    // Filled, so it reads as a button whatever the renderer draws of the style.
+                    leftPadding: screen.kivora.scale.margin * 2
+                    rightPadding: screen.kivora.scale.margin * 2
+                    background: Rectangle {
+                        implicitHeight: screen.kivora.scale.body * 3
+                        radius: 4
+                        color: saveButton.enabled ? (saveButton.down ? Theme.primaryDark : Theme.primary)
+                                                  : Theme.mist
+                    }
+                    contentItem: Text {
+                        text: saveButton.text
+                        font: saveButton.font
+                        color: saveButton.enabled ? Theme.textOnPrimary : Theme.secondaryText
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
                     // As the language file writes it, not in the style's capitals.
                     font.capitalization: Font.MixedCase
                     text: screen.model.updateBtnTitle
@@ -134,7 +177,25 @@ Rectangle {
                     onClicked: screen.model.updateUserDetails()
                 }
                 Button {
+                    id: cancelButton
                     objectName: "cancelUserDetailsBtn"
+                    leftPadding: screen.kivora.scale.margin * 2
+                    rightPadding: screen.kivora.scale.margin * 2
+                    background: Rectangle {
+                        implicitHeight: screen.kivora.scale.body * 3
+                        radius: 4
+                        color: cancelButton.down ? Theme.mist : Theme.surface
+                        border.color: Theme.primary
+                    }
+                    contentItem: Text {
+                        text: cancelButton.text
+                        font: cancelButton.font
+                        color: Theme.primary
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
                     // As the language file writes it, not in the style's capitals.
                     font.capitalization: Font.MixedCase
                     text: screen.model.cancelBtnTitle

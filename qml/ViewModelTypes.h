@@ -4,6 +4,8 @@
 // of them; QML receives them as properties and never creates them. Names that a view file
 // of the same name would clash with carry "Model".
 
+#include "BackArrow.h"
+#include "ControlNames.h"
 #include "CustomPreloader.h"
 #include "DeviceSizes.h"
 #include "DisplayScale.h"
@@ -90,5 +92,19 @@ struct DisplayScaleForeign {
     Q_GADGET
     QML_FOREIGN(DisplayScale)
     QML_NAMED_ELEMENT(DisplayScale)
+    QML_UNCREATABLE("Owned by the application")
+};
+
+struct ControlNamesForeign {
+    Q_GADGET
+    QML_FOREIGN(ControlNames)
+    QML_NAMED_ELEMENT(ControlNames)
+    QML_UNCREATABLE("Owned by the application")
+};
+
+struct BackArrowForeign {
+    Q_GADGET
+    QML_FOREIGN(BackArrow)
+    QML_NAMED_ELEMENT(BackArrow)
     QML_UNCREATABLE("Owned by the application")
 };

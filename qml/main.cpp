@@ -5,6 +5,7 @@
 #include "Kivora.h"
 #include "KivoraWindow.h"
 #include "PlatformStorage.h"
+#include "ScriptedStart.h"
 #include "ShellOptions.h"
 #include "Tour.h"
 
@@ -30,6 +31,9 @@ int runClient(const ShellOptions& options) {
         return 1;
     }
     QObject::connect(&kivora, &Kivora::closeRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    std::optional<ScriptedStart> script;
+    if (!options.signInPhoneNumber.isEmpty() || options.reportState)
+        script.emplace(kivora, options.signInPhoneNumber, options.signInPin, options.reportState);
     window.window()->show();
     window.startAfterFirstFrame();
     return QCoreApplication::exec();

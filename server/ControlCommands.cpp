@@ -40,6 +40,8 @@ HttpReply ControlCommands::handle(const QByteArray& body) {
         return remove(command);
     if (op == QLatin1String("get"))
         return get(command);
+    if (op == QLatin1String("generate"))
+        return generate(command);
     if (op == QLatin1String("requests"))
         return answer({{QStringLiteral("requests"), _requestLog}});
     if (op == QLatin1String("clearRequests")) {
@@ -104,4 +106,76 @@ HttpReply ControlCommands::get(const QJsonObject& command) const {
             records.append(stored.data);
     }
     return answer({{QStringLiteral("records"), records}});
+}
+
+// A large catalogue for load and kill tests: products with texts of a realistic length and
+// discounts and purchases on them.
+HttpReply ControlCommands::generate(const QJsonObject& command) {
+    const auto count = [&command](const char* name) {
+        return qBound(0, command.value(QLatin1String(name)).toInt(), 100000);
+    };
+    const int products = count("products");
+    const int mass = count("mass_discounts");
+    const int personal = count("personal_discounts");
+    const int history = count("history");
+    const qint64 owner = command.value(QStringLiteral("user_id")).toInteger(1);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString created = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+    QList<QJsonObject> items;
+    qint64 item = _store.nextId(Kind::Products);
+    for (int i = 0; i < products; ++i, ++item) {
+        items.append(
+            {{QStringLiteral("merchant_item_id"), item},
+             {QStringLiteral("title"), QStringLiteral("Том %1 от поредицата „Книги за всеки ден“").arg(item)},
+             {QStringLiteral("author"), QStringLiteral("Автор %1").arg(item % 97)},
+             {QStringLiteral("description"),
+              QStringLiteral("Издание %1: разказ за пътя, за приятелството и за книгите, които ни "
+                             "намират точно когато имаме нужда от тях. ")
+                  .arg(item)
+                  .repeated(2)},
+             {QStringLiteral("price"), 10.0 + double(item % 300) / 10.0},
+             {QStringLiteral("merchant_id"), 1 + item % 5}});
+    }
+    if (!_store.putAll(Kind::Products, items, now))
+        return refuse(QStringLiteral("cannot store the products"));
+    if (items.isEmpty() && (mass > 0 || personal > 0 || history > 0))
+        return refuse(QStringLiteral("discounts and purchases need new products"));
+
+    const auto itemOf = [&items](int i) {
+        return items.at(i % items.size()).value(QStringLiteral("merchant_item_id"));
+    };
+    const auto discounts = [&](Kind kind, int n, bool owned) {
+        QList<QJsonObject> records;
+        qint64 id = _store.nextId(kind);
+        for (int i = 0; i < n; ++i, ++id) {
+            QJsonObject record{{QStringLiteral("discount_id"), id},
+                               {QStringLiteral("merchant_item_id"), itemOf(i)},
+                               {QStringLiteral("new_price"), 9.9},
+                               {QStringLiteral("discount_type_id"), 1 + i % 4},
+                               {QStringLiteral("discount_value"), 5 + i % 30},
+                               {QStringLiteral("created_at"), created},
+                               {QStringLiteral("end_in_days"), 30},
+                               {QStringLiteral("infinite"), 0}};
+            if (owned)
+                record.insert(QStringLiteral("user_id"), owner);
+            records.append(record);
+        }
+        return _store.putAll(kind, records, now);
+    };
+    QList<QJsonObject> sales;
+    qint64 sale = _store.nextId(Kind::History);
+    for (int i = 0; i < history; ++i, ++sale) {
+        sales.append({{QStringLiteral("sale_id"), sale},
+                      {QStringLiteral("user_id"), owner},
+                      {QStringLiteral("merchant_item_id"), itemOf(i)},
+                      {QStringLiteral("old_price"), 20.0},
+                      {QStringLiteral("new_price"), 16.0},
+                      {QStringLiteral("products_count"), 1 + i % 3},
+                      {QStringLiteral("created_at"), created}});
+    }
+    if (!discounts(Kind::MassDiscounts, mass, false) || !discounts(Kind::PersonalDiscounts, personal, true) ||
+        !_store.putAll(Kind::History, sales, now))
+        return refuse(QStringLiteral("cannot store the discounts and purchases"));
+    return answer({{QStringLiteral("products"), products}});
 }

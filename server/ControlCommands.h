@@ -14,6 +14,8 @@
 //   {"op": "delete", "kind": "stores", "id": 3}                 delete a record
 //   {"op": "get", "kind": "members"}                            the stored records of a kind
 //   {"op": "requests"} / {"op": "clearRequests"}                the received requests
+//   {"op": "generate", "products": 5000, "mass_discounts": 1000,
+//    "personal_discounts": 50, "history": 50, "user_id": 1}     a large catalogue added
 class ControlCommands {
 public:
     ControlCommands(ServerStore& store, FaultSwitch& faults, QJsonArray& requestLog)
@@ -27,6 +29,7 @@ private:
     HttpReply upsert(const QJsonObject& command);
     HttpReply remove(const QJsonObject& command);
     HttpReply get(const QJsonObject& command) const;
+    HttpReply generate(const QJsonObject& command);
 
     ServerStore& _store;
     FaultSwitch& _faults;

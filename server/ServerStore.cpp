@@ -185,6 +185,32 @@ bool ServerStore::put(Kind kind, const QJsonObject& data, qint64 changedAt) {
     return true;
 }
 
+bool ServerStore::putAll(Kind kind, const QList<QJsonObject>& records, qint64 changedAt) {
+    QList<std::pair<qint64, StoredRecord>> written;
+    written.reserve(records.size());
+    for (const QJsonObject& data : records) {
+        const std::optional<qint64> id = integerId(data.value(keyField(kind)));
+        if (!id)
+            return false;
+        written.append({*id, StoredRecord{data, changedAt, false}});
+    }
+    if (!_file.run("BEGIN"))
+        return false;
+    for (const auto& [id, record] : std::as_const(written)) {
+        if (!write(kind, id, record)) {
+            _file.run("ROLLBACK");
+            return false;
+        }
+    }
+    if (!_file.run("COMMIT")) {
+        _file.run("ROLLBACK");
+        return false;
+    }
+    for (const auto& [id, record] : std::as_const(written))
+        _records[index(kind)].insert(id, record);
+    return true;
+}
+
 bool ServerStore::remove(Kind kind, qint64 id, qint64 changedAt) {
     auto& map = _records[index(kind)];
     const auto it = map.find(id);

@@ -51,6 +51,8 @@ public:
 
     // Stores the record under the id held in its key field; false when it cannot be written.
     bool put(Kind kind, const QJsonObject& data, qint64 changedAt);
+    // Many records in one transaction: all of them or none.
+    bool putAll(Kind kind, const QList<QJsonObject>& records, qint64 changedAt);
     bool remove(Kind kind, qint64 id, qint64 changedAt);
 
 private:

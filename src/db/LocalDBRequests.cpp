@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "DatabaseFile.h"
 #include "DatabaseKey.h"
+#include "KivoraLog.h"
 #include "LocalDBQueries.h"
 #include "OwnerOnly.h"
 #include "SqlCipher.h"
@@ -308,8 +309,11 @@ LocalDBRequests::LocalDBRequests(const AppContext& context, ErrorCallback callba
                                 SqlCipher::OpenMode::Existing);
     if (_conn)
         upgradeSchema(_conn);
-    if (!_conn)
+    if (!_conn) {
+        qCWarning(lcDb, "cannot open the database: %s",
+                  file.isEmpty() ? "no shipped database file" : "the file does not open with the key");
         reportError();
+    }
 }
 
 LocalDBRequests::~LocalDBRequests() {
@@ -317,6 +321,9 @@ LocalDBRequests::~LocalDBRequests() {
 }
 
 void LocalDBRequests::reportError() {
+    // SQLite's messages name tables and columns, never the values.
+    if (_conn)
+        qCWarning(lcDb, "request failed: %s", sqlite3_errmsg(_conn));
     if (_callbackError)
         _callbackError(QString::fromLatin1(ERROR_TEXT));
 }
@@ -450,7 +457,10 @@ void LocalDBRequests::updateDBTblName(const QString& dbName, const QDateTime& at
 }
 
 bool LocalDBRequests::beginTransaction() {
-    if (!_conn || !sqlite3_get_autocommit(_conn) || !SqlCipher::exec(_conn, "BEGIN IMMEDIATE")) {
+    // A whole synchronisation's pages stay in memory until the commit: spilling them into
+    // the file midway would lock every reader out for the rest of the merge.
+    if (!_conn || !sqlite3_get_autocommit(_conn) || !SqlCipher::exec(_conn, "PRAGMA cache_spill = OFF") ||
+        !SqlCipher::exec(_conn, "BEGIN IMMEDIATE")) {
         reportError();
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "ImagesNames.h"
+#include "KivoraLog.h"
 #include "LocalDBQueries.h"
 #include "LocalDBRequests.h"
 #include "OwnerOnly.h"
@@ -71,11 +72,20 @@ void SaveImageLocally::replyFinished() {
     const bool success = reply->error() == QNetworkReply::NoError &&
                          (!status.isValid() || (status.toInt() >= 200 && status.toInt() < 300));
     if (!success || reply->bytesAvailable() > MAX_PICTURE_SIZE) {
+        // Not the error text: it holds the URL, and with it the image key.
+        qCWarning(lcImages, "picture of product %lld not downloaded: network error %d, HTTP status %d",
+                  qlonglong(_productId), int(reply->error()), status.toInt());
         finish(false);
         return;
     }
     const QByteArray picture = reply->readAll();
-    finish(!picture.isEmpty() && store(picture));
+    const bool stored = !picture.isEmpty() && store(picture);
+    if (stored)
+        qCInfo(lcImages, "picture of product %lld stored", qlonglong(_productId));
+    else
+        qCWarning(lcImages, "picture of product %lld not stored: empty or not written",
+                  qlonglong(_productId));
+    finish(stored);
 }
 
 bool SaveImageLocally::store(const QByteArray& picture) const {

@@ -5,13 +5,14 @@
 
 namespace LanguageFile {
 
-std::optional<QVariantMap> parse(const QByteArray& content, const QStringList& keys) {
+std::optional<QVariantMap> parse(const QByteArray& content, const QStringList& keys, QStringList* absent) {
     QVariantMap texts;
     for (const QString& key : keys)
         texts.insert(key, QString());
 
     QXmlStreamReader reader(content);
     bool langSeen = false;
+    QSet<QString> found;
     if (reader.readNextStartElement()) { // the root element, whatever its name
         while (reader.readNextStartElement()) {
             if (reader.name() != QLatin1String("lang") || langSeen) {
@@ -19,7 +20,6 @@ std::optional<QVariantMap> parse(const QByteArray& content, const QStringList& k
                 continue;
             }
             langSeen = true;
-            QSet<QString> found;
             while (reader.readNextStartElement()) {
                 const QString name = reader.name().toString();
                 if (!texts.contains(name) || found.contains(name)) {
@@ -36,6 +36,12 @@ std::optional<QVariantMap> parse(const QByteArray& content, const QStringList& k
         reader.readNext();
     if (reader.hasError())
         return std::nullopt;
+    if (absent) {
+        absent->clear();
+        for (const QString& key : keys)
+            if (!found.contains(key))
+                absent->append(key);
+    }
     return texts;
 }
 

@@ -1,6 +1,7 @@
 #include "Languages.h"
 
 #include "AppContext.h"
+#include "KivoraLog.h"
 #include "LanguageFile.h"
 #include "RequestPolicy.h"
 
@@ -63,10 +64,31 @@ const QStringList& Languages::keys() {
     return list;
 }
 
+const QStringList& Languages::clientKeys() {
+    static const QStringList list{
+        QStringLiteral("logoBtnTitle"),
+        QStringLiteral("settingsBtnTitle"),
+        QStringLiteral("logoutBtnTitle"),
+        QStringLiteral("backBtnTitle"),
+        QStringLiteral("clearSearchBtnTitle"),
+        QStringLiteral("noSearchResults"),
+        QStringLiteral("showPinBtnTitle"),
+        QStringLiteral("dobDayTitle"),
+        QStringLiteral("dobMonthTitle"),
+        QStringLiteral("dobYearTitle"),
+        // the member card, the stores, savings and freshness
+        QStringLiteral("memberCardBtnTitle"),
+    };
+    return list;
+}
+
 void Languages::setDefaultValues() {
     _currentLang.clear();
     for (const QString& key : keys())
         _currentLang.insert(key, QString());
+    _clientTexts.clear();
+    for (const QString& key : clientKeys())
+        _clientTexts.insert(key, QString());
 }
 
 void Languages::updateLanguage(const QString& name, bool local) {
@@ -99,6 +121,7 @@ void Languages::loadXML(const QUrl& location, bool post) {
     if (!_context.network || !location.isValid())
         return;
 
+    _pendingShipped = !post;
     QNetworkRequest request = RequestPolicy::request(location);
     QNetworkReply* reply;
     if (post) {
@@ -129,19 +152,39 @@ void Languages::loadFinished(QNetworkReply* reply) {
     _pending = nullptr;
     _loadTimer.stop();
     if (reply->error() != QNetworkReply::NoError || RequestPolicy::isRedirect(*reply) ||
-        reply->bytesAvailable() > MAX_FILE_SIZE)
+        reply->bytesAvailable() > MAX_FILE_SIZE) {
+        qCWarning(lcUi, "language file %s not loaded: network error %d", qPrintable(reply->url().fileName()),
+                  int(reply->error()));
         return;
+    }
     setTitles(reply->readAll());
 }
 
 void Languages::setTitles(const QByteArray& content) {
-    const std::optional<QVariantMap> texts = LanguageFile::parse(content, keys());
-    if (!texts)
+    QStringList absent;
+    const std::optional<QVariantMap> texts = LanguageFile::parse(content, keys() + clientKeys(), &absent);
+    if (!texts) {
+        qCWarning(lcUi, "language file not applied: not a well-formed language file");
         return;
-    _currentLang.clear();
-    for (auto it = texts->cbegin(); it != texts->cend(); ++it)
-        _currentLang.insert(it.key(), withDeploymentValues(it.value().toString()));
+    }
+    apply(*texts, absent);
     fireEvent();
+}
+
+// A shipped file sets every text, a key without an element to the empty text; a server's
+// copy leaves the shipped text where it has no element.
+void Languages::apply(const QVariantMap& texts, const QStringList& absent) {
+    const bool shipped = _pendingShipped;
+    if (shipped)
+        _shippedTexts.clear();
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        QString text = withDeploymentValues(it.value().toString());
+        if (shipped)
+            _shippedTexts.insert(it.key(), text);
+        else if (absent.contains(it.key()))
+            text = _shippedTexts.value(it.key()).toString();
+        (keys().contains(it.key()) ? _currentLang : _clientTexts).insert(it.key(), text);
+    }
 }
 
 QString Languages::withDeploymentValues(QString text) const {

@@ -31,8 +31,13 @@ public:
 
     // The 31 keys, in a fixed order.
     static const QStringList& keys();
+    // The keys of the texts the client shows beyond those: the names of picture buttons, the
+    // texts of the search's clear button and empty result, the PIN's show and hide button.
+    static const QStringList& clientKeys();
 
     QVariantMap currentLang() const { return _currentLang; }
+    // The texts of clientKeys(), kept and updated like currentLang.
+    QVariantMap clientTexts() const { return _clientTexts; }
     Q_INVOKABLE QString text(const QString& key) const { return _currentLang.value(key).toString(); }
 
     // Starts loading <name>.xml, from the shipped "languages/" folder when local is true,
@@ -52,13 +57,19 @@ signals:
 private:
     void setDefaultValues();
     void loadXML(const QUrl& location, bool post);
+    void apply(const QVariantMap& texts, const QStringList& absent);
     void loadFinished(QNetworkReply* reply);
     void setTitles(const QByteArray& content);
     QString withDeploymentValues(QString text) const;
 
     const AppContext& _context;
     QVariantMap _currentLang;
+    QVariantMap _clientTexts;
+    // Every text of the shipped file, once applied: what a server's copy that lacks a key
+    // shows for it.
+    QVariantMap _shippedTexts;
     QPointer<QNetworkReply> _pending;
+    bool _pendingShipped = false;
     QTimer _loadTimer;
     int _langUpdateCount = 0;
 };

@@ -2,12 +2,14 @@
 
 #include "AppContext.h"
 #include "HttpDate.h"
+#include "KivoraLog.h"
 #include "NetworkStatus.h"
 #include "ProtocolKeys.h"
 #include "ReplyRecord.h"
 #include "RequestForm.h"
 #include "RequestPolicy.h"
 
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -35,11 +37,20 @@ void URLRequestJSONData::send(const AppContext& context, QVariantMap record, int
 
 void URLRequestJSONData::sendDated(const AppContext& context, QVariantMap record, int command,
                                    DatedCompletion completion) {
+    sendForBody(context, std::move(record), command,
+                [completion = std::move(completion)](const ReplyBody& reply) {
+                    if (completion)
+                        completion(reply.record(), reply.serverTime);
+                });
+}
+
+void URLRequestJSONData::sendForBody(const AppContext& context, QVariantMap record, int command,
+                                     BodyCompletion completion) {
     new URLRequestJSONData(context, std::move(record), command, std::move(completion));
 }
 
 URLRequestJSONData::URLRequestJSONData(const AppContext& context, QVariantMap record, int command,
-                                       DatedCompletion completion)
+                                       BodyCompletion completion)
     // Owned by the access manager, so a request still under way when the client stops goes
     // with it rather than outliving everything.
     : QObject(context.network)
@@ -60,7 +71,7 @@ void URLRequestJSONData::sendData(bool available) {
     const QString scheme = endpoint.scheme();
     if (!available || !_network || !endpoint.isValid() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        returnFail();
+        returnFail(available ? "no usable server endpoint" : "no network");
         return;
     }
     const QString key = RequestKey::generateKey(_settings.keySalt, _settings.keyTokens);
@@ -69,7 +80,7 @@ void URLRequestJSONData::sendData(bool available) {
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     _reply = _network->post(request, RequestForm::encode(_record, _settings.credentialSalt, key));
     if (!_reply) {
-        returnFail();
+        returnFail("the request could not start");
         return;
     }
     _reply->setParent(this);
@@ -80,30 +91,36 @@ void URLRequestJSONData::sendData(bool available) {
     connect(_reply, &QNetworkReply::sslErrors, this, &URLRequestJSONData::onSecurityError);
 #endif
     _timer.start(_replyLimit);
+    qCInfo(lcNet, "command %d sent", _record.value(QStringLiteral("command")).toInt());
 }
 
 void URLRequestJSONData::onReplyFinished() {
     if (_finished || !_reply)
         return;
     const QNetworkReply::NetworkError error = _reply->error();
+    const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // A redirect's body is never the server's reply, however well it is keyed.
-    const bool wholeBody = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
-                           !RequestPolicy::isRedirect(*_reply) &&
+    const bool wholeBody = status.isValid() && !RequestPolicy::isRedirect(*_reply) &&
                            (error == QNetworkReply::NoError || isHttpStatusError(error));
     const QByteArray body = wholeBody ? _reply->readAll() : QByteArray();
     _serverTime = HttpDate::parse(_reply->rawHeader(QByteArrayLiteral("Date")));
     finishReply(false);
     if (!wholeBody || body.size() > maxReplyBytes) {
-        returnFail();
+        const QByteArray cause =
+            QByteArray(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)) +
+            ", HTTP status " + QByteArray::number(status.toInt()) +
+            (body.size() > maxReplyBytes ? ", reply too large" : "");
+        returnFail(cause.constData());
         return;
     }
-    deliver(ReplyRecord::fromBody(body, _settings.keyTokens));
+    // Parsed by whoever takes the body (ReplyBody::record), which may be a worker thread.
+    deliver(body);
 }
 
 void URLRequestJSONData::onDownloadProgress(qint64 received, qint64 total) {
     if (!_finished && (received > maxReplyBytes || total > maxReplyBytes)) {
         finishReply(true);
-        returnFail();
+        returnFail("reply too large");
     }
 }
 
@@ -111,14 +128,14 @@ void URLRequestJSONData::onSecurityError() {
     if (_finished)
         return;
     finishReply(true);
-    returnFail();
+    returnFail("the server's certificate is not trusted");
 }
 
 void URLRequestJSONData::onTimeout() {
     if (_finished)
         return;
     finishReply(true);
-    returnFail();
+    returnFail("no reply in time");
 }
 
 void URLRequestJSONData::finishReply(bool abort) {
@@ -132,22 +149,24 @@ void URLRequestJSONData::finishReply(bool abort) {
     _reply.clear();
 }
 
-void URLRequestJSONData::returnFail() {
+void URLRequestJSONData::returnFail(const char* cause) {
+    qCWarning(lcNet, "command %d failed: %s", _record.value(QStringLiteral("command")).toInt(), cause);
     if (_reply)
         finishReply(true);
     _serverTime = QDateTime();
-    deliver(ReplyRecord::failure());
+    deliver(std::nullopt);
 }
 
-void URLRequestJSONData::deliver(const QJsonObject& reply) {
+void URLRequestJSONData::deliver(std::optional<QByteArray> body) {
     _finished = true;
     if (_delivered)
         return;
     _delivered = true;
     // Taken out first: a nested event loop inside the completion can never reach it twice.
-    DatedCompletion completion = std::exchange(_completion, DatedCompletion());
+    BodyCompletion completion = std::exchange(_completion, BodyCompletion());
     if (completion)
-        completion(reply, _serverTime);
+        completion(ReplyBody{std::move(body), _serverTime, _settings.keyTokens,
+                             _record.value(QStringLiteral("command")).toInt()});
     dropWhenDone();
 }
 

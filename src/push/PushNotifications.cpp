@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "InvokeEvent.h"
+#include "KivoraLog.h"
 #include "LocalDBQueries.h"
 #include "PlatformInfo.h"
 #include "PushExtension.h"
@@ -32,6 +33,17 @@ PushNotifications::PushNotifications(const AppContext& context, PushExtension& e
     connect(&extension, &PushExtension::recoverableError, this, &PushNotifications::receivePushNotification);
     _retryTimer.setSingleShot(true);
     connect(&_retryTimer, &QTimer::timeout, this, &PushNotifications::retryNow);
+    connect(&extension, &PushExtension::recoverableError, this,
+            [] { qCWarning(lcPush, "push channel: receiving failed, tried again later"); });
+    connect(this, &PushNotifications::registrationEnded, this, [](bool confirmed) {
+        qCInfo(lcPush, "registration ended: %s", confirmed ? "stored by the server" : "not confirmed");
+    });
+    connect(this, &PushNotifications::registrationRetryScheduled, this, [](std::chrono::milliseconds delay) {
+        qCWarning(lcPush, "registration failed; again in %lld ms", qlonglong(delay.count()));
+    });
+    connect(this, &PushNotifications::pushNotificationSignal, this, [](const QStringList& components) {
+        qCInfo(lcPush, "message opened: %s", qPrintable(components.join(QStringLiteral(", "))));
+    });
 }
 
 PushNotifications::~PushNotifications() = default;
@@ -197,14 +209,21 @@ void PushNotifications::receivePushNotification() {
 void PushNotifications::handleMessage(const QString& text) {
     _pushNotificationReceived = true;
     const std::optional<PushMessage> parsed = splitString(text);
-    if (!parsed)
+    if (!parsed) {
+        qCWarning(lcPush, "message dropped: not in the message format");
         return;
+    }
+    qCInfo(lcPush, "message received");
     _lastMessage = *parsed;
-    if (_listeningForInvoke || !_invoke)
+    if (!_invoke)
         return;
-    _listeningForInvoke = true;
-    connect(_invoke, &InvokeEvent::invoke, this, &PushNotifications::dispatchLastMessage,
-            Qt::SingleShotConnection);
+    if (!_listeningForInvoke) {
+        _listeningForInvoke = true;
+        connect(_invoke, &InvokeEvent::invoke, this, &PushNotifications::dispatchLastMessage,
+                Qt::SingleShotConnection);
+    }
+    // The platform learns of it as a phone's would: it decides when the user has opened it.
+    _invoke->messageArrived(_lastMessage.components);
 }
 
 void PushNotifications::dispatchLastMessage() {

@@ -8,10 +8,12 @@
 #include "IsUserLogIn.h"
 #include "KivoraAppState.h"
 #include "KivoraHomeView.h"
+#include "KivoraLog.h"
 #include "Languages.h"
 #include "NoUserData.h"
 #include "OwnerOnly.h"
 #include "SwipeRecognizer.h"
+#include "SyncWorker.h"
 #include "UiTexts.h"
 
 #include <QDir>
@@ -25,7 +27,8 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     , _appState(std::make_unique<KivoraAppState>())
     , _texts(std::make_unique<UiTexts>())
     , _deviceSizes(std::make_unique<DeviceSizes>())
-    , _scale(std::make_unique<DisplayScale>(setup.densityClass)) {
+    , _scale(std::make_unique<DisplayScale>(setup.densityClass))
+    , _controlNames(std::make_unique<ControlNames>(_texts.get())) {
     _context.settings = setup.settings;
     _context.paths = setup.paths;
     // Files left readable by others by an older version are closed off, away from the
@@ -36,15 +39,24 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     if (!setup.network)
         _ownNetwork = std::make_unique<QNetworkAccessManager>();
     _context.network = setup.network ? setup.network : _ownNetwork.get();
+    _syncWorker = std::make_unique<SyncWorker>();
+    _context.syncWorker = _syncWorker.get();
 
     _pushExtension = std::make_unique<DesktopPushExtension>(_context);
     _invoke = std::make_unique<InvokeEvent>();
+    connect(_invoke.get(), &InvokeEvent::notificationRequested, this, &Kivora::notifyMessage);
+    connect(_invoke.get(), &InvokeEvent::notificationDone, this, [this] {
+        if (_notifications)
+            _notifications->close();
+    });
     _pushNotifications = std::make_unique<PushNotifications>(_context, *_pushExtension, *_invoke);
     connect(_pushNotifications.get(), &PushNotifications::pushNotificationSignal, _appState.get(),
             &KivoraAppState::pushNotificationSignal);
 
     _homeView = std::make_unique<KivoraHomeView>(*_appState, _texts.get(), services(), _context.timeouts);
     _homeView->setDensityClass(_densityClass);
+    // The arrow goes back as the back key does.
+    _backArrow = std::make_unique<BackArrow>(_homeView.get(), [this] { backKeyPressedHandler(false); });
     // The screens' view models: the lists read what is stored as soon as they exist.
     _discountScreens = std::make_unique<DiscountScreens>(_context, *_appState, _texts.get(),
                                                          _deviceSizes.get(), _homeView.get());
@@ -55,14 +67,21 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
                                                                push->registerForPushNotification();
                                                        });
     connect(_homeView.get(), &KivoraHomeView::quitRequested, this, &Kivora::closeRequested);
+    connect(_homeView.get(), &KivoraHomeView::currentStateChanged, this,
+            [view = _homeView.get()] { qCInfo(lcUi, "home view: %s", qPrintable(view->currentState())); });
     connect(_homeView.get(), &KivoraHomeView::componentsAddedChanged, this, &Kivora::hideSplash);
 }
 
 // Screens before the home view they hang on, the home view before what its operations use;
 // operations still in flight hold copies of what they need or are dropped with the event loop.
 Kivora::~Kivora() {
+    // A merge still running stops at its next step and rolls back; nothing it would have
+    // reported reaches the screens going away.
+    _syncWorker.reset();
+    _context.syncWorker = nullptr;
     _accountScreens.reset();
     _discountScreens.reset();
+    _backArrow.reset();
     _homeView.reset();
     _pushNotifications.reset();
     _lang.reset();
@@ -79,14 +98,11 @@ QUrl Kivora::picture(const QString& relativePath) const {
 }
 
 void Kivora::appComplete(QWindow* window) {
+    _window = window;
     if (window)
         window->installEventFilter(
             new BackKeyFilter([this](bool released) { backKeyPressedHandler(released); }, window));
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        // Invoke first: whoever handles it still sees the client as it was before it came
-        // to the front.
-        connect(application, &QGuiApplication::applicationStateChanged, _invoke.get(),
-                &InvokeEvent::applicationStateChanged);
         connect(application, &QGuiApplication::applicationStateChanged, this,
                 qOverload<Qt::ApplicationState>(&Kivora::appState));
         appState(application->applicationState());
@@ -107,7 +123,32 @@ void Kivora::backKeyPressedHandler(bool textFocusReleased) {
 }
 
 void Kivora::appState(Qt::ApplicationState state) {
+    // Invoke first: whoever handles it still sees the client as it was before it came to the
+    // front.
+    _invoke->applicationStateChanged(state);
     _appState->setIsAppInForeground(state == Qt::ApplicationActive);
+}
+
+void Kivora::notifyMessage(const QStringList& components) {
+    // Made at the first message: the session bus is looked for only when there is something
+    // to show.
+    if (!_notifications) {
+        _notifications = std::make_unique<DesktopNotifications>();
+        connect(_notifications.get(), &DesktopNotifications::clicked, this, &Kivora::notificationClicked);
+    }
+    const bool mass = !components.isEmpty() && components.first() == QLatin1String("mass_discounts");
+    _notifications->show(QStringLiteral("Kivora"),
+                         _texts->text(mass ? QStringLiteral("tabNameMassDiscounts")
+                                           : QStringLiteral("tabNamePersonalDiscounts")));
+}
+
+void Kivora::notificationClicked() {
+    // The message is opened before the window comes to the front, as on a phone.
+    _invoke->raise();
+    if (_window) {
+        _window->raise();
+        _window->requestActivate();
+    }
 }
 
 void Kivora::resize(int width, int height) {
@@ -122,9 +163,9 @@ void Kivora::swipeFinished(qreal dx, qreal dy, qreal velocityX) {
 
 void Kivora::copyTexts() {
     QHash<QString, QString> texts;
-    const QVariantMap current = _lang->currentLang();
-    for (auto it = current.cbegin(); it != current.cend(); ++it)
-        texts.insert(it.key(), it.value().toString());
+    for (const QVariantMap& current : {_lang->currentLang(), _lang->clientTexts()})
+        for (auto it = current.cbegin(); it != current.cend(); ++it)
+            texts.insert(it.key(), it.value().toString());
     _texts->setCurrentLang(texts);
 }
 
@@ -140,11 +181,12 @@ template <typename... Args> std::function<void(Args...)> Kivora::tracked(std::fu
     if (_running == 1)
         emit busyChanged();
     QPointer<Kivora> self(this);
+    // Busy until the outcome has been applied, so whoever watches sees the screen it led to.
     return [self, done = std::move(done)](Args... args) {
-        if (self && --self->_running == 0)
-            emit self->busyChanged();
         if (done)
             done(args...);
+        if (self && --self->_running == 0)
+            emit self->busyChanged();
     };
 }
 

@@ -2,6 +2,9 @@
 
 #include "AccountScreens.h"
 #include "AppContext.h"
+#include "BackArrow.h"
+#include "ControlNames.h"
+#include "DesktopNotifications.h"
 #include "DesktopPushExtension.h"
 #include "DeviceSizes.h"
 #include "DiscountScreens.h"
@@ -48,6 +51,8 @@ class Kivora : public QObject {
     Q_PROPERTY(DiscountScreens* discountScreens READ discountScreens CONSTANT)
     Q_PROPERTY(int densityClass READ densityClass CONSTANT)
     Q_PROPERTY(DisplayScale* scale READ scale CONSTANT)
+    Q_PROPERTY(ControlNames* controlNames READ controlNames CONSTANT)
+    Q_PROPERTY(BackArrow* backArrow READ backArrow CONSTANT)
     Q_PROPERTY(bool splashVisible READ splashVisible NOTIFY splashVisibleChanged)
     Q_PROPERTY(QUrl splashSource READ splashSource CONSTANT)
 
@@ -70,6 +75,8 @@ public:
     int densityClass() const { return _densityClass; }
     // The sizes of text and space for the density class.
     DisplayScale* scale() const { return _scale.get(); }
+    ControlNames* controlNames() const { return _controlNames.get(); }
+    BackArrow* backArrow() const { return _backArrow.get(); }
 
     // The splash shows from the first frame until start-up has placed the screens.
     bool splashVisible() const { return _splashVisible; }
@@ -106,19 +113,26 @@ private:
     HomeViewServices services();
     template <typename... Args> std::function<void(Args...)> tracked(std::function<void(Args...)> done);
     void copyTexts();
+    void notifyMessage(const QStringList& components);
+    void notificationClicked();
     void hideSplash();
 
     AppContext _context;
     int _densityClass;
     std::unique_ptr<QNetworkAccessManager> _ownNetwork;
+    std::unique_ptr<SyncWorker> _syncWorker;
     std::unique_ptr<KivoraAppState> _appState;
     std::unique_ptr<UiTexts> _texts;
     std::unique_ptr<DeviceSizes> _deviceSizes;
     std::unique_ptr<DisplayScale> _scale;
+    std::unique_ptr<ControlNames> _controlNames;
     std::unique_ptr<DesktopPushExtension> _pushExtension;
     std::unique_ptr<InvokeEvent> _invoke;
+    std::unique_ptr<DesktopNotifications> _notifications;
+    QPointer<QWindow> _window;
     std::unique_ptr<PushNotifications> _pushNotifications;
     std::unique_ptr<KivoraHomeView> _homeView;
+    std::unique_ptr<BackArrow> _backArrow;
     std::unique_ptr<DiscountScreens> _discountScreens;
     std::unique_ptr<AccountScreens> _accountScreens;
     std::unique_ptr<Languages> _lang;

@@ -47,8 +47,17 @@ std::optional<ShellOptions> ShellOptions::parse(const QStringList& arguments, QS
         QStringLiteral("The tour's push step waits up to SECONDS for a message through the push channel "
                        "instead of dispatching one itself."),
         QStringLiteral("SECONDS"));
-    parser.addOptions(
-        {dpiOption, sizeOption, tourOption, phoneOption, pinOption, storageOption, awaitPushOption});
+    const QCommandLineOption signInOption(
+        QStringLiteral("sign-in"),
+        QStringLiteral(
+            "Sign in with PHONE and PIN once the login screen shows after start (not with --tour)."),
+        QStringLiteral("PHONE:PIN"));
+    const QCommandLineOption reportStateOption(
+        QStringLiteral("report-state"),
+        QStringLiteral("Print a line on standard output at every change of the client's state "
+                       "(screen, start-up or catalogue download running, sign-in running)."));
+    parser.addOptions({dpiOption, sizeOption, tourOption, phoneOption, pinOption, storageOption,
+                       awaitPushOption, signInOption, reportStateOption});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -106,6 +115,17 @@ std::optional<ShellOptions> ShellOptions::parse(const QStringList& arguments, QS
         }
         options.awaitPushSeconds = seconds;
     }
+    if (parser.isSet(signInOption)) {
+        static const QRegularExpression credentials(QStringLiteral("^(\\+?\\d{1,15}):(\\d{1,12})$"));
+        const QRegularExpressionMatch match = credentials.match(parser.value(signInOption));
+        if (!match.hasMatch() || options.tour()) {
+            *error = QStringLiteral("--sign-in takes PHONE:PIN in digits, and not with --tour");
+            return std::nullopt;
+        }
+        options.signInPhoneNumber = match.captured(1);
+        options.signInPin = match.captured(2);
+    }
+    options.reportState = parser.isSet(reportStateOption);
     if (parser.isSet(phoneOption) != parser.isSet(pinOption)) {
         *error = QStringLiteral("--phone and --pin go together");
         return std::nullopt;

@@ -16,6 +16,11 @@ struct ShellOptions {
     QString storageDir;        // --storage DIR: the writable folder instead of the usual one
     // --await-push SECONDS: the tour's push step waits that long for a real message
     std::optional<int> awaitPushSeconds;
+    // --sign-in PHONE:PIN (window only): signs in with these when the login screen shows
+    // after start, as a script driving the client would
+    QString signInPhoneNumber;
+    QString signInPin;
+    bool reportState = false; // --report-state: one line on standard output per change of state
 
     bool tour() const { return !tourDir.isEmpty(); }
 

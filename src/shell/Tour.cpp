@@ -1,5 +1,6 @@
 #include "Tour.h"
 
+#include "AccessibleItems.h"
 #include "DeviceProfile.h"
 #include "GetUserDetails.h"
 #include "Kivora.h"
@@ -15,7 +16,9 @@
 #include "ShellOptions.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QQuickItem>
 #include <QTemporaryDir>
 
@@ -177,6 +180,8 @@ QList<Tour::Step> Tour::script() {
     appendSearchAndSortSteps(steps);
     appendSettingsSaveSteps(steps);
     appendPushSteps(steps);
+    // Steps added here, after the others, leave the earlier pictures' numbers as they were.
+    appendMemberCardSteps(steps);
     steps.append(
         {QStringLiteral("back-to-close"), QStringLiteral("press the back key on the last entry"),
          [this, view] {
@@ -187,6 +192,24 @@ QList<Tour::Step> Tour::script() {
          },
          [this] { return _closeRequested; }});
     return steps;
+}
+
+// The member card from the action bar, then back to the list.
+void Tour::appendMemberCardSteps(QList<Step>& steps) {
+    KivoraHomeView* view = _kivora.homeView();
+    const auto cardOnTop = [view] {
+        const QStringList history = view->historyNames();
+        return !history.isEmpty() && history.last() == QStringLiteral("MemberCard");
+    };
+    steps.append({QStringLiteral("member-card"), QStringLiteral("tap the member card button"),
+                  [this] { return tap(QStringLiteral("memberCardButton")); }, cardOnTop});
+    steps.append(
+        {QStringLiteral("back-from-card"), QStringLiteral("press the back key (Escape)"), [this, cardOnTop] {
+             if (!cardOnTop())
+                 return QStringLiteral("the member card is not open");
+             _input.key(Qt::Key_Escape);
+             return QString();
+         }});
 }
 
 // A visitor skips the sign-in: the public catalogue arrives, the personal tabs invite to sign
@@ -473,6 +496,14 @@ void Tour::finishStep(bool settledInTime) {
     if (picture.isNull() || !picture.save(_dir.filePath(name))) {
         _failed = true;
         write(QStringLiteral("     could not write ") + name);
+    }
+    // What a screen reader would find on that picture, beside it.
+    const QString items = QFileInfo(name).completeBaseName() + QStringLiteral(".json");
+    QFile dump(_dir.filePath(items));
+    if (!dump.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        dump.write(QJsonDocument(AccessibleItems::of(_window.window()).toJson()).toJson()) < 0) {
+        _failed = true;
+        write(QStringLiteral("     could not write ") + items);
     }
     write(QStringLiteral("     ") + stateLine());
     write(QStringLiteral("     picture: ") + name);

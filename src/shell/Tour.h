@@ -19,11 +19,12 @@ struct ShellOptions;
 
 // The scripted tour: walks through the client as a user would (start, a visitor's look,
 // sign in, every tab, a swipe each way, the back key, the logo, each overlay there is, a
-// search and every sort order, a saved setting, a push message opened from the background)
+// search and every sort order, a saved setting, a push message opened from the background).
 // On a storage folder that holds a member already, it starts from that member, or switches
 // to the one --phone names through the settings' log-out and the login form.
-// and after every step writes a picture of the window and a line of the view's state and
-// history into tour.log. Each step waits for what it started (slides, the network) to
+// After every step it writes a picture of the window, what a screen reader finds on it
+// (NN-step.json beside NN-step.png) and a line of the view's state and history into
+// tour.log. Each step waits for what it started (slides, the network) to
 // settle, up to a generous cap.
 class Tour : public QObject {
     Q_OBJECT
@@ -74,6 +75,7 @@ private:
     QList<Step> script();
     void appendVisitorSteps(QList<Step>& steps);
     void appendSearchAndSortSteps(QList<Step>& steps);
+    void appendMemberCardSteps(QList<Step>& steps);
     void appendSettingsSaveSteps(QList<Step>& steps);
     void appendSwitchSteps(QList<Step>& steps);
     void appendPushSteps(QList<Step>& steps);

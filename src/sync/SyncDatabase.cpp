@@ -1,5 +1,9 @@
 #include "SyncDatabase.h"
 
+#include "KivoraLog.h"
+
+#include <QRegularExpression>
+
 SyncDatabase::SyncDatabase(const AppContext& context)
     : _context(context)
     , _db(context, [this](const QString&) { ++_errors; })
@@ -8,6 +12,32 @@ SyncDatabase::SyncDatabase(const AppContext& context)
 SyncDatabase::~SyncDatabase() {
     if (_transaction)
         _db.rollbackTransaction();
+    logWritten(!_transaction);
+}
+
+// The statement's verb and table from its text; the values are never looked at.
+void SyncDatabase::count(const Statement& query, qint64 rows) {
+    static const QRegularExpression pattern(
+        QStringLiteral(
+            "^\\s*(INSERT|REPLACE|UPDATE|DELETE)\\b(?:\\s+OR\\s+\\w+)?(?:\\s+INTO|\\s+FROM)?\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!lcSync().isInfoEnabled())
+        return;
+    const QRegularExpressionMatch match = pattern.match(query.text);
+    if (!match.hasMatch())
+        return;
+    Written& written = _written[match.captured(2)];
+    const QString verb = match.captured(1).toUpper();
+    (verb == QLatin1String("DELETE")   ? written.deleted
+     : verb == QLatin1String("UPDATE") ? written.updated
+                                       : written.inserted) += rows;
+}
+
+void SyncDatabase::logWritten(bool kept) {
+    for (auto it = _written.cbegin(); it != _written.cend(); ++it)
+        qCInfo(lcSync, "%s: %lld inserted, %lld updated, %lld deleted%s", qPrintable(it.key()), it->inserted,
+               it->updated, it->deleted, kept ? "" : " (rolled back)");
+    _written.clear();
 }
 
 bool SyncDatabase::isOpen() const {
@@ -27,6 +57,8 @@ std::optional<qint64> SyncDatabase::insert(const RecordList& source, const State
         return std::nullopt;
     std::optional<qint64> result;
     _db.insertRequest(source, query, [&result](qint64 rowsAffected) { result = rowsAffected; });
+    if (result)
+        count(query, *result);
     return result;
 }
 
@@ -35,6 +67,8 @@ std::optional<qint64> SyncDatabase::remove(const Statement& query) {
         return std::nullopt;
     std::optional<qint64> result;
     _db.deleteRequest(query, [&result](qint64 rowsAffected) { result = rowsAffected; });
+    if (result)
+        count(query, *result);
     return result;
 }
 
@@ -70,8 +104,10 @@ bool SyncDatabase::commit() {
     _transaction = false;
     if (!_db.commitTransaction()) {
         _afterCommit.clear();
+        logWritten(false);
         return false;
     }
+    logWritten(true);
     const QList<std::function<void()>> actions = std::exchange(_afterCommit, {});
     for (const auto& action : actions) {
         if (action)

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -22,6 +23,7 @@ struct AppContext;
 class SyncDatabase {
 public:
     explicit SyncDatabase(const AppContext& context);
+    // Logs the rows written, per table.
     ~SyncDatabase();
     SyncDatabase(const SyncDatabase&) = delete;
     SyncDatabase& operator=(const SyncDatabase&) = delete;
@@ -43,6 +45,15 @@ public:
     void whenKept(std::function<void()> action);
 
 private:
+    struct Written {
+        qint64 inserted = 0;
+        qint64 updated = 0;
+        qint64 deleted = 0;
+    };
+    void count(const Statement& query, qint64 rows);
+    void logWritten(bool kept);
+
+    QMap<QString, Written> _written;
     friend class SyncTransaction;
     bool begin(const QDateTime& stampTime);
     bool commit();

@@ -37,8 +37,12 @@ fail() {
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
+app_id=bg.example.kivora
+metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 for file in bin/kivora bin/kivora-server share/kivora/kivora_db_2.db share/kivora/languages/lang_bg.xml \
-    share/kivora/assets/images/logo_160dpi.png share/kivora-server/languages/lang_bg.xml; do
+    share/kivora/assets/images/logo_160dpi.png share/kivora-server/languages/lang_bg.xml \
+    share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
+    share/icons/hicolor/48x48/apps/$app_id.png share/icons/hicolor/256x256/apps/$app_id.png; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 
@@ -77,6 +81,14 @@ grep -q '^     signed in$' "$work/first/tour.log" || fail "first tour: no sign-i
 first_discounts=$(query 'SELECT discount_id FROM personal_discounts;')
 first_sales=$(query 'SELECT sale_id FROM history;')
 [ -n "$first_discounts" ] && [ -n "$first_sales" ] || fail "first member's discounts or purchases missing"
+# The metainfo's screenshots are pictures of this first launch, by name.
+screenshots=$(grep -o '<image>[^<]*</image>' "$metainfo" | sed 's|</image>||; s|.*/||')
+[ -n "$screenshots" ] || fail "no screenshots in the metainfo"
+for name in $screenshots; do
+    [ -f "$work/first/$name" ] ||
+        fail "metainfo screenshot $name is no picture of the tour (desktop/kivora.metainfo.xml.in):" \
+            "$(ls "$work/first" | tr '\n' ' ')"
+done
 
 # The second member on the same folder: log-out in the settings, the login form (command 6),
 # and the push step waits for a real message, sent once the tour says it waits.

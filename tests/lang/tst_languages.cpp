@@ -91,6 +91,8 @@ private slots:
             QVERIFY2(!lang.text(key).isEmpty(), qPrintable(key));
             QVERIFY2(!lang.text(key).contains(QLatin1Char('{')), qPrintable(key));
         }
+        for (const QString& key : Languages::clientKeys())
+            QVERIFY2(!lang.clientTexts().value(key).toString().isEmpty(), qPrintable(key));
 
         // The deployment's values stand in the two texts that name them, escaped for rich text.
         const QString info = lang.text(QStringLiteral("forMoreInformation"));
@@ -238,6 +240,38 @@ private slots:
         QCOMPARE(spy.count(), 2);
         QVERIFY(server.request.startsWith("POST /club/languages/lang_en.xml HTTP/1.1\r\n"));
         QCOMPARE(lang.text(QStringLiteral("connecting")), QStringLiteral("from server"));
+    }
+
+    // A server's copy that lacks a key keeps the shipped text for it; one that has the key,
+    // even empty, sets it. The client's own texts follow the same rule.
+    void serverCopyWithoutAKeyKeepsTheShippedText() {
+        writeLanguage(QStringLiteral("lang_bg"),
+                      languageFile("<lang><connecting>C</connecting><connectBtnTitle>B</connectBtnTitle>"
+                                   "<tabNameSales>S</tabNameSales><noSearchResults>N</noSearchResults>"
+                                   "<backBtnTitle>Back</backBtnTitle></lang>"));
+        const QByteArray body = languageFile("<lang><connecting>from server</connecting><tabNameSales/>"
+                                             "<backBtnTitle>Server back</backBtnTitle></lang>");
+        TinyHttpServer server(
+            QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: ") +
+            QByteArray::number(body.size()) + QByteArrayLiteral("\r\nConnection: close\r\n\r\n") + body);
+        AppContext context = _context;
+        context.settings.serverEndpoint =
+            QUrl(QStringLiteral("http://127.0.0.1:%1/club/api.php").arg(server.serverPort()));
+        Languages lang(context);
+        QTRY_VERIFY(!lang.loading());
+        QCOMPARE(lang.clientTexts().value(QStringLiteral("noSearchResults")).toString(), QStringLiteral("N"));
+        QSignalSpy spy(&lang, &Languages::langUpdate);
+
+        lang.updateLanguage(QStringLiteral("lang_en"));
+        QVERIFY(spy.wait());
+        QCOMPARE(lang.currentLang().size(), 31);
+        QCOMPARE(lang.text(QStringLiteral("connecting")), QStringLiteral("from server"));
+        QCOMPARE(lang.text(QStringLiteral("connectBtnTitle")), QStringLiteral("B"));
+        QCOMPARE(lang.text(QStringLiteral("tabNameSales")), QString());
+        QCOMPARE(lang.text(QStringLiteral("orderBy")), QString());
+        QCOMPARE(lang.clientTexts().value(QStringLiteral("noSearchResults")).toString(), QStringLiteral("N"));
+        QCOMPARE(lang.clientTexts().value(QStringLiteral("backBtnTitle")).toString(),
+                 QStringLiteral("Server back"));
     }
 
     void unansweredLoadIsCancelledAfterTheLimit() {

@@ -108,6 +108,51 @@ private slots:
         QCOMPARE(options->awaitPushSeconds.value_or(0), awaitPush);
     }
 
+    void scriptedStart_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("phoneNumber");
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<bool>("reportState");
+        QTest::newRow("sign-in and report")
+            << QStringList{QStringLiteral("--sign-in"), QStringLiteral("888123456:1234"),
+                           QStringLiteral("--report-state")}
+            << true << QStringLiteral("888123456") << QStringLiteral("1234") << true;
+        QTest::newRow("report alone")
+            << QStringList{QStringLiteral("--report-state")} << true << QString() << QString() << true;
+        QTest::newRow("sign-in with a plus")
+            << QStringList{QStringLiteral("--sign-in=+359888123456:1234")} << true
+            << QStringLiteral("+359888123456") << QStringLiteral("1234") << false;
+        QTest::newRow("sign-in without a PIN")
+            << QStringList{QStringLiteral("--sign-in"), QStringLiteral("888123456")} << false << QString()
+            << QString() << false;
+        QTest::newRow("sign-in with letters")
+            << QStringList{QStringLiteral("--sign-in"), QStringLiteral("888123456:12a4")} << false
+            << QString() << QString() << false;
+        QTest::newRow("sign-in with the tour")
+            << QStringList{QStringLiteral("--tour=/tmp/t"), QStringLiteral("--sign-in"),
+                           QStringLiteral("888123456:1234")}
+            << false << QString() << QString() << false;
+    }
+
+    void scriptedStart() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, valid);
+        QFETCH(QString, phoneNumber);
+        QFETCH(QString, pin);
+        QFETCH(bool, reportState);
+        QString error;
+        const auto options = ShellOptions::parse(QStringList{QStringLiteral("kivora")} + arguments, &error);
+        QCOMPARE(options.has_value(), valid);
+        if (!valid) {
+            QVERIFY(!error.isEmpty());
+            return;
+        }
+        QCOMPARE(options->signInPhoneNumber, phoneNumber);
+        QCOMPARE(options->signInPin, pin);
+        QCOMPARE(options->reportState, reportState);
+    }
+
     void asksForTourBeforeTheApplicationExists() {
         QByteArray program("kivora"), tour("--tour"), tourWithValue("--tour=/x"), other("--tourist");
         char* withTour[] = {program.data(), tour.data()};

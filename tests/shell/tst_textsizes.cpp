@@ -20,9 +20,9 @@ void collectTexts(const QQuickItem* item, const QString& path, std::map<QString,
         collectTexts(children.at(i), path + QLatin1Char('/') + QString::number(i), sizes);
 }
 
-std::map<QString, int> textSizes(int densityClass) {
+std::map<QString, int> textSizes(int densityClass, QSize size) {
     ShellFixture shell;
-    if (!shell.start(densityClass))
+    if (!shell.start(densityClass, size))
         return {};
     if (!QTest::qWaitFor([&shell] { return shell.settled(); }))
         return {};
@@ -38,11 +38,12 @@ class TestTextSizes : public QObject {
     Q_OBJECT
 
 private slots:
-    // Not one text keeps a fixed size: each grows from class 160 to 240 and again to 320.
+    // Not one text keeps a fixed size: each grows from class 160 to 240 and again to 320, on
+    // screens of the sizes that come with those classes.
     void everyTextGrowsWithTheClass() {
-        const std::map<QString, int> at160 = textSizes(160);
-        const std::map<QString, int> at240 = textSizes(240);
-        const std::map<QString, int> at320 = textSizes(320);
+        const std::map<QString, int> at160 = textSizes(160, {320, 480});
+        const std::map<QString, int> at240 = textSizes(240, {480, 800});
+        const std::map<QString, int> at320 = textSizes(320, {720, 1280});
         QVERIFY(at160.size() > 20);
         for (const auto& [path, size] : at160) {
             QVERIFY2(at240.count(path) && at320.count(path), qPrintable(path + QStringLiteral(" differs")));

@@ -5,6 +5,9 @@
 #include "ShellOptions.h"
 #include "Tour.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
@@ -44,11 +47,34 @@ private slots:
         QCOMPARE(shell.homeView()->historyNames(), QStringList{QStringLiteral("AllDiscounts")});
         QCOMPARE(shell.homeView()->currentState(), KivoraHomeView::COMMON_STATE);
 
+        const QStringList controlRoles{QStringLiteral("Button"),       QStringLiteral("PageTab"),
+                                       QStringLiteral("EditableText"), QStringLiteral("RadioButton"),
+                                       QStringLiteral("CheckBox"),     QStringLiteral("SpinBox")};
         const QStringList pictures = QDir(out.path()).entryList({QStringLiteral("*.png")});
         QVERIFY2(pictures.size() >= 14, qPrintable(pictures.join(QLatin1Char(' '))));
         for (const QString& name : pictures) {
             const QImage picture(out.filePath(name));
             QCOMPARE(picture.size(), QSize(480, 800));
+            // Beside each picture, what a screen reader finds on it: every control has a name.
+            QFile dump(out.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".json")));
+            QVERIFY2(dump.open(QIODevice::ReadOnly), qPrintable(dump.fileName()));
+            const QJsonArray items =
+                QJsonDocument::fromJson(dump.readAll()).object().value(QStringLiteral("items")).toArray();
+            QVERIFY2(!items.isEmpty(), qPrintable(name));
+            for (const QJsonValue& value : items) {
+                const QJsonObject item = value.toObject();
+                const QString role = item.value(QStringLiteral("role")).toString();
+                // Before start-up the language texts are empty, under the splash.
+                if (controlRoles.contains(role) && !name.endsWith(QStringLiteral("-splash.png")))
+                    QVERIFY2(!item.value(QStringLiteral("name")).toString().isEmpty(),
+                             qPrintable(name + QLatin1Char(' ') + role + QLatin1Char(' ') +
+                                        item.value(QStringLiteral("objectName")).toString()));
+                const QRect rect(item.value(QStringLiteral("x")).toInt(),
+                                 item.value(QStringLiteral("y")).toInt(),
+                                 item.value(QStringLiteral("width")).toInt(),
+                                 item.value(QStringLiteral("height")).toInt());
+                QVERIFY2(QRect(0, 0, 480, 800).contains(rect), qPrintable(name + QLatin1Char(' ') + role));
+            }
         }
         QVERIFY(QFile::exists(out.filePath(QStringLiteral("tour.log"))));
     }

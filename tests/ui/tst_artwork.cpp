@@ -1,6 +1,7 @@
 #include "DensityPictures.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QTest>
 
@@ -62,6 +63,25 @@ private slots:
         const DensityPictures pictures = DensityPictures::forClass(densityClass);
         QCOMPARE(pictures.discountBadge, rowBadge);
         QCOMPARE(pictures.arrowUp, upArrow);
+    }
+
+    // The application icon at each size of the icon theme: square, see-through at the
+    // corners, drawn in the middle.
+    void applicationIcon_data() {
+        QTest::addColumn<int>("side");
+        for (int side : {16, 22, 24, 32, 48, 64, 128, 256, 512})
+            QTest::addRow("%d", side) << side;
+    }
+
+    void applicationIcon() {
+        QFETCH(int, side);
+        const QString file =
+            QStringLiteral(KIVORA_ICONS_ROOT "/hicolor/%1x%1/apps/" KIVORA_APP_ID ".png").arg(side);
+        const QImage icon(file);
+        QVERIFY2(!icon.isNull(), qPrintable(file));
+        QCOMPARE(icon.size(), QSize(side, side));
+        QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(icon.pixelColor(side / 2, side / 2).alpha(), 255);
     }
 };
 

@@ -123,6 +123,44 @@ private slots:
         QCOMPARE(ids(p->listSource()), found);
     }
 
+    void clearButtonAndNoResults_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("rowsRead");
+        QTest::addColumn<bool>("clearShown");
+        QTest::addColumn<bool>("noResults");
+        QTest::newRow("nothing typed") << QString() << true << false << false;
+        QTest::newRow("a match") << QStringLiteral("vazov") << true << true << false;
+        QTest::newRow("no match") << QStringLiteral("xyz") << true << true << true;
+        QTest::newRow("only spaces: every titled row") << QStringLiteral("   ") << true << true << false;
+        QTest::newRow("nothing read: the host's message speaks")
+            << QStringLiteral("xyz") << false << true << false;
+    }
+
+    void clearButtonAndNoResults() {
+        QFETCH(QString, typed);
+        QFETCH(bool, rowsRead);
+        QFETCH(bool, clearShown);
+        QFETCH(bool, noResults);
+        auto p = panel();
+        if (rowsRead)
+            p->createListSourceBackUp({row(1, QStringLiteral("Щастие")),
+                                       row(3, QStringLiteral("Под игото"), QStringLiteral("Иван Вазов"))});
+        p->setSearchText(typed);
+        QCOMPARE(p->clearButtonVisible(), clearShown);
+        QCOMPARE(p->noResultsShown(), noResults);
+
+        // Clearing shows every row again, and neither the button nor the text.
+        p->clearSearch();
+        QCOMPARE(p->searchText(), QString());
+        QVERIFY(!p->clearButtonVisible());
+        QVERIFY(!p->noResultsShown());
+        QCOMPARE(p->listSource().size(), rowsRead ? 2 : 0);
+        // A new read after a search that found nothing shows the rows: no text.
+        p->setSearchText(QStringLiteral("xyz"));
+        p->createListSourceBackUp({row(4, QStringLiteral("Тютюн"))});
+        QVERIFY(!p->noResultsShown());
+    }
+
     void rowWithoutTitleGoneUntilNextRead() {
         auto p = panel();
         const QList<QVariantMap> rows{row(1, QStringLiteral("А")), row(2, QString()),

@@ -118,6 +118,25 @@ void logoutIcon(QPainter& p, const QSizeF& s) {
         QPolygonF{QPointF(w * 0.64, w * 0.36), QPointF(w * 0.78, w * 0.5), QPointF(w * 0.64, w * 0.64)});
 }
 
+// A club card with the bars of its code.
+void cardIcon(QPainter& p, const QSizeF& s) {
+    drawRoundedBackground(p, s, TEAL_DARK);
+    const qreal w = s.width();
+    const QRectF card(w * 0.14, w * 0.26, w * 0.72, w * 0.48);
+    p.setPen(Qt::NoPen);
+    p.setBrush(CREAM);
+    p.drawRoundedRect(card, w * 0.06, w * 0.06);
+    p.setBrush(TEAL_DARK);
+    const qreal bars[] = {0.0, 0.08, 0.13, 0.24, 0.3, 0.4, 0.47, 0.55, 0.66, 0.72, 0.82, 0.9};
+    const qreal widths[] = {0.04, 0.02, 0.06, 0.03, 0.05, 0.02, 0.04, 0.06, 0.02, 0.05, 0.03, 0.04};
+    const QRectF code = card.adjusted(w * 0.08, w * 0.1, -w * 0.08, -w * 0.14);
+    for (int i = 0; i < 12; ++i)
+        p.drawRect(QRectF(code.left() + bars[i] * code.width(), code.top(), widths[i] * code.width(),
+                          code.height()));
+    p.setBrush(CORAL);
+    p.drawRect(QRectF(card.left(), card.bottom() - w * 0.08, card.width(), w * 0.04));
+}
+
 // A scalloped seal that carries the discount value in white.
 void badge(QPainter& p, const QSizeF& s) {
     const QPointF c(s.width() / 2, s.height() / 2);
@@ -255,6 +274,27 @@ void sortArrow(QPainter& p, const QSizeF& s, bool up) {
         QPolygonF{QPointF(s.width() * 0.08, y0), QPointF(s.width() / 2, y1), QPointF(s.width() * 0.92, y0)});
 }
 
+// The application icon: the logo's mark on the logo's rounded square, without the name.
+void appIcon(QPainter& p, const QSizeF& s) {
+    const qreal d = std::min(s.width(), s.height());
+    // A small icon keeps a margin of at least a pixel; a large one a twelfth, as icon themes do.
+    const qreal margin = std::max(1.0, d / 12);
+    const QRectF square(margin, margin, d - 2 * margin, d - 2 * margin);
+    p.save();
+    p.translate(square.topLeft());
+    drawRoundedBackground(p, square.size(), TEAL, 0.22);
+    p.restore();
+    const QRectF mark = square.adjusted(square.width() * 0.1, square.height() * 0.1, -square.width() * 0.1,
+                                        -square.height() * 0.1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(CORAL);
+    p.drawEllipse(mark);
+    drawBook(
+        p,
+        mark.adjusted(mark.width() * 0.2, mark.height() * 0.26, -mark.width() * 0.2, -mark.height() * 0.24),
+        CREAM);
+}
+
 void splash(QPainter& p, const QSizeF& s) {
     QRadialGradient glow(QPointF(s.width() / 2, s.height() * 0.42), s.width() * 0.8);
     glow.setColorAt(0, TEAL_LIGHT);
@@ -313,6 +353,7 @@ QList<Picture> artworkCatalogue() {
         add(QStringLiteral("logo") + suffix, {c.logoHeight * 3 + c.logoHeight / 2, c.logoHeight}, logo);
         add(QStringLiteral("settings") + suffix, {c.icon, c.icon}, settingsIcon);
         add(QStringLiteral("logout") + suffix, {c.icon, c.icon}, logoutIcon);
+        add(QStringLiteral("card") + suffix, {c.icon, c.icon}, cardIcon);
         add(QStringLiteral("default") + suffix, c.cover, cover);
         add(QStringLiteral("product_discount") + suffix, c.cover, productDiscount);
         add(QStringLiteral("basket_discount") + suffix, c.cover, basketDiscount);
@@ -328,4 +369,12 @@ QList<Picture> artworkCatalogue() {
     add(QStringLiteral("default_detail.png"), {215, 300}, cover);
     add(QStringLiteral("splash.png"), {720, 640}, splash);
     return pictures;
+}
+
+QList<Picture> iconCatalogue(const QString& iconName) {
+    QList<Picture> icons;
+    for (int side : ICON_SIZES)
+        icons.append(
+            {QStringLiteral("hicolor/%1x%1/apps/%2.png").arg(side).arg(iconName), {side, side}, appIcon});
+    return icons;
 }

@@ -21,3 +21,8 @@ struct Picture {
 
 // Every picture that the screens name, for each density class.
 QList<Picture> artworkCatalogue();
+
+// The application icon at the usual sizes of the hicolor icon theme, as
+// hicolor/<N>x<N>/apps/<iconName>.png.
+inline constexpr int ICON_SIZES[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+QList<Picture> iconCatalogue(const QString& iconName);

@@ -75,7 +75,8 @@ void SettingsComponent::fill(const RowList& details) {
     const auto text = [&member](const char* field) { return member.value(QLatin1String(field)).toString(); };
 
     _phoneNumber = QLatin1Char('+') + text("country_code") + text("phone_number");
-    _maskedPin = QString(text("pin").size(), QChar(0x2022));
+    _pin = text("pin");
+    _maskedPin = QString(_pin.size(), QChar(0x2022));
     emit detailsChanged();
 
     _email = text("email");

@@ -27,6 +27,7 @@ class SettingsComponent : public QObject {
     QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(QString phoneNumber READ phoneNumber NOTIFY detailsChanged)
     Q_PROPERTY(QString maskedPin READ maskedPin NOTIFY detailsChanged)
+    Q_PROPERTY(QString pin READ pin NOTIFY detailsChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(QString firstName READ firstName WRITE setFirstName NOTIFY firstNameChanged)
     Q_PROPERTY(QString lastName READ lastName WRITE setLastName NOTIFY lastNameChanged)
@@ -68,6 +69,8 @@ public:
 
     QString phoneNumber() const { return _phoneNumber; }
     QString maskedPin() const { return _maskedPin; }
+    // The stored PIN itself, for when the member asks to see it.
+    QString pin() const { return _pin; }
     QString email() const { return _email; }
     void setEmail(const QString& text);
     QString firstName() const { return _firstName; }
@@ -139,6 +142,7 @@ private:
 
     QString _phoneNumber;
     QString _maskedPin;
+    QString _pin;
     QString _email;
     QString _firstName;
     QString _lastName;

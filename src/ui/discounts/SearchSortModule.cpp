@@ -64,6 +64,11 @@ void SearchSortModule::search() {
     emit listSourceChanged();
 }
 
+bool SearchSortModule::noResultsShown() const {
+    return _listSource.isEmpty() && !_backUp.isEmpty() &&
+           !SearchSortRules::searchNeedle(_searchText).isEmpty();
+}
+
 void SearchSortModule::applyLastSort() {
     if (_lastSort)
         SearchSortRules::sort(_listSource, *_lastSort);
@@ -140,6 +145,8 @@ void SearchSortModule::setLangTitles() {
     };
     _searchPrompt = text("searchPromp");
     _orderByLabel = text("orderBy");
+    _clearSearchName = text("clearSearchBtnTitle");
+    _noResultsText = text("noSearchResults");
     emit textsChanged();
     // Built anew without arrows; the direction states and the last sort stay.
     QList<ListOptionsModel::Option> options;

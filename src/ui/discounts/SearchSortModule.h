@@ -33,6 +33,10 @@ class SearchSortModule : public QObject {
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(QString searchPrompt READ searchPrompt NOTIFY textsChanged)
     Q_PROPERTY(QString orderByLabel READ orderByLabel NOTIFY textsChanged)
+    Q_PROPERTY(bool clearButtonVisible READ clearButtonVisible NOTIFY searchTextChanged)
+    Q_PROPERTY(bool noResultsShown READ noResultsShown NOTIFY listSourceChanged)
+    Q_PROPERTY(QString clearSearchName READ clearSearchName NOTIFY textsChanged)
+    Q_PROPERTY(QString noResultsText READ noResultsText NOTIFY textsChanged)
     Q_PROPERTY(ListOptionsModel* options READ options CONSTANT)
     Q_PROPERTY(int selectedOption READ selectedOption NOTIFY selectedOptionChanged)
     Q_PROPERTY(bool optionsOpen READ optionsOpen NOTIFY optionsOpenChanged)
@@ -93,6 +97,14 @@ public:
 
     QString searchPrompt() const { return _searchPrompt; }
     QString orderByLabel() const { return _orderByLabel; }
+    // The clear button shows while the search field holds any text; a tap empties it.
+    bool clearButtonVisible() const { return !_searchText.isEmpty(); }
+    Q_INVOKABLE void clearSearch() { setSearchText(QString()); }
+    // "No results" shows when a search text (more than white space) leaves none of the rows
+    // read; with nothing read at all the host's own message speaks.
+    bool noResultsShown() const;
+    QString clearSearchName() const { return _clearSearchName; }
+    QString noResultsText() const { return _noResultsText; }
     ListOptionsModel* options() const { return _options; }
     int selectedOption() const { return _options->selected(); }
     bool optionsOpen() const { return _optionsOpen; }
@@ -149,6 +161,8 @@ private:
     QList<QVariantMap> _searchResult;
     QList<QVariantMap> _listSource;
     QString _searchText;
+    QString _clearSearchName;
+    QString _noResultsText;
     QString _searchPrompt;
     QString _orderByLabel;
     std::array<int, SORT_OPTION_COUNT> _directions{};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+class QQuickItem;
+class QQuickWindow;
+
+// What a screen reader finds in a window: every visible item that has an accessible role,
+// with its role, its name and the part of it that shows, in window pixels. Read from the
+// platform's accessibility tree when there is one; where the platform builds none (the
+// offscreen one), from the items themselves: each visible item's Accessible role and name,
+// and a text's own text as a static text.
+class AccessibleItems {
+public:
+    struct Item {
+        QString role;
+        QString name;
+        QRect rect;
+        // The QML object name, where the item has one; empty otherwise.
+        QString objectName;
+    };
+
+    enum class Source { AccessibilityTree, QuickItems };
+
+    // The visible items of the window, in the order of the tree, parents before children.
+    static AccessibleItems of(QQuickWindow* window);
+
+    Source source() const { return _source; }
+    const QList<Item>& items() const { return _items; }
+    // {"source": ..., "window": {"width", "height"}, "items": [{"role", "name", "x", "y",
+    // "width", "height", "objectName"?}]}
+    QJsonObject toJson() const;
+
+private:
+    void walkTree(QQuickWindow* window);
+    void walkItem(const QQuickItem* item, const QRect& clip);
+
+    Source _source = Source::QuickItems;
+    QSize _windowSize;
+    QList<Item> _items;
+};

@@ -1,0 +1,31 @@
+#include "BackArrow.h"
+
+#include "KivoraHomeView.h"
+
+BackArrow::BackArrow(KivoraHomeView* home, std::function<void()> back, QObject* parent)
+    : QObject(parent)
+    , _home(home)
+    , _back(std::move(back)) {
+    if (_home)
+        connect(_home, &KivoraHomeView::historyChanged, this, &BackArrow::update);
+    update();
+}
+
+bool BackArrow::shownFor(const QStringList& history) {
+    static const QStringList overlays{QStringLiteral("DetailedDiscount"), QStringLiteral("SettingsComponent"),
+                                      QStringLiteral("LoginComponent"), QStringLiteral("MemberCard")};
+    return history.size() > 1 && overlays.contains(history.last());
+}
+
+void BackArrow::tap() {
+    if (_visible && _back)
+        _back();
+}
+
+void BackArrow::update() {
+    const bool visible = _home && shownFor(_home->historyNames());
+    if (visible == _visible)
+        return;
+    _visible = visible;
+    emit visibleChanged();
+}

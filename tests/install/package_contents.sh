@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# package_contents.sh BUILD_DIR
+# Makes the two Debian packages into a temporary folder and checks what each holds and needs.
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
+client=$(ls "$work"/kivora_*.deb)
+server=$(ls "$work"/kivora-server_*.deb)
+
+[ "$(dpkg-deb -f "$client" Package)" = kivora ] || fail "client package name"
+[ "$(dpkg-deb -f "$server" Package)" = kivora-server ] || fail "server package name"
+
+# Libraries found by dpkg-shlibdeps, and the QML modules the client loads without linking them.
+client_depends=$(dpkg-deb -f "$client" Depends)
+for dependency in libqt6quick6 libqt6network6 libsqlcipher0 qml6-module-qtquick-controls \
+    qml6-module-qtquick-templates fonts-dejavu-core; do
+    grep -q "\\b$dependency\\b" <<<"$client_depends" || fail "kivora does not depend on $dependency: $client_depends"
+done
+server_depends=$(dpkg-deb -f "$server" Depends)
+for dependency in libqt6httpserver6 libsqlcipher0 fonts-dejavu-core; do
+    grep -q "\\b$dependency\\b" <<<"$server_depends" || fail "kivora-server does not depend on $dependency"
+done
+
+client_files=$(dpkg-deb -c "$client" | awk '{print $6}')
+for file in ./usr/bin/kivora ./usr/share/kivora/kivora_db_2.db ./usr/share/kivora/languages/lang_bg.xml \
+    ./usr/share/kivora/assets/images/splash.png ./usr/share/applications/bg.example.kivora.desktop \
+    ./usr/share/metainfo/bg.example.kivora.metainfo.xml ./usr/share/icons/hicolor/64x64/apps/bg.example.kivora.png; do
+    grep -qxF "$file" <<<"$client_files" || fail "kivora lacks $file"
+done
+grep -q 'kivora-server' <<<"$client_files" && fail "kivora holds a file of the server"
+server_files=$(dpkg-deb -c "$server" | awk '{print $6}')
+for file in ./usr/bin/kivora-server ./usr/share/kivora-server/languages/lang_bg.xml; do
+    grep -qxF "$file" <<<"$server_files" || fail "kivora-server lacks $file"
+done
+[ "$(grep -c '^./usr/bin/.' <<<"$server_files")" = 1 ] || fail "kivora-server holds other programs"
+echo "packages: $(basename "$client") $(basename "$server")"

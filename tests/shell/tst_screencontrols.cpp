@@ -1,0 +1,126 @@
+#include "ShellFixture.h"
+
+#include "AccountScreens.h"
+#include "BackArrow.h"
+#include "KivoraHomeView.h"
+#include "LocalDBQueries.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(KivoraPlugin)
+
+namespace {
+void storeMember(TestDatabase& db) {
+    QVERIFY(db.insert(LocalDBQueries::insertInUsers(),
+                      {{{QStringLiteral("phone_number"), QStringLiteral("888000111")},
+                        {QStringLiteral("pin"), QStringLiteral("4321")}}}));
+}
+
+QQuickItem* find(QQuickItem* root, const QString& objectName) {
+    if (!root || root->objectName() == objectName)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = find(child, objectName))
+            return found;
+    return nullptr;
+}
+
+// The item of that name on the screen whose place is named within, or anywhere.
+QQuickItem* itemOf(ShellFixture& shell, const QString& objectName, const QString& within = {}) {
+    return within.isEmpty() ? shell.item(objectName) : find(shell.item(within), objectName);
+}
+
+void click(ShellFixture& shell, const QString& objectName, const QString& within = {}) {
+    const QQuickItem* item = itemOf(shell, objectName, within);
+    QVERIFY2(item && item->isVisible(), qPrintable(objectName));
+    QTest::mouseClick(shell.window(), Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+} // namespace
+
+// The controls members of other club apps expect: a clear button in the search field, a
+// back arrow on the overlays, a way to see the PIN.
+class TestScreenControls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backArrowShowsOnOverlaysWithSomewhereToGo_data() {
+        QTest::addColumn<QStringList>("history");
+        QTest::addColumn<bool>("shown");
+        const QString all = QStringLiteral("AllDiscounts");
+        QTest::newRow("first launch: login alone") << QStringList{QStringLiteral("LoginComponent")} << false;
+        QTest::newRow("a tab") << QStringList{all} << false;
+        QTest::newRow("two tabs") << QStringList{all, QStringLiteral("SalesHistory")} << false;
+        QTest::newRow("detail") << QStringList{all, QStringLiteral("DetailedDiscount")} << true;
+        QTest::newRow("settings") << QStringList{all, QStringLiteral("SettingsComponent")} << true;
+        QTest::newRow("member card") << QStringList{all, QStringLiteral("MemberCard")} << true;
+        QTest::newRow("login over settings")
+            << QStringList{all, QStringLiteral("SettingsComponent"), QStringLiteral("LoginComponent")}
+            << true;
+        QTest::newRow("empty") << QStringList{} << false;
+    }
+
+    void backArrowShowsOnOverlaysWithSomewhereToGo() {
+        QFETCH(QStringList, history);
+        QFETCH(bool, shown);
+        QCOMPARE(BackArrow::shownFor(history), shown);
+    }
+
+    // The arrow closes the settings as the back key would; the logo keeps its place.
+    void backArrowGoesBack() {
+        ShellFixture shell;
+        storeMember(shell.db());
+        QVERIFY2(shell.start(), qPrintable(shell.error()));
+        QTRY_VERIFY(shell.settled());
+        QVERIFY(!shell.item(QStringLiteral("backArrow"))->isVisible());
+        click(shell, QStringLiteral("settingsButton"));
+        QTRY_VERIFY(shell.settled());
+        QCOMPARE(shell.homeView()->currentState(), KivoraHomeView::SETTINGS_STATE);
+        QVERIFY(shell.item(QStringLiteral("logoButton"))->isVisible());
+        click(shell, QStringLiteral("backArrow"));
+        QTRY_VERIFY(shell.settled());
+        QCOMPARE(shell.homeView()->currentState(), KivoraHomeView::COMMON_STATE);
+        QCOMPARE(shell.homeView()->historyNames(), QStringList{QStringLiteral("AllDiscounts")});
+        QVERIFY(!shell.item(QStringLiteral("backArrow"))->isVisible());
+    }
+
+    // The clear button shows with the first letter and empties the field.
+    void clearButtonEmptiesTheSearch() {
+        ShellFixture shell;
+        storeMember(shell.db());
+        QVERIFY2(shell.start(), qPrintable(shell.error()));
+        QTRY_VERIFY(shell.settled());
+        QVERIFY(!shell.item(QStringLiteral("clearSearch"))->isVisible());
+        click(shell, QStringLiteral("searchField"));
+        for (char letter : {'x', 'y', 'z'})
+            QTest::keyClick(shell.window(), letter);
+        QQuickItem* field = shell.item(QStringLiteral("searchField"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("xyz"));
+        QTRY_VERIFY(shell.item(QStringLiteral("clearSearch"))->isVisible());
+        click(shell, QStringLiteral("clearSearch"));
+        QTRY_COMPARE(field->property("text").toString(), QString());
+        QVERIFY(!shell.item(QStringLiteral("clearSearch"))->isVisible());
+    }
+
+    // The PIN shows its digits on request and hides them again once the form is cleared.
+    void pinShowsOnRequest() {
+        ShellFixture shell;
+        QVERIFY2(shell.start(), qPrintable(shell.error()));
+        QTRY_VERIFY(shell.settled());
+        const QString login = QStringLiteral("loginComponentPlace");
+        click(shell, QStringLiteral("pin"), login);
+        for (char digit : {'1', '2', '3', '4'})
+            QTest::keyClick(shell.window(), digit);
+        QQuickItem* pin = itemOf(shell, QStringLiteral("pin"), login);
+        QCOMPARE(pin->property("echoMode").toInt(), 2); // TextInput.Password
+        click(shell, QStringLiteral("showPin"), login);
+        QTRY_COMPARE(pin->property("echoMode").toInt(), 0); // TextInput.Normal
+        QCOMPARE(pin->property("displayText").toString(), QStringLiteral("1234"));
+        shell.kivora().accountScreens()->loginComponent()->clearFields();
+        QTRY_COMPARE(pin->property("echoMode").toInt(), 2);
+        QVERIFY(!itemOf(shell, QStringLiteral("showPin"), login)->property("checked").toBool());
+    }
+};
+
+QTEST_MAIN(TestScreenControls)
+#include "tst_screencontrols.moc"
