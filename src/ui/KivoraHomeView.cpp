@@ -49,6 +49,8 @@ KivoraHomeView::KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServ
     connect(_tabBar, &NavigationButtonBar::change, this, &KivoraHomeView::navigationTabs_changeHandler);
     // Every change of the history, whatever made it, begins and ends the overlays' showings.
     connect(this, &KivoraHomeView::historyChanged, this, &KivoraHomeView::followShowings);
+    connect(this, &KivoraHomeView::historyChanged, this, &KivoraHomeView::followScreenOnTop);
+    connect(this, &KivoraHomeView::ringChanged, this, &KivoraHomeView::followScreenOnTop);
     connect(_login, &LoginScreenHandle::signedInAfterLeavingSignal, this,
             &KivoraHomeView::signedInAfterLeaving);
 }
@@ -118,6 +120,15 @@ QList<ScreenHandle*> KivoraHomeView::overlays() const {
 void KivoraHomeView::followShowings() {
     for (ScreenHandle* overlay : overlays())
         overlay->setShowing(_history.contains(overlay));
+}
+
+void KivoraHomeView::followScreenOnTop() {
+    ScreenHandle* top = screenOnTop();
+    if (top == _screenOnTop)
+        return;
+    if (_screenOnTop)
+        _screenOnTop->closeTransient();
+    _screenOnTop = top;
 }
 
 void KivoraHomeView::setState(const QString& state) {
@@ -320,7 +331,7 @@ void KivoraHomeView::gestureSwipeHandler(int offset) {
 
 bool KivoraHomeView::backKeyPressedHandler(bool textFocusReleased) {
     const ScreenHandle* top = screenOnTop();
-    const bool closedSomething = top && top->runBackStep();
+    const bool closedSomething = top && top->closeTransient();
     if (closedSomething || textFocusReleased)
         return true;
     _funcButtonClicked = false;
@@ -597,6 +608,7 @@ void KivoraHomeView::skipLogin() {
     if (_catalogueDownloadRunning)
         return; // one download at a time; its outcome decides
     _catalogueDownloadRunning = true;
+    _login->setCatalogueDownloading(true);
     _downloadShowing = _login->showing();
     setState(UPLOADING_DATA);
     QPointer<KivoraHomeView> self(this);
@@ -612,6 +624,7 @@ void KivoraHomeView::skipLogin() {
 
 void KivoraHomeView::noUserRequestDataCallback(bool ok) {
     _catalogueDownloadRunning = false;
+    _login->setCatalogueDownloading(false);
     const bool sameShowing = _login->isShowing() && _login->showing() == _downloadShowing;
     if (!sameShowing || _history.size() != 1) {
         // The login screen was left meanwhile (a push message): only the data is new.

@@ -153,6 +153,7 @@ signals:
 private:
     void setState(const QString& state);
     void followShowings();
+    void followScreenOnTop();
     void loginSucceeded();
     void settingsFinished();
     void signedInAfterLeaving();
@@ -195,6 +196,7 @@ private:
     int _arrivingTab = -1;
     bool _componentsAdded = false;
     bool _catalogueDownloadRunning = false;
+    QPointer<ScreenHandle> _screenOnTop;
     // The login screen's showing that the running download belongs to.
     quint64 _downloadShowing = 0;
     int _densityClass = 160;

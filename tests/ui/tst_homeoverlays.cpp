@@ -262,6 +262,7 @@ private slots:
         QSignalSpy quit(f.view.get(), &KivoraHomeView::quitRequested);
         play(f, skip);
         QCOMPARE(f.downloads, 1);
+        QVERIFY(f.view->loginComponent()->catalogueDownloading());
         QCOMPARE(f.view->currentState(), KivoraHomeView::UPLOADING_DATA);
         QVERIFY(f.view->preloaderVisible());
         QCOMPARE(f.view->preloader()->loadingText(), QStringLiteral("Зареждане..."));
@@ -270,6 +271,7 @@ private slots:
 
         f.answerDownload(ok);
         f.settle();
+        QVERIFY(!f.view->loginComponent()->catalogueDownloading());
         QVERIFY(!f.view->preloaderVisible());
         if (ok) {
             QCOMPARE(f.history(), QStringList{ALL});
