@@ -4,6 +4,7 @@
 #include "ImagesNames.h"
 #include "PictureQueue.h"
 #include "ReferenceServer.h"
+#include "UiTexts.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -90,6 +91,46 @@ private slots:
                               renderer.endDate(), renderer.discountValue()}),
                  texts);
         QCOMPARE(renderer.oldPriceStruck(), !texts.at(2).isEmpty());
+    }
+
+    // Today is the context clock's day (2024-03-15): the mark shows from three days before the
+    // end date to the end date itself, never for a discount whose end date is not shown.
+    void endingSoon_data() {
+        QTest::addColumn<QVariant>("endDate");
+        QTest::addColumn<QVariant>("infinite");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("ends today") << QVariant(QStringLiteral("2024-03-15")) << QVariant(0) << true;
+        QTest::newRow("tomorrow") << QVariant(QStringLiteral("2024-03-16")) << QVariant(0) << true;
+        QTest::newRow("in three days") << QVariant(QStringLiteral("2024-03-18")) << QVariant(0) << true;
+        QTest::newRow("in four days") << QVariant(QStringLiteral("2024-03-19")) << QVariant(0) << false;
+        QTest::newRow("a date-time") << QVariant(QStringLiteral("2024-03-17 23:59:59")) << QVariant(0)
+                                     << true;
+        QTest::newRow("over a month's end") << QVariant(QStringLiteral("2024-04-01")) << QVariant(0) << false;
+        QTest::newRow("past") << QVariant(QStringLiteral("2024-03-14")) << QVariant(0) << false;
+        QTest::newRow("infinite") << QVariant(QStringLiteral("2024-03-16")) << QVariant(1) << false;
+        QTest::newRow("no end date") << QVariant() << QVariant(0) << false;
+        QTest::newRow("not a date") << QVariant(QStringLiteral("soon")) << QVariant(0) << false;
+    }
+    void endingSoon() {
+        QFETCH(QVariant, endDate);
+        QFETCH(QVariant, infinite);
+        QFETCH(bool, marked);
+        TestDatabase db;
+        db.setNow(TODAY);
+        DiscountScreenContext screen(db.context());
+        UiTexts texts;
+        texts.setCurrentLang({{QStringLiteral("endingSoonTitle"), QStringLiteral("Изтича скоро")}});
+        screen.setTexts(&texts);
+        DiscountsRenderer renderer;
+        renderer.setScreen(&screen);
+        renderer.setDiscount(fields({{"end_date", endDate}, {"infinite", infinite}, {"discount_value", 5}}));
+        QCOMPARE(renderer.endingSoon(), marked ? QStringLiteral("Изтича скоро") : QString());
+
+        // A new language reaches the mark of a row on screen.
+        QSignalSpy changed(&renderer, &DiscountsRenderer::discountChanged);
+        texts.setCurrentLang({{QStringLiteral("endingSoonTitle"), QStringLiteral("Ends soon")}});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(renderer.endingSoon(), marked ? QStringLiteral("Ends soon") : QString());
     }
 
     void sizesAndFixedPictures_data() {

@@ -30,7 +30,8 @@ DetailedDiscount::DetailedDiscount(DiscountScreenContext* screen, KivoraAppState
     : QObject(parent)
     , _screen(screen)
     , _app(app)
-    , _sizes(sizes) {
+    , _sizes(sizes)
+    , _stores(new MerchantStores(this)) {
     connect(&_app, &KivoraAppState::detailedDiscountSignal_SHOW, this, &DetailedDiscount::showDiscount);
     connect(&_app, &KivoraAppState::detailedDiscountSignal_HIDDEN, this, &DetailedDiscount::hidden);
     if (_sizes) {
@@ -89,6 +90,7 @@ void DetailedDiscount::showDiscount(const QVariantMap& record) {
             }
         }
     }
+    _stores->read(db, _title == NOT_FOUND ? QVariant() : _record.value(PRODUCT_ID));
     emit _app.detailedDiscountSignal_READY();
 }
 

@@ -28,6 +28,7 @@ class DiscountsRenderer : public QObject {
     Q_PROPERTY(QString oldPrice READ oldPrice NOTIFY discountChanged)
     Q_PROPERTY(QString newPrice READ newPrice NOTIFY discountChanged)
     Q_PROPERTY(QString endDate READ endDate NOTIFY discountChanged)
+    Q_PROPERTY(QString endingSoon READ endingSoon NOTIFY discountChanged)
     Q_PROPERTY(QString discountValue READ discountValue NOTIFY discountChanged)
     Q_PROPERTY(bool fixedPicture READ fixedPicture NOTIFY discountChanged)
     Q_PROPERTY(bool titleWraps READ fixedPicture NOTIFY discountChanged)
@@ -61,6 +62,8 @@ public:
     QString oldPrice() const { return _oldPrice; }
     QString newPrice() const { return _newPrice; }
     QString endDate() const { return _endDate; }
+    // The "ending soon" mark, or empty (see DiscountFormats::endsSoon; today from the clock).
+    QString endingSoon() const { return _endingSoon; }
     QString discountValue() const { return _discountValue; }
     bool fixedPicture() const { return _fixedPicture; }
     bool pressable() const { return !_fixedPicture; }
@@ -93,6 +96,7 @@ signals:
 
 private:
     void show();
+    void showEndingSoon();
     void showPicture();
     void setPictureSource(const QUrl& source);
 
@@ -103,6 +107,7 @@ private:
     QString _oldPrice;
     QString _newPrice;
     QString _endDate;
+    QString _endingSoon;
     QString _discountValue;
     bool _fixedPicture = false;
     QUrl _pictureSource;
