@@ -5,6 +5,13 @@
 #include "DatabaseKey.h"
 #include "LocalDBQueries.h"
 #include "LocalDBRequests.h"
+#include "ManageDiscountTypesDB.h"
+#include "ManageDiscountsDB.h"
+#include "ManageHistoryDB.h"
+#include "ManageMerchantsDB.h"
+#include "ManageProductsDB.h"
+#include "ManageStoresDB.h"
+#include "ManageUserDetailsDB.h"
 #include "ServerCommands.h"
 #include "SqlCipher.h"
 #include "SyncChains.h"
@@ -45,6 +52,46 @@ void freshWorkingCopy(const TestDatabase& db) {
 bool mergeReply(const AppContext& context, const QJsonObject& r) {
     SyncTransaction sync(context, QDateTime());
     return SyncChains::signIn(sync, r, ServerCommands::SignIn, QVariant()) && sync.commit();
+}
+
+// The same synchronisers each on a connection of its own, each started from the one before.
+bool mergeStepByStep(const AppContext& context, const QJsonObject& r) {
+    const auto v = [&r](const char* key) { return r.value(QLatin1String(key)); };
+    bool ok = false;
+    ManageUserDetailsDB(context, v("user_details"), [&](bool step) {
+        if (!step)
+            return;
+        ManageDiscountTypesDB(context, v("discount_types"), [&](bool step) {
+            if (!step)
+                return;
+            ManageMerchantsDB(context, v("merchants"), v("all_merchants_ids"), [&](bool step) {
+                if (!step)
+                    return;
+                ManageStoresDB(context, v("stores"), v("all_stores_ids"), [&](bool step) {
+                    if (!step)
+                        return;
+                    ManageProductsDB(context, v("products"), v("all_products_ids"), [&](bool step) {
+                        if (!step)
+                            return;
+                        ManageHistoryDB(context, v("history"), v("all_sales_ids"), [&](bool step) {
+                            if (!step)
+                                return;
+                            ManageDiscountsDB(context, v("mass_discounts"), v("all_mass_discount_ids"),
+                                              DiscountTable::Mass, [&](bool step) {
+                                                  if (!step)
+                                                      return;
+                                                  ManageDiscountsDB(context, v("personal_discounts"),
+                                                                    v("all_personal_discount_ids"),
+                                                                    DiscountTable::Personal,
+                                                                    [&](bool step) { ok = step; });
+                                              });
+                        });
+                    });
+                });
+            });
+        });
+    });
+    return ok;
 }
 
 void merge_first_signin(benchmark::State& state) {
@@ -171,9 +218,39 @@ void merge_repeated_baseline(benchmark::State& state) {
     merge_first_signin(state);
 }
 
+// The sign-in's chain as it runs now, one synchronisation on one connection in one
+// transaction committed at the end...
+void merge_one_transaction(benchmark::State& state) {
+    TestDatabase db;
+    const QJsonObject& club = reply();
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshWorkingCopy(db);
+        state.ResumeTiming();
+        SyncTransaction sync(db.context(), QDateTime());
+        if (!SyncChains::signIn(sync, club, 1, QVariant()) || !sync.commit())
+            state.SkipWithError("the merge failed");
+    }
+}
+
+// ...against the same synchronisers each on a connection of its own, measured beside it.
+void merge_one_transaction_baseline(benchmark::State& state) {
+    TestDatabase db;
+    const QJsonObject& club = reply();
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshWorkingCopy(db);
+        state.ResumeTiming();
+        if (!mergeStepByStep(db.context(), club))
+            state.SkipWithError("the merge failed");
+    }
+}
+
 } // namespace
 
 BENCHMARK(merge_first_signin)->Unit(benchmark::kMillisecond);
 BENCHMARK(merge_first_signin_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(merge_repeated)->Unit(benchmark::kMillisecond);
 BENCHMARK(merge_repeated_baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(merge_one_transaction)->Unit(benchmark::kMillisecond);
+BENCHMARK(merge_one_transaction_baseline)->Unit(benchmark::kMillisecond);

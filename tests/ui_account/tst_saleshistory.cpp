@@ -81,6 +81,9 @@ private slots:
         QTest::newRow("old price zero") << QVariant(0.0) << QVariant(5.0) << s("0");
         QTest::newRow("absent old price") << QVariant() << QVariant(5.0) << s("0");
         QTest::newRow("prices as text") << QVariant(s("20")) << QVariant(s("15")) << s("25");
+        QTest::newRow("paid above the old price") << QVariant(20.0) << QVariant(25.0) << s("-25");
+        QTest::newRow("a tiny old price, a huge new one") << QVariant(1e-300) << QVariant(1e300) << s("0");
+        QTest::newRow("beyond any whole number") << QVariant(1e-10) << QVariant(1e10) << s("0");
     }
     void discountValue() {
         QFETCH(QVariant, oldPrice);

@@ -13,6 +13,8 @@
 
 #include <QDir>
 
+#include <cmath>
+
 SalesHistory::SalesHistory(const AppContext& context, KivoraAppState& app, ScreenHandle* handle,
                            UiTexts* texts, DeviceSizes* sizes, QObject* parent)
     : QAbstractListModel(parent)
@@ -23,7 +25,7 @@ SalesHistory::SalesHistory(const AppContext& context, KivoraAppState& app, Scree
     connect(_panel, &SearchSortModule::listSourceChanged, this, &SalesHistory::showPanelRows);
     if (handle) {
         connect(handle, &ScreenHandle::updateDBSignal, this, &SalesHistory::read);
-        handle->setBackStep(
+        handle->setCloseTransient(
             [panel = QPointer<SearchSortModule>(_panel)] { return panel && panel->closeOptions(); });
     }
     read();
@@ -39,7 +41,11 @@ QString SalesHistory::discountValue(const QVariant& oldPrice, const QVariant& ne
     // A zero old price has no saving to speak of (and would divide by zero).
     if (oldValue <= 0 || oldValue == newValue)
         return QStringLiteral("0");
-    return QString::number(qRound((oldValue - newValue) / oldValue * 100));
+    const double percent = (oldValue - newValue) / oldValue * 100;
+    // Prices no shop charges (a tiny old price, a huge new one) give no percentage either.
+    if (!std::isfinite(percent) || std::abs(percent) > 1e9)
+        return QStringLiteral("0");
+    return QString::number(qRound(percent));
 }
 
 int SalesHistory::rowCount(const QModelIndex& parent) const {
