@@ -20,6 +20,9 @@ Item {
     Accessible.role: vm.pressable ? Accessible.Button : Accessible.ListItem
     Accessible.name: vm.accessibleName
     Accessible.onPressAction: if (vm.pressable) row.tapped()
+    // Scrolled out of the list, a row gives up its picture download; back in, it asks again.
+    ListView.onPooled: vm.pictureWanted = false
+    ListView.onReused: vm.pictureWanted = true
 
     DiscountsRendererModel {
         id: vm

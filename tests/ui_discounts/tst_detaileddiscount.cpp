@@ -4,6 +4,7 @@
 #include "DiscountScreenContext.h"
 #include "ImagesNames.h"
 #include "KivoraAppState.h"
+#include "PictureQueue.h"
 #include "ReferenceServer.h"
 
 #include <QDir>
@@ -394,13 +395,17 @@ private slots:
         emit _app.detailedDiscountSignal_HIDDEN();
         QCOMPARE(imageSizes().size(), 2);
 
-        // A download that ends after its showing does not replace the cover.
+        // A download still under way when its showing ends is dropped: nothing replaces the
+        // cover, nothing is stored, and the connection is free at once.
         QVERIFY(QFile::remove(file));
         QVERIFY(server.setFault(ReferenceServer::Fault::delay(300).on(ReferenceServer::Route::Image)));
         emit _app.detailedDiscountSignal_SHOW(record);
         const QUrl cover = detail.pictureSource();
+        QCOMPARE(PictureQueue::of(_network).running(), 1);
         emit _app.detailedDiscountSignal_HIDDEN();
-        QTRY_COMPARE_WITH_TIMEOUT(_db->count(QStringLiteral("images")), 3, 10000);
+        QCOMPARE(PictureQueue::of(_network).running() + PictureQueue::of(_network).waiting(), 0);
+        QTest::qWait(0);
+        QCOMPARE(_db->count(QStringLiteral("images")), 2);
         QCOMPARE(detail.pictureSource(), cover);
     }
 

@@ -2,6 +2,7 @@
 #include "DiscountScreenContext.h"
 #include "DiscountsRenderer.h"
 #include "ImagesNames.h"
+#include "PictureQueue.h"
 #include "ReferenceServer.h"
 #include "UiTexts.h"
 
@@ -238,6 +239,47 @@ private slots:
         QCOMPARE(again.pictureSource().fileName(), QStringLiteral("product_discount_320dpi.png"));
         // Types 3 and 4 never ask the endpoint.
         QCOMPARE(imageRequests(server).size(), 1);
+    }
+
+    // A row out of sight (a pooled delegate) stops its download and starts none; back in
+    // sight it asks again.
+    void rowOutOfSightStopsItsDownload() {
+        ReferenceServer server;
+        QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+        const QJsonArray products = server.records(QStringLiteral("products"));
+        QVERIFY(products.size() >= 2);
+        DeploymentSettings settings = TestDatabase::testSettings();
+        settings.imageEndpoint = server.settings().imageEndpoint;
+        settings.imageKey = server.settings().imageKey;
+        TestDatabase db(settings);
+        QNetworkAccessManager network;
+        db.context().network = &network;
+        const qint64 itemId = products.at(0)[QStringLiteral("merchant_item_id")].toInteger();
+        const qint64 otherItemId = products.at(1)[QStringLiteral("merchant_item_id")].toInteger();
+        const qint64 product = addProduct(db, itemId, QStringLiteral("Книга"));
+        const qint64 otherProduct = addProduct(db, otherItemId, QStringLiteral("Друга"));
+        DiscountScreenContext screen(db.context(), 160);
+        PictureQueue& queue = PictureQueue::of(network);
+        QVERIFY(server.setFault(ReferenceServer::Fault::neverReply().on(ReferenceServer::Route::Image)));
+
+        DiscountsRenderer renderer;
+        renderer.setScreen(&screen);
+        renderer.setDiscount(
+            fields({{"discount_type_id", 2}, {"product_id", product}, {"merchant_item_id", itemId}}));
+        QCOMPARE(queue.running(), 1);
+        renderer.setPictureWanted(false);
+        QCOMPARE(queue.running(), 0);
+        renderer.setDiscount(fields(
+            {{"discount_type_id", 2}, {"product_id", otherProduct}, {"merchant_item_id", otherItemId}}));
+        QCOMPARE(queue.running() + queue.waiting(), 0);
+
+        QVERIFY(server.resetFaults());
+        renderer.setPictureWanted(true);
+        QCOMPARE(queue.running(), 1);
+        const QString otherFile =
+            QDir(db.storageDir()).filePath(QStringLiteral("%1/%1_discounts_cache.jpg").arg(otherProduct));
+        QTRY_COMPARE_WITH_TIMEOUT(renderer.pictureSource(), QUrl::fromLocalFile(otherFile), 10000);
+        QCOMPARE(db.count(QStringLiteral("images")), 1);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QtQmlIntegration/qqmlintegration.h>
 
 class DeviceSizes;
+class SaveImageLocally;
 class DiscountScreenContext;
 class KivoraAppState;
 
@@ -126,4 +127,6 @@ private:
     bool _showing = false;
     // Counts the showings, so that a picture arriving for an earlier one is dropped.
     quint64 _showingNumber = 0;
+    // The picture download of the current showing; it stops when the showing ends.
+    QPointer<SaveImageLocally> _download;
 };

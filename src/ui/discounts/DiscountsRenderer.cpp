@@ -112,7 +112,7 @@ void DiscountsRenderer::showPicture() {
     }
     setPictureSource(defaultPicture);
     const QVariant merchantItemId = _discount.value(MERCHANT_ITEM_ID);
-    if (!ImageFiles::toInteger(merchantItemId))
+    if (!_pictureWanted || !ImageFiles::toInteger(merchantItemId))
         return;
     const quint64 shown = _shown;
     const QString storageDir = context.paths.storageDir;
@@ -128,6 +128,20 @@ void DiscountsRenderer::showPicture() {
                 QDir(folder).filePath(QString::number(product) + ImagesNames::DISCOUNTS_RENDERER)));
         },
         this);
+}
+
+void DiscountsRenderer::setPictureWanted(bool wanted) {
+    if (_pictureWanted == wanted)
+        return;
+    _pictureWanted = wanted;
+    emit pictureWantedChanged();
+    if (!wanted) {
+        // Its connection is better used by a row on screen.
+        for (SaveImageLocally* download : findChildren<SaveImageLocally*>(Qt::FindDirectChildrenOnly))
+            download->cancel();
+        return;
+    }
+    showPicture(); // the cached picture, or a download of it
 }
 
 void DiscountsRenderer::setPictureSource(const QUrl& source) {

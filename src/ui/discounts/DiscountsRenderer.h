@@ -16,6 +16,8 @@
 //
 // The picture: types 3 and 4 show their fixed picture; any other row its cached picture,
 // or the default one while the picture downloads in exactly the picture box's size.
+// A row that is not on screen (a list's pooled delegate) sets pictureWanted to false: its
+// downloads stop, and none starts until it is wanted again.
 class DiscountsRenderer : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -34,6 +36,7 @@ class DiscountsRenderer : public QObject {
     Q_PROPERTY(bool pressable READ pressable NOTIFY discountChanged)
     Q_PROPERTY(bool oldPriceStruck READ oldPriceStruck NOTIFY discountChanged)
     Q_PROPERTY(QUrl pictureSource READ pictureSource NOTIFY pictureSourceChanged)
+    Q_PROPERTY(bool pictureWanted READ pictureWanted WRITE setPictureWanted NOTIFY pictureWantedChanged)
     Q_PROPERTY(int pictureWidth READ pictureWidth NOTIFY densityChanged)
     Q_PROPERTY(int pictureHeight READ pictureHeight NOTIFY densityChanged)
     Q_PROPERTY(int badgeSide READ badgeSide NOTIFY densityChanged)
@@ -69,6 +72,8 @@ public:
     bool pressable() const { return !_fixedPicture; }
     bool oldPriceStruck() const { return !_oldPrice.isEmpty(); }
     QUrl pictureSource() const { return _pictureSource; }
+    bool pictureWanted() const { return _pictureWanted; }
+    void setPictureWanted(bool wanted);
 
     int densityClass() const;
     int pictureWidth() const;
@@ -89,6 +94,7 @@ signals:
     void screenChanged();
     void discountChanged();
     void pictureSourceChanged();
+    void pictureWantedChanged();
     void densityChanged();
 
 private:
@@ -108,6 +114,7 @@ private:
     QString _discountValue;
     bool _fixedPicture = false;
     QUrl _pictureSource;
+    bool _pictureWanted = true;
     // Counts the rows shown, so a download finishing for an earlier row is recognised.
     quint64 _shown = 0;
 };
