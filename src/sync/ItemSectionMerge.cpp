@@ -9,12 +9,6 @@
 bool mergeItemSection(SyncDatabase& db, const ItemSection& section) {
     if (!db.isOpen())
         return false;
-    // Cut to the insert's fields with merchant_item_id in place of product_id: once mapped,
-    // a record carries exactly the insert's parameters.
-    QStringList serverFields = section.fields;
-    serverFields.replace(serverFields.indexOf(QStringLiteral("product_id")),
-                         QStringLiteral("merchant_item_id"));
-    serverFields.sort(); // the order of a record's map: each field goes in at the end
     const auto records = ServerSection::checkedObjects(section.records, section.rules);
     if (!records)
         return false;
@@ -31,23 +25,35 @@ bool mergeItemSection(SyncDatabase& db, const ItemSection& section) {
 
     // Stored records are never changed: only keys not stored yet are written.
     const RowIndex stored(*rows, section.key);
-    RecordList added;
+    const QString itemField = QStringLiteral("merchant_item_id");
+    QList<const QJsonObject*> added;
+    QVariantList items;
     SectionKeys addedKeys;
     for (const QJsonObject& record : *records) {
         const QVariant key = ServerSection::value(record, section.key);
-        if ((stored.isEmpty() || !stored.first(key)) && addedKeys.firstTime(key))
-            added.append(ServerSection::cut(record, serverFields));
+        if ((stored.isEmpty() || !stored.first(key)) && addedKeys.firstTime(key)) {
+            added.append(&record);
+            const auto item = record.constFind(itemField);
+            items.append(item == record.constEnd() ? QVariant() : item->toVariant());
+        }
     }
     if (added.isEmpty())
         return true;
 
-    RecordList mapped;
     // On the same connection: the products of this synchronisation are not committed yet.
-    ReturnProductID(db).getProductIDs(std::move(added),
-                                      [&mapped](const RecordList& result) { mapped = result; });
-    if (mapped.isEmpty())
+    const QVariantList products = ReturnProductID(db).productIdsOf(items);
+    if (products.isEmpty())
         return false;
-    const auto count = db.insert(mapped, section.insert);
+    // Each record bound as the insert's parameters, its item's product in place of the item.
+    const qsizetype productField = section.fields.indexOf(QStringLiteral("product_id"));
+    QList<QVariantList> mapped;
+    mapped.reserve(added.size());
+    for (qsizetype i = 0; i < added.size(); ++i) {
+        QVariantList row = ServerSection::values(*added.at(i), section.fields);
+        row[productField] = products.at(i);
+        mapped.append(std::move(row));
+    }
+    const auto count = db.insertRows(section.fields, mapped, section.insert);
     if (!count || *count <= 0)
         return false;
     return db.stamp(section.stampName);

@@ -76,18 +76,17 @@ bool merge(SyncDatabase& db, const QJsonValue& section, const QJsonValue& idList
 
     // Stored products are never changed: only items not stored yet are written.
     const RowIndex stored(*rows, ITEM);
-    QStringList fields = RecordFields::products();
-    fields.sort(); // the order of a record's map: each field goes in at the end
-    RecordList added;
+    const QStringList fields = RecordFields::products();
+    QList<QVariantList> added;
     SectionKeys addedKeys;
     for (const QJsonObject& record : *records) {
         const QVariant item = ServerSection::value(record, ITEM);
         if ((stored.isEmpty() || !stored.first(item)) && addedKeys.firstTime(item))
-            added.append(ServerSection::cut(record, fields));
+            added.append(ServerSection::values(record, fields));
     }
     if (added.isEmpty())
         return true;
-    const auto count = db.insert(added, LocalDBQueries::insertInProducts());
+    const auto count = db.insertRows(fields, added, LocalDBQueries::insertInProducts());
     return count && *count > 0;
 }
 

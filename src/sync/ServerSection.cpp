@@ -132,6 +132,16 @@ QVariantMap cut(const QJsonObject& record, const QStringList& fields) {
     return QVariantMap(std::move(result));
 }
 
+QVariantList values(const QJsonObject& record, const QStringList& fields) {
+    QVariantList result;
+    result.reserve(fields.size());
+    for (const QString& field : fields) {
+        const auto it = record.constFind(field);
+        result.append(it == record.constEnd() ? QVariant() : it->toVariant());
+    }
+    return result;
+}
+
 QVariantList ids(const QJsonValue& idList) {
     QVariantList result;
     switch (idList.type()) {

@@ -32,6 +32,8 @@ QVariant value(const QJsonObject& record, const QString& field);
 
 // A checked record cut to exactly `fields`; missing fields are null.
 QVariantMap cut(const QJsonObject& record, const QStringList& fields);
+// The same values in the order of `fields`, for a positional insert.
+QVariantList values(const QJsonObject& record, const QStringList& fields);
 
 // An id list: "1,2,3", [1,2,3] or 7; missing, null, "" or [] give an empty list (delete
 // nothing). Integers come out as integers; any other item is kept as a text that is no
