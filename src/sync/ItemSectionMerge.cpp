@@ -9,7 +9,7 @@
 bool mergeItemSection(SyncDatabase& db, const ItemSection& section) {
     if (!db.isOpen())
         return false;
-    const auto records = ServerSection::checkedObjects(section.records, section.rules);
+    const auto records = ServerSection::checkedValues(section.records, section.rules);
     if (!records)
         return false;
     const QVariantList ids = ServerSection::ids(section.ids);
@@ -25,16 +25,19 @@ bool mergeItemSection(SyncDatabase& db, const ItemSection& section) {
 
     // Stored records are never changed: only keys not stored yet are written.
     const RowIndex stored(*rows, section.key);
-    const QString itemField = QStringLiteral("merchant_item_id");
-    QList<const QJsonObject*> added;
+    const qsizetype keyAt = ServerSection::ruleIndex(section.rules, section.key);
+    const qsizetype itemAt = ServerSection::ruleIndex(section.rules, QStringLiteral("merchant_item_id"));
+    const auto at = [](const ServerSection::FieldValues& record, qsizetype i) {
+        return i < 0 ? QJsonValue(QJsonValue::Undefined) : record.at(i);
+    };
+    QList<const ServerSection::FieldValues*> added;
     QVariantList items;
     SectionKeys addedKeys;
-    for (const QJsonObject& record : *records) {
-        const QVariant key = ServerSection::value(record, section.key);
+    for (const ServerSection::FieldValues& record : *records) {
+        const QVariant key = ServerSection::boundValue(at(record, keyAt));
         if ((stored.isEmpty() || !stored.first(key)) && addedKeys.firstTime(key)) {
             added.append(&record);
-            const auto item = record.constFind(itemField);
-            items.append(item == record.constEnd() ? QVariant() : item->toVariant());
+            items.append(ServerSection::plainValue(at(record, itemAt)));
         }
     }
     if (added.isEmpty())
@@ -45,12 +48,17 @@ bool mergeItemSection(SyncDatabase& db, const ItemSection& section) {
     if (products.isEmpty())
         return false;
     // Each record bound as the insert's parameters, its item's product in place of the item.
-    const qsizetype productField = section.fields.indexOf(QStringLiteral("product_id"));
+    QList<qsizetype> fieldAt;
+    for (const QString& field : section.fields)
+        fieldAt.append(field == QLatin1String("product_id") ? -2
+                                                            : ServerSection::ruleIndex(section.rules, field));
     QList<QVariantList> mapped;
     mapped.reserve(added.size());
-    for (qsizetype i = 0; i < added.size(); ++i) {
-        QVariantList row = ServerSection::values(*added.at(i), section.fields);
-        row[productField] = products.at(i);
+    for (qsizetype r = 0; r < added.size(); ++r) {
+        QVariantList row;
+        row.reserve(fieldAt.size());
+        for (const qsizetype i : std::as_const(fieldAt))
+            row.append(i == -2 ? products.at(r) : ServerSection::plainValue(at(*added.at(r), i)));
         mapped.append(std::move(row));
     }
     const auto count = db.insertRows(section.fields, mapped, section.insert);
