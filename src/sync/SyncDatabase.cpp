@@ -68,6 +68,8 @@ std::optional<qint64> SyncDatabase::insertRows(const QStringList& fields, const 
         return std::nullopt;
     std::optional<qint64> result;
     _db.insertRows(fields, rows, query, [&result](qint64 rowsAffected) { result = rowsAffected; });
+    if (result)
+        count(query, *result);
     return result;
 }
 
