@@ -190,7 +190,7 @@ Rectangle {
                     contentItem: Text {
                         text: cancelButton.text
                         font: cancelButton.font
-                        color: Theme.primary
+                        color: Theme.primaryText
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
@@ -213,6 +213,29 @@ Rectangle {
                 text: screen.model.errorText
                 color: Theme.accent
                 font.pixelSize: screen.kivora.scale.body
+            }
+            // The colour theme: applied at once and kept on this device, apart from the details.
+            Title { text: screen.kivora.theme.title }
+            Flow {
+                objectName: "themeChoice"
+                width: parent.width
+                spacing: 8
+                Repeater {
+                    model: [
+                        { choice: ThemeChoice.System, name: screen.kivora.theme.systemName },
+                        { choice: ThemeChoice.Light, name: screen.kivora.theme.lightName },
+                        { choice: ThemeChoice.Dark, name: screen.kivora.theme.darkName }
+                    ]
+                    RadioButton {
+                        required property var modelData
+                        objectName: "theme" + modelData.choice
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: text
+                        text: modelData.name
+                        checked: screen.kivora.theme.choice === modelData.choice
+                        onClicked: screen.kivora.theme.choose(modelData.choice)
+                    }
+                }
             }
         }
     }
