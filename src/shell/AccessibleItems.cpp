@@ -88,7 +88,7 @@ void AccessibleItems::walkItem(const QQuickItem* item, const QRect& clip) {
     // An empty text is nothing to read out.
     const bool emptyText = role == QAccessible::StaticText && name.isEmpty();
     if (role != QAccessible::NoRole && !emptyText && !rect.isEmpty())
-        _items.append({roleName(role), name, rect, item->objectName()});
+        _items.append({roleName(role), name, rect, item->objectName(), item});
     const QRect childClip = item->clip() ? rect : clip;
     if (childClip.isEmpty())
         return;
