@@ -64,16 +64,11 @@ const std::vector<SearchSortRules::LatinForms>& SearchSortModule::latinForms() c
 
 const QList<QVariantMap>& SearchSortModule::listSource() const {
     if (!_listSource) {
-        const auto& latin = latinForms();
         QList<QVariantMap> rows;
         rows.reserve(qsizetype(_shown.size()));
         for (int i : _shown) {
             QVariantMap row = _backUp.at(i);
-            const SearchSortRules::LatinForms& forms = latin[size_t(i)];
-            if (forms.hasTitle)
-                row.insert(SearchSortRules::EN_TITLE, forms.title);
-            if (!forms.author.isEmpty())
-                row.insert(SearchSortRules::EN_AUTHOR, forms.author);
+            SearchSortRules::addLatinForms(row);
             rows.append(row);
         }
         _listSource = std::move(rows);

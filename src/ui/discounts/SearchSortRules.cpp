@@ -89,25 +89,21 @@ std::optional<double> numericValue(const QVariant& value) {
 LatinForms latinForms(const QVariantMap& row) {
     LatinForms forms;
     const QString title = text(row, QStringLiteral("title"));
-    if (!title.isEmpty()) {
-        forms.title = latinForm(title);
-        forms.hasTitle = true;
-    }
-    const QString author = text(row, QStringLiteral("author"));
-    if (!author.isEmpty())
-        forms.author = latinForm(author);
-    if (forms.hasTitle)
-        forms.both = forms.title + QChar(0) + forms.author;
+    if (title.isEmpty())
+        return forms;
+    const QString latinTitle = latinForm(title);
+    forms.titleSize = latinTitle.size();
+    forms.both = latinTitle + QChar(0) + latinForm(text(row, QStringLiteral("author")));
     return forms;
 }
 
 bool matches(const LatinForms& forms, const QString& needle) {
-    if (!forms.hasTitle)
+    if (!forms.hasTitle())
         return false;
     // A needle without the NUL cannot match across it.
     if (!needle.contains(QChar(0)))
         return forms.both.contains(needle);
-    return forms.title.contains(needle) || forms.author.contains(needle);
+    return forms.title().contains(needle) || forms.author().contains(needle);
 }
 
 SortKeys::SortKeys(const QList<QVariantMap>& rows, const SortOrder& order)

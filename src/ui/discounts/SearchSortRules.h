@@ -43,10 +43,14 @@ struct SortOrder {
 
 // The Latin forms of one row, computed once per read for every keystroke after it.
 struct LatinForms {
-    QString title;
-    QString author;
-    bool hasTitle = false; // a row without a title never matches
-    QString both;          // title, a NUL, author: one search instead of two
+    QString both;             // title, a NUL, author: one search instead of two
+    qsizetype titleSize = -1; // -1: no title, and a row without one never matches
+
+    bool hasTitle() const { return titleSize >= 0; }
+    QStringView title() const { return hasTitle() ? QStringView(both).first(titleSize) : QStringView(); }
+    QStringView author() const {
+        return hasTitle() ? QStringView(both).sliced(titleSize + 1) : QStringView();
+    }
 };
 LatinForms latinForms(const QVariantMap& row);
 bool matches(const LatinForms& forms, const QString& needle);
