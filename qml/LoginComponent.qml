@@ -126,7 +126,8 @@ Rectangle {
                 height: contentHeight + screen.model.textAreaExtraHeight
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
-                text: screen.model.forMoreInformation
+                // Rich text takes its link colour from a style sheet, not from linkColor.
+                text: "<style>a { color: " + Theme.primaryText + "; }</style>" + screen.model.forMoreInformation
                 color: Theme.secondaryText
                 linkColor: Theme.primaryText
                 font.pixelSize: screen.kivora.scale.secondary
