@@ -12,7 +12,8 @@ class QQuickWindow;
 // with its role, its name and the part of it that shows, in window pixels. Read from the
 // platform's accessibility tree when there is one; where the platform builds none (the
 // offscreen one), from the items themselves: each visible item's Accessible role and name,
-// and a text's own text as a static text.
+// and a text's own text as a static text; an item wholly under an opaque rectangle drawn
+// after it (an overlay, the sort options) is not seen.
 class AccessibleItems {
 public:
     struct Item {
@@ -36,7 +37,16 @@ public:
 
 private:
     void walkTree(QQuickWindow* window);
-    void walkItem(const QQuickItem* item, const QRect& clip);
+    void walkItem(const QQuickItem* item, const QRect& clip, qreal opacity);
+    void dropCovered();
+
+    // Opaque rectangles met while walking, and where the items list stood at each: they hide
+    // the items found before them.
+    struct Cover {
+        QRect rect;
+        qsizetype itemsBefore;
+    };
+    QList<Cover> _covers;
 
     Source _source = Source::QuickItems;
     QSize _windowSize;
