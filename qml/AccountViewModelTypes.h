@@ -6,6 +6,7 @@
 #include "AccountScreens.h"
 #include "DateSpinnerModel.h"
 #include "LoginComponent.h"
+#include "MemberCard.h"
 #include "SalesHistory.h"
 #include "SalesRenderer.h"
 #include "SettingsComponent.h"
@@ -59,4 +60,11 @@ struct SalesRendererModelForeign {
     Q_GADGET
     QML_FOREIGN(SalesRenderer)
     QML_NAMED_ELEMENT(SalesRendererModel)
+};
+
+struct MemberCardModelForeign {
+    Q_GADGET
+    QML_FOREIGN(MemberCard)
+    QML_NAMED_ELEMENT(MemberCardModel)
+    QML_UNCREATABLE("Owned by the application")
 };

@@ -51,6 +51,20 @@ ToolBar {
         Item { Layout.fillWidth: true }
 
         ToolButton {
+            objectName: "memberCardButton"
+            visible: bar.homeView.cardButtonVisible
+            padding: 2
+            focusPolicy: Qt.NoFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: bar.kivora.controlNames.memberCard
+            contentItem: Image {
+                source: bar.kivora.picture(bar.homeView.cardIconSource)
+                fillMode: Image.Pad
+            }
+            onClicked: bar.homeView.memberCard_clickHandler()
+        }
+
+        ToolButton {
             objectName: "settingsButton"
             visible: bar.homeView.settingsButtonVisible
             padding: 2

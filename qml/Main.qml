@@ -82,6 +82,12 @@ ApplicationWindow {
             handle: window.homeView.detailedDiscount
             DetailedDiscount { anchors.fill: parent; kivora: window.kivora }
         }
+        // After the detail, on its level: the card covers it.
+        ScreenPlace {
+            objectName: "memberCardPlace"
+            handle: window.homeView.memberCard
+            MemberCard { anchors.fill: parent; kivora: window.kivora }
+        }
         ScreenPlace {
             objectName: "settingsComponentPlace"
             handle: window.homeView.settingsComponent

@@ -9,7 +9,7 @@ packages=(
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
     qml6-module-qtqml qml6-module-qttest
-    libsqlcipher-dev sqlcipher
+    libsqlcipher-dev sqlcipher libzxing-dev
     libbenchmark-dev
     dbus-daemon
     clang-14 libfuzzer-14-dev

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QNetworkAccessManager;
+class SyncWorker;
 
 // Where the client keeps its files: the read-only folder it ships in (the shipped
 // database) and the writable storage folder (working database, picture folders).
@@ -25,4 +26,7 @@ struct AppContext {
     StoragePaths paths;
     Timeouts timeouts;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // Where replies are parsed and merged, off the interface thread; none: on the calling
+    // thread, as the operation is called.
+    SyncWorker* syncWorker = nullptr;
 };

@@ -11,4 +11,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcSync)   // kivora.sync: each merge's row counts
 Q_DECLARE_LOGGING_CATEGORY(lcDb)     // kivora.db: opening the database, failed statements
 Q_DECLARE_LOGGING_CATEGORY(lcImages) // kivora.images: picture downloads
 Q_DECLARE_LOGGING_CATEGORY(lcPush)   // kivora.push: registration and messages
-Q_DECLARE_LOGGING_CATEGORY(lcUi)     // kivora.ui: the home view's states
+Q_DECLARE_LOGGING_CATEGORY(lcUi)     // kivora.ui: the home view's states, the language file

@@ -180,6 +180,11 @@ Statement selectAllUserDetails() {
                        "last_name, gender FROM users WHERE id = 1"));
 }
 
+Statement selectMemberCard() {
+    return plain(QStringLiteral(
+        "SELECT chip_id, country_code, phone_number, first_name, last_name FROM users WHERE id = 1"));
+}
+
 Statement updateUsers() {
     return plain(QStringLiteral(
         "UPDATE users SET user_id = :user_id, phone_number = :phone_number, dob = :dob, email = :email, "
@@ -328,6 +333,16 @@ Statement updateMerchant(const QVariant& merchantId) {
     Statement statement = plain(QStringLiteral("UPDATE merchants SET merchant_name = :merchant_name "
                                                "WHERE merchant_id = :key_merchant_id"));
     bindId(statement, QStringLiteral(":key_merchant_id"), merchantId);
+    return statement;
+}
+
+Statement selectStoresOfProduct(const QVariant& productId) {
+    Statement statement = plain(QStringLiteral(
+        "SELECT m.merchant_name AS merchant_name, s.store_name AS store_name FROM products AS p "
+        "JOIN stores AS s ON s.merchant_id = p.merchant_id "
+        "LEFT JOIN merchants AS m ON m.merchant_id = p.merchant_id "
+        "WHERE p.id = :key_product_id ORDER BY s.store_name, s.store_id"));
+    bindId(statement, QStringLiteral(":key_product_id"), productId);
     return statement;
 }
 

@@ -46,6 +46,9 @@ Statement updateAppDetailsDeviceNumber();
 Statement insertReplace();
 Statement selectTblLastUpdate();
 Statement deleteTblLastUpdate(const QString& dbTblName);
+// What the member card shows: chip_id, country_code, phone_number, first_name, last_name of
+// row 1.
+Statement selectMemberCard();
 
 // Catalogue
 Statement insertInProducts();
@@ -62,6 +65,10 @@ Statement insertInMerchants();
 Statement deleteFromMerchants(const QVariantList& merchantIds);
 Statement selectAllMerchants();
 Statement updateMerchant(const QVariant& merchantId);
+// The stores of the merchant that sells a product (its local id): merchant_name and
+// store_name, by store name then store_id. No row when the product or its merchant has no
+// store.
+Statement selectStoresOfProduct(const QVariant& productId);
 
 // Purchases and discounts
 Statement insertInHistory();

@@ -457,7 +457,10 @@ void LocalDBRequests::updateDBTblName(const QString& dbName, const QDateTime& at
 }
 
 bool LocalDBRequests::beginTransaction() {
-    if (!_conn || !sqlite3_get_autocommit(_conn) || !SqlCipher::exec(_conn, "BEGIN IMMEDIATE")) {
+    // A whole synchronisation's pages stay in memory until the commit: spilling them into
+    // the file midway would lock every reader out for the rest of the merge.
+    if (!_conn || !sqlite3_get_autocommit(_conn) || !SqlCipher::exec(_conn, "PRAGMA cache_spill = OFF") ||
+        !SqlCipher::exec(_conn, "BEGIN IMMEDIATE")) {
         reportError();
         return false;
     }

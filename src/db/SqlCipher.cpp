@@ -49,6 +49,9 @@ sqlite3* open(const QString& path, const QByteArray& key, OpenMode mode) {
         sqlite3_close_v2(connection);
         return nullptr;
     }
+    // A synchronisation merges on a connection of its own beside the screens' reads: one
+    // waits out the other's lock (a commit, a short read) instead of failing at once.
+    sqlite3_busy_timeout(connection, BUSY_TIMEOUT_MS);
     return connection;
 }
 

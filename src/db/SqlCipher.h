@@ -15,6 +15,9 @@ enum class OpenMode {
     Create,   // make a new file (the build tool and test fixtures only)
 };
 
+// How long a connection waits for another connection's lock before a request fails.
+constexpr int BUSY_TIMEOUT_MS = 5000;
+
 // Opens the file under the 16-byte database key with the client's fixed cipher settings
 // and checks the key with a cheap read. Returns null on any failure.
 sqlite3* open(const QString& path, const QByteArray& key, OpenMode mode);

@@ -6,6 +6,7 @@
 #include "ServerCommands.h"
 #include "SyncChains.h"
 #include "SyncTransaction.h"
+#include "SyncWorker.h"
 #include "URLRequestJSONData.h"
 
 #include <QJsonObject>
@@ -53,26 +54,46 @@ public:
 private:
     void send(QVariantMap record, int command) {
         auto self = shared_from_this();
-        URLRequestJSONData::sendDated(_context, std::move(record), command,
-                                      [self, command](const QJsonObject& reply, const QDateTime& serverTime) {
-                                          self->onReply(reply, command, serverTime);
-                                      });
+        URLRequestJSONData::sendForBody(
+            _context, std::move(record), command,
+            [self, command](const ReplyBody& reply) { self->onReply(reply, command); });
     }
 
-    void onReply(const QJsonObject& reply, int command, const QDateTime& serverTime) {
+    // The reply is parsed and merged on the worker; only the message key comes back.
+    void onReply(const ReplyBody& body, int command) {
+        auto self = shared_from_this();
+        SyncWorker::run<QString>(
+            _context.syncWorker,
+            [context = SyncWorker::contextFor(_context), body, command,
+             storedPhoneNumber = _storedPhoneNumber,
+             gate = SyncWorker::stoppable(_context.syncWorker, _gate)]() -> QString {
+                return merge(context, body, command, storedPhoneNumber, gate);
+            },
+            [self](const QString& failure) {
+                if (failure.isEmpty())
+                    self->report(true, QString());
+                else
+                    self->fail(failure);
+            });
+    }
+
+    // The key of the failure's message; empty when everything was merged and kept.
+    static QString merge(const AppContext& context, const ReplyBody& body, int command,
+                         const QVariant& storedPhoneNumber, const SyncChains::StepGate& gate) {
+        const QJsonObject reply = body.record();
         switch (ServerCommands::signInReply(reply)) {
         case ServerCommands::SignInReply::NoSuchUser:
-            return fail(QStringLiteral("noSuchUser"));
+            return QStringLiteral("noSuchUser");
         case ServerCommands::SignInReply::TryAgain:
-            return fail(QStringLiteral("tryAgainError"));
+            return QStringLiteral("tryAgainError");
         case ServerCommands::SignInReply::Accepted:
             break;
         }
         // Everything of the sign-in is kept together or not at all.
-        SyncTransaction sync(_context, serverTime);
-        if (!SyncChains::signIn(sync, reply, command, _storedPhoneNumber, _gate) || !sync.commit())
-            return fail(QStringLiteral("tryAgainError"));
-        report(true, QString());
+        SyncTransaction sync(context, body.serverTime);
+        if (!SyncChains::signIn(sync, reply, command, storedPhoneNumber, gate) || !sync.commit())
+            return QStringLiteral("tryAgainError");
+        return QString();
     }
 
     void fail(const QString& key) {

@@ -13,6 +13,9 @@ struct AppContext;
 // PIN (command 1 on an installation where nobody has signed in yet, otherwise command 6
 // with the stored member's credentials) and merges the reply into every table.
 //
+// The reply is parsed and merged on the context's SyncWorker; the completion comes back
+// on the caller's thread once the merge has committed (or failed).
+//
 // Creating it starts the flow; the caller need not keep it. The run holds itself alive
 // until it has reported. The completion is called exactly once: (true, {}) on success,
 // (false, text) on failure, the text being the current language text of noSuchUser or

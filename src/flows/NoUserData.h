@@ -9,7 +9,8 @@ struct AppContext;
 // Downloads the public catalogue and the discounts open to everybody (command 5) for
 // someone who skips the sign-in. Neither purchases, personal discounts nor a member
 // record take part. Creating it starts the run; the caller need not keep it. The
-// completion is called exactly once, after the reply: true when every section was stored;
+// completion is called exactly once, after the reply has been merged on the context's
+// SyncWorker: true when every section was stored;
 // on false nothing of the reply is.
 class NoUserData {
 public:

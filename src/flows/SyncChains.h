@@ -13,7 +13,8 @@ class SyncTransaction;
 namespace SyncChains {
 
 // Asked after each step that merged (numbered from 1) whether to go on; false stops the
-// chain there, with nothing committed, as a process killed at that moment would. Tests use it.
+// chain there, with nothing committed, as a process killed at that moment would. Tests use it;
+// it runs where the chain runs (for the flows, on the context's SyncWorker).
 using StepGate = std::function<bool(int step)>;
 
 // The sign-in (commands 1 and 6): for command 6 first the installation's number and, when

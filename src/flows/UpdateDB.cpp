@@ -4,6 +4,7 @@
 #include "ServerCommands.h"
 #include "SyncDatabase.h"
 #include "SyncTransaction.h"
+#include "SyncWorker.h"
 #include "URLRequestJSONData.h"
 
 #include <QJsonObject>
@@ -36,17 +37,23 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
     record.insert(ServerCommands::updateRecord(updateRecord.value(QStringLiteral("phone_number")).toString(),
                                                updateRecord.value(QStringLiteral("pin")).toString(),
                                                *stamps));
-    // The request holds the run: the completion lives in its callback until the reply.
-    URLRequestJSONData::sendDated(
-        context, std::move(record), ServerCommands::Update,
-        [&context, completion = std::move(completion), report,
-         gate = std::move(gate)](const QJsonObject& reply, const QDateTime& serverTime) {
-            if (!ServerCommands::updateFailed(reply)) {
-                // All of the update or none of it; the outcome is true either way.
-                SyncTransaction sync(context, serverTime);
-                if (SyncChains::update(sync, reply, gate))
-                    sync.commit();
-            }
-            report(completion);
-        });
+    // The request holds the run: the completion lives in its callback until the reply, which
+    // is parsed and merged on the worker.
+    URLRequestJSONData::sendForBody(context, std::move(record), ServerCommands::Update,
+                                    [&context, completion = std::move(completion), report,
+                                     gate = std::move(gate)](const ReplyBody& body) {
+                                        SyncWorker::run<bool>(
+                                            context.syncWorker,
+                                            [body, workerContext = SyncWorker::contextFor(context),
+                                             gate = SyncWorker::stoppable(context.syncWorker, gate)] {
+                                                const QJsonObject reply = body.record();
+                                                if (ServerCommands::updateFailed(reply))
+                                                    return false;
+                                                // All of the update or none of it; the outcome is true either
+                                                // way.
+                                                SyncTransaction sync(workerContext, body.serverTime);
+                                                return SyncChains::update(sync, reply, gate) && sync.commit();
+                                            },
+                                            [completion, report](bool) { report(completion); });
+                                    });
 }

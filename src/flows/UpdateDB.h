@@ -14,7 +14,8 @@ struct AppContext;
 //
 // updateRecord holds the stored member's phone_number and pin. Creating it starts the
 // run; the caller need not keep it. The completion is called exactly once: at once when
-// nothing is to be sent (no database, no table stamp), otherwise after the reply.
+// nothing is to be sent (no database, no table stamp), otherwise once the reply has been
+// parsed and merged on the context's SyncWorker and the merge has committed (or failed).
 class UpdateDB {
 public:
     // gate: see SyncChains::StepGate (tests stop the chain with it).

@@ -1,6 +1,7 @@
 #include "Languages.h"
 
 #include "AppContext.h"
+#include "KivoraLog.h"
 #include "LanguageFile.h"
 #include "RequestPolicy.h"
 
@@ -65,11 +66,18 @@ const QStringList& Languages::keys() {
 
 const QStringList& Languages::clientKeys() {
     static const QStringList list{
-        QStringLiteral("logoBtnTitle"),        QStringLiteral("settingsBtnTitle"),
-        QStringLiteral("logoutBtnTitle"),      QStringLiteral("backBtnTitle"),
-        QStringLiteral("clearSearchBtnTitle"), QStringLiteral("noSearchResults"),
-        QStringLiteral("showPinBtnTitle"),     QStringLiteral("dobDayTitle"),
-        QStringLiteral("dobMonthTitle"),       QStringLiteral("dobYearTitle"),
+        QStringLiteral("logoBtnTitle"),
+        QStringLiteral("settingsBtnTitle"),
+        QStringLiteral("logoutBtnTitle"),
+        QStringLiteral("backBtnTitle"),
+        QStringLiteral("clearSearchBtnTitle"),
+        QStringLiteral("noSearchResults"),
+        QStringLiteral("showPinBtnTitle"),
+        QStringLiteral("dobDayTitle"),
+        QStringLiteral("dobMonthTitle"),
+        QStringLiteral("dobYearTitle"),
+        // the member card, the stores, savings and freshness
+        QStringLiteral("memberCardBtnTitle"),
     };
     return list;
 }
@@ -144,16 +152,21 @@ void Languages::loadFinished(QNetworkReply* reply) {
     _pending = nullptr;
     _loadTimer.stop();
     if (reply->error() != QNetworkReply::NoError || RequestPolicy::isRedirect(*reply) ||
-        reply->bytesAvailable() > MAX_FILE_SIZE)
+        reply->bytesAvailable() > MAX_FILE_SIZE) {
+        qCWarning(lcUi, "language file %s not loaded: network error %d", qPrintable(reply->url().fileName()),
+                  int(reply->error()));
         return;
+    }
     setTitles(reply->readAll());
 }
 
 void Languages::setTitles(const QByteArray& content) {
     QStringList absent;
     const std::optional<QVariantMap> texts = LanguageFile::parse(content, keys() + clientKeys(), &absent);
-    if (!texts)
+    if (!texts) {
+        qCWarning(lcUi, "language file not applied: not a well-formed language file");
         return;
+    }
     apply(*texts, absent);
     fireEvent();
 }

@@ -1,5 +1,6 @@
 #include "ReplyRecord.h"
 
+#include "KivoraLog.h"
 #include "ProtocolKeys.h"
 
 #include <QJsonDocument>
@@ -24,3 +25,14 @@ QJsonObject fromBody(const QByteArray& body, const QStringList& keyTokens) {
 }
 
 } // namespace ReplyRecord
+
+QJsonObject ReplyBody::record() const {
+    if (!body)
+        return ReplyRecord::failure(); // the channel has said why
+    QJsonObject reply = ReplyRecord::fromBody(*body, keyTokens);
+    if (reply == ReplyRecord::failure())
+        qCWarning(lcNet, "command %d failed: the reply is not JSON with the right key", command);
+    else
+        qCInfo(lcNet, "command %d answered", command);
+    return reply;
+}

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QStringList>
+
+#include <optional>
 
 // The two outcomes a caller of the request channel sees: the server's reply record, or
 // the failure record that stands for every failed exchange.
@@ -16,3 +19,15 @@ QJsonObject failure();
 QJsonObject fromBody(const QByteArray& body, const QStringList& keyTokens);
 
 } // namespace ReplyRecord
+
+// A reply as it came in, for a caller that parses it elsewhere (a worker thread): the body
+// when one arrived whole, the server's clock and the tokens its key is checked against.
+struct ReplyBody {
+    std::optional<QByteArray> body; // none: the exchange failed
+    QDateTime serverTime;           // invalid for a failed exchange
+    QStringList keyTokens;
+    int command = 0;
+
+    // The reply record, or the failure record (ReplyRecord::fromBody).
+    QJsonObject record() const;
+};

@@ -37,11 +37,20 @@ void URLRequestJSONData::send(const AppContext& context, QVariantMap record, int
 
 void URLRequestJSONData::sendDated(const AppContext& context, QVariantMap record, int command,
                                    DatedCompletion completion) {
+    sendForBody(context, std::move(record), command,
+                [completion = std::move(completion)](const ReplyBody& reply) {
+                    if (completion)
+                        completion(reply.record(), reply.serverTime);
+                });
+}
+
+void URLRequestJSONData::sendForBody(const AppContext& context, QVariantMap record, int command,
+                                     BodyCompletion completion) {
     new URLRequestJSONData(context, std::move(record), command, std::move(completion));
 }
 
 URLRequestJSONData::URLRequestJSONData(const AppContext& context, QVariantMap record, int command,
-                                       DatedCompletion completion)
+                                       BodyCompletion completion)
     // Owned by the access manager, so a request still under way when the client stops goes
     // with it rather than outliving everything.
     : QObject(context.network)
@@ -104,13 +113,8 @@ void URLRequestJSONData::onReplyFinished() {
         returnFail(cause.constData());
         return;
     }
-    const QJsonObject reply = ReplyRecord::fromBody(body, _settings.keyTokens);
-    const int command = _record.value(QStringLiteral("command")).toInt();
-    if (reply == ReplyRecord::failure())
-        qCWarning(lcNet, "command %d failed: the reply is not JSON with the right key", command);
-    else
-        qCInfo(lcNet, "command %d answered", command);
-    deliver(reply);
+    // Parsed by whoever takes the body (ReplyBody::record), which may be a worker thread.
+    deliver(body);
 }
 
 void URLRequestJSONData::onDownloadProgress(qint64 received, qint64 total) {
@@ -150,18 +154,19 @@ void URLRequestJSONData::returnFail(const char* cause) {
     if (_reply)
         finishReply(true);
     _serverTime = QDateTime();
-    deliver(ReplyRecord::failure());
+    deliver(std::nullopt);
 }
 
-void URLRequestJSONData::deliver(const QJsonObject& reply) {
+void URLRequestJSONData::deliver(std::optional<QByteArray> body) {
     _finished = true;
     if (_delivered)
         return;
     _delivered = true;
     // Taken out first: a nested event loop inside the completion can never reach it twice.
-    DatedCompletion completion = std::exchange(_completion, DatedCompletion());
+    BodyCompletion completion = std::exchange(_completion, BodyCompletion());
     if (completion)
-        completion(reply, _serverTime);
+        completion(ReplyBody{std::move(body), _serverTime, _settings.keyTokens,
+                             _record.value(QStringLiteral("command")).toInt()});
     dropWhenDone();
 }
 

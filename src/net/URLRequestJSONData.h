@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeploymentSettings.h"
+#include "ReplyRecord.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -34,17 +35,22 @@ public:
     // invalid when the reply carried no readable Date, and always for the failure record.
     using DatedCompletion = std::function<void(const QJsonObject& reply, const QDateTime& serverTime)>;
 
+    // The reply unparsed, for a caller that parses it off the interface thread.
+    using BodyCompletion = std::function<void(const ReplyBody& reply)>;
+
     // The record gets the field `command`; `key` is set by the channel. Fields with no
     // value travel as empty text, Booleans as 1 and 0.
     static void send(const AppContext& context, QVariantMap record, int command, Completion completion);
     static void sendDated(const AppContext& context, QVariantMap record, int command,
                           DatedCompletion completion);
+    static void sendForBody(const AppContext& context, QVariantMap record, int command,
+                            BodyCompletion completion);
 
     // Replies larger than this are refused rather than held in memory.
     static constexpr qint64 maxReplyBytes = 64 * 1024 * 1024;
 
 private:
-    URLRequestJSONData(const AppContext& context, QVariantMap record, int command, DatedCompletion completion);
+    URLRequestJSONData(const AppContext& context, QVariantMap record, int command, BodyCompletion completion);
 
     void sendData(bool available);
     void onReplyFinished();
@@ -54,7 +60,7 @@ private:
     void finishReply(bool abort);
     // cause: why, for the log
     void returnFail(const char* cause);
-    void deliver(const QJsonObject& reply);
+    void deliver(std::optional<QByteArray> body);
     void dropWhenDone();
 
     // Copied, so a request that outlives its caller's context never reads a dead one.
@@ -62,7 +68,7 @@ private:
     QPointer<QNetworkAccessManager> _network;
     std::chrono::milliseconds _replyLimit;
     QVariantMap _record;
-    DatedCompletion _completion;
+    BodyCompletion _completion;
     QDateTime _serverTime;
     QPointer<QNetworkReply> _reply;
     QTimer _timer;

@@ -33,6 +33,8 @@ PushNotifications::PushNotifications(const AppContext& context, PushExtension& e
     connect(&extension, &PushExtension::recoverableError, this, &PushNotifications::receivePushNotification);
     _retryTimer.setSingleShot(true);
     connect(&_retryTimer, &QTimer::timeout, this, &PushNotifications::retryNow);
+    connect(&extension, &PushExtension::recoverableError, this,
+            [] { qCWarning(lcPush, "push channel: receiving failed, tried again later"); });
     connect(this, &PushNotifications::registrationEnded, this, [](bool confirmed) {
         qCInfo(lcPush, "registration ended: %s", confirmed ? "stored by the server" : "not confirmed");
     });

@@ -13,6 +13,7 @@
 #include "NoUserData.h"
 #include "OwnerOnly.h"
 #include "SwipeRecognizer.h"
+#include "SyncWorker.h"
 #include "UiTexts.h"
 
 #include <QDir>
@@ -38,6 +39,8 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     if (!setup.network)
         _ownNetwork = std::make_unique<QNetworkAccessManager>();
     _context.network = setup.network ? setup.network : _ownNetwork.get();
+    _syncWorker = std::make_unique<SyncWorker>();
+    _context.syncWorker = _syncWorker.get();
 
     _pushExtension = std::make_unique<DesktopPushExtension>(_context);
     _invoke = std::make_unique<InvokeEvent>();
@@ -72,6 +75,10 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
 // Screens before the home view they hang on, the home view before what its operations use;
 // operations still in flight hold copies of what they need or are dropped with the event loop.
 Kivora::~Kivora() {
+    // A merge still running stops at its next step and rolls back; nothing it would have
+    // reported reaches the screens going away.
+    _syncWorker.reset();
+    _context.syncWorker = nullptr;
     _accountScreens.reset();
     _discountScreens.reset();
     _backArrow.reset();

@@ -120,6 +120,7 @@ private:
     AppContext _context;
     int _densityClass;
     std::unique_ptr<QNetworkAccessManager> _ownNetwork;
+    std::unique_ptr<SyncWorker> _syncWorker;
     std::unique_ptr<KivoraAppState> _appState;
     std::unique_ptr<UiTexts> _texts;
     std::unique_ptr<DeviceSizes> _deviceSizes;

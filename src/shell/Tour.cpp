@@ -197,6 +197,8 @@ QList<Tour::Step> Tour::script() {
     appendSearchAndSortSteps(steps);
     appendSettingsSaveSteps(steps);
     appendPushSteps(steps);
+    // Steps added here, after the others, leave the earlier pictures' numbers as they were.
+    appendMemberCardSteps(steps);
     steps.append(
         {QStringLiteral("back-to-close"), QStringLiteral("press the back key on the last entry"),
          [this, view] {
@@ -207,6 +209,24 @@ QList<Tour::Step> Tour::script() {
          },
          [this] { return _closeRequested; }});
     return steps;
+}
+
+// The member card from the action bar, then back to the list.
+void Tour::appendMemberCardSteps(QList<Step>& steps) {
+    KivoraHomeView* view = _kivora.homeView();
+    const auto cardOnTop = [view] {
+        const QStringList history = view->historyNames();
+        return !history.isEmpty() && history.last() == QStringLiteral("MemberCard");
+    };
+    steps.append({QStringLiteral("member-card"), QStringLiteral("tap the member card button"),
+                  [this] { return tap(QStringLiteral("memberCardButton")); }, cardOnTop});
+    steps.append(
+        {QStringLiteral("back-from-card"), QStringLiteral("press the back key (Escape)"), [this, cardOnTop] {
+             if (!cardOnTop())
+                 return QStringLiteral("the member card is not open");
+             _input.key(Qt::Key_Escape);
+             return QString();
+         }});
 }
 
 // A visitor skips the sign-in: the public catalogue arrives, the personal tabs invite to sign

@@ -75,6 +75,7 @@ private:
     QList<Step> script();
     void appendVisitorSteps(QList<Step>& steps);
     void appendSearchAndSortSteps(QList<Step>& steps);
+    void appendMemberCardSteps(QList<Step>& steps);
     void appendSettingsSaveSteps(QList<Step>& steps);
     void appendSwitchSteps(QList<Step>& steps);
     void appendPushSteps(QList<Step>& steps);

@@ -13,7 +13,7 @@ BackArrow::BackArrow(KivoraHomeView* home, std::function<void()> back, QObject* 
 
 bool BackArrow::shownFor(const QStringList& history) {
     static const QStringList overlays{QStringLiteral("DetailedDiscount"), QStringLiteral("SettingsComponent"),
-                                      QStringLiteral("LoginComponent")};
+                                      QStringLiteral("LoginComponent"), QStringLiteral("MemberCard")};
     return history.size() > 1 && overlays.contains(history.last());
 }
 

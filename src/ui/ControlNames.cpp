@@ -17,6 +17,7 @@ void ControlNames::setLangTitles() {
     _settings = _texts->text(QStringLiteral("settingsBtnTitle"));
     _logout = _texts->text(QStringLiteral("logoutBtnTitle"));
     _back = _texts->text(QStringLiteral("backBtnTitle"));
+    _memberCard = _texts->text(QStringLiteral("memberCardBtnTitle"));
     _day = _texts->text(QStringLiteral("dobDayTitle"));
     _month = _texts->text(QStringLiteral("dobMonthTitle"));
     _year = _texts->text(QStringLiteral("dobYearTitle"));

@@ -17,6 +17,7 @@ class ControlNames : public QObject {
     Q_PROPERTY(QString settings READ settings NOTIFY changed)
     Q_PROPERTY(QString logout READ logout NOTIFY changed)
     Q_PROPERTY(QString back READ back NOTIFY changed)
+    Q_PROPERTY(QString memberCard READ memberCard NOTIFY changed)
     Q_PROPERTY(QString day READ day NOTIFY changed)
     Q_PROPERTY(QString month READ month NOTIFY changed)
     Q_PROPERTY(QString year READ year NOTIFY changed)
@@ -28,6 +29,7 @@ public:
     QString settings() const { return _settings; }
     QString logout() const { return _logout; }
     QString back() const { return _back; }
+    QString memberCard() const { return _memberCard; }
     // The date spinner's three wheels.
     QString day() const { return _day; }
     QString month() const { return _month; }
@@ -43,6 +45,7 @@ private:
     QString _settings;
     QString _logout;
     QString _back;
+    QString _memberCard;
     QString _day;
     QString _month;
     QString _year;

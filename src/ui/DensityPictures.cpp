@@ -23,6 +23,7 @@ DensityPictures DensityPictures::forClass(int densityClass) {
     p.logo = perClass("logo", c);
     p.settingsIcon = perClass("settings", c);
     p.logoutIcon = perClass("logout", c);
+    p.cardIcon = perClass("card", c);
     p.productDiscount = perClass("product_discount", c);
     p.basketDiscount = perClass("basket_discount", c);
     p.defaultCover = perClass("default", c);
@@ -50,9 +51,9 @@ QStringList DensityPictures::all() {
     QStringList names{splash()};
     for (int cls : {160, 240, 320}) {
         const DensityPictures p = forClass(cls);
-        names << p.logo << p.settingsIcon << p.logoutIcon << p.discountBadge << p.productDiscount
-              << p.basketDiscount << p.defaultCover << p.salesBadge << p.detailBadge << p.detailDefaultCover
-              << p.optionsClosed << p.optionsOpen << p.arrowUp << p.arrowDown;
+        names << p.logo << p.settingsIcon << p.logoutIcon << p.cardIcon << p.discountBadge
+              << p.productDiscount << p.basketDiscount << p.defaultCover << p.salesBadge << p.detailBadge
+              << p.detailDefaultCover << p.optionsClosed << p.optionsOpen << p.arrowUp << p.arrowDown;
     }
     names.removeDuplicates();
     return names;

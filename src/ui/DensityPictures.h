@@ -10,6 +10,7 @@ struct DensityPictures {
     QString logo;
     QString settingsIcon;
     QString logoutIcon;
+    QString cardIcon;
     // discount row
     QString discountBadge;
     QString productDiscount; // discount type 3

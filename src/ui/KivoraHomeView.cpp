@@ -30,6 +30,7 @@ KivoraHomeView::KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServ
     _tabs[1] = new ScreenHandle(QStringLiteral("SMSDiscounts"), 1, this);
     _tabs[2] = new ScreenHandle(QStringLiteral("SalesHistory"), 2, this);
     _detail = new ScreenHandle(QStringLiteral("DetailedDiscount"), -1, this);
+    _card = new ScreenHandle(QStringLiteral("MemberCard"), -1, this);
     _login = new LoginScreenHandle(this);
     _settings = new SettingsScreenHandle(this);
     _tabBar = new NavigationButtonBar(texts, this);
@@ -38,6 +39,9 @@ KivoraHomeView::KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServ
     _login->setZ(LEVEL_LOGIN);
     _settings->setZ(LEVEL_SETTINGS);
     _detail->setZ(LEVEL_DETAIL);
+    _card->setZ(LEVEL_CARD);
+    connect(this, &KivoraHomeView::currentStateChanged, this, &KivoraHomeView::cardButtonVisibleChanged);
+    connect(&_app, &KivoraAppState::isUserLogInChanged, this, &KivoraHomeView::cardButtonVisibleChanged);
     for (ScreenHandle* tab : _tabs)
         connect(tab, &ScreenHandle::slidingChanged, this, &KivoraHomeView::applyTabLevels);
     applyTabLevels();
@@ -45,6 +49,8 @@ KivoraHomeView::KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServ
     connect(_tabBar, &NavigationButtonBar::change, this, &KivoraHomeView::navigationTabs_changeHandler);
     // Every change of the history, whatever made it, begins and ends the overlays' showings.
     connect(this, &KivoraHomeView::historyChanged, this, &KivoraHomeView::followShowings);
+    connect(this, &KivoraHomeView::historyChanged, this, &KivoraHomeView::followScreenOnTop);
+    connect(this, &KivoraHomeView::ringChanged, this, &KivoraHomeView::followScreenOnTop);
     connect(_login, &LoginScreenHandle::signedInAfterLeavingSignal, this,
             &KivoraHomeView::signedInAfterLeaving);
 }
@@ -69,6 +75,14 @@ QString KivoraHomeView::settingsIconSource() const {
 
 QString KivoraHomeView::logoutIconSource() const {
     return DensityPictures::forClass(_densityClass).logoutIcon;
+}
+
+QString KivoraHomeView::cardIconSource() const {
+    return DensityPictures::forClass(_densityClass).cardIcon;
+}
+
+bool KivoraHomeView::cardButtonVisible() const {
+    return _state == COMMON_STATE && _app.isUserLogIn();
 }
 
 QStringList KivoraHomeView::historyNames() const {
@@ -100,12 +114,21 @@ bool KivoraHomeView::isSliding() const {
 }
 
 QList<ScreenHandle*> KivoraHomeView::overlays() const {
-    return {_settings, _login, _detail};
+    return {_settings, _login, _detail, _card};
 }
 
 void KivoraHomeView::followShowings() {
     for (ScreenHandle* overlay : overlays())
         overlay->setShowing(_history.contains(overlay));
+}
+
+void KivoraHomeView::followScreenOnTop() {
+    ScreenHandle* top = screenOnTop();
+    if (top == _screenOnTop)
+        return;
+    if (_screenOnTop)
+        _screenOnTop->closeTransient();
+    _screenOnTop = top;
 }
 
 void KivoraHomeView::setState(const QString& state) {
@@ -308,7 +331,7 @@ void KivoraHomeView::gestureSwipeHandler(int offset) {
 
 bool KivoraHomeView::backKeyPressedHandler(bool textFocusReleased) {
     const ScreenHandle* top = screenOnTop();
-    const bool closedSomething = top && top->runBackStep();
+    const bool closedSomething = top && top->closeTransient();
     if (closedSomething || textFocusReleased)
         return true;
     _funcButtonClicked = false;
@@ -413,8 +436,10 @@ void KivoraHomeView::runAction() {
         if (!_settings->setingsComponentShown()) {
             _settings->setSetingsComponentShown(true);
             slideOverlayIn(_settings, _timeouts.slideShort, [self] {
-                if (self)
+                if (self) {
                     self->setComponentX(self->_detail);
+                    self->setComponentX(self->_card);
+                }
             });
         }
         return;
@@ -426,14 +451,28 @@ void KivoraHomeView::runAction() {
             Qt::UniqueConnection);
     _settings->setSetingsComponentShown(false);
     slideOverlayIn(_login, _timeouts.slideShort, [self] {
-        if (self)
+        if (self) {
+            self->setComponentX(self->_card);
             self->setComponentX(self->_detail, self->_settings);
+        }
     });
 }
 
+void KivoraHomeView::memberCard_clickHandler() {
+    if (!cardButtonVisible() || newest() == _card)
+        return;
+    _funcButtonClicked = false;
+    emit focusTabBarRequested();
+    if (_history.isEmpty())
+        pushComponentInHistory(_tabs[0]);
+    pushComponentInHistory(_card);
+    slideOverlayIn(_card, _timeouts.slideShort);
+}
+
 void KivoraHomeView::pushDetailedDiscount() {
-    // The settings and login screens stand above the detail: it would slide in unseen beneath them.
-    if (ScreenHandle* top = newest(); top == _settings || top == _login)
+    // The settings and login screens and the card stand above the detail: it would slide in
+    // unseen beneath them.
+    if (ScreenHandle* top = newest(); top == _settings || top == _login || top == _card)
         return;
     if (_history.isEmpty())
         pushComponentInHistory(_tabs[0]);
@@ -509,11 +548,11 @@ void KivoraHomeView::removeLastComponent() {
         emit _settings->updateDBSignal();
     }
     _settings->setSetingsComponentShown(false);
-    if (newest() == _detail) {
-        // It was parked when the settings screen covered it.
-        _history.removeLast();
+    // They were parked when the settings screen covered them.
+    while (newest() == _detail || newest() == _card) {
+        ScreenHandle* parked = _history.takeLast();
         emit historyChanged();
-        park(_detail);
+        park(parked);
     }
 }
 
@@ -569,6 +608,7 @@ void KivoraHomeView::skipLogin() {
     if (_catalogueDownloadRunning)
         return; // one download at a time; its outcome decides
     _catalogueDownloadRunning = true;
+    _login->setCatalogueDownloading(true);
     _downloadShowing = _login->showing();
     setState(UPLOADING_DATA);
     QPointer<KivoraHomeView> self(this);
@@ -584,6 +624,7 @@ void KivoraHomeView::skipLogin() {
 
 void KivoraHomeView::noUserRequestDataCallback(bool ok) {
     _catalogueDownloadRunning = false;
+    _login->setCatalogueDownloading(false);
     const bool sameShowing = _login->isShowing() && _login->showing() == _downloadShowing;
     if (!sameShowing || _history.size() != 1) {
         // The login screen was left meanwhile (a push message): only the data is new.

@@ -28,6 +28,7 @@ class KivoraHomeView : public QObject {
     Q_PROPERTY(QString currentState READ currentState NOTIFY currentStateChanged)
     Q_PROPERTY(bool settingsButtonVisible READ settingsButtonVisible NOTIFY currentStateChanged)
     Q_PROPERTY(bool logoutButtonVisible READ logoutButtonVisible NOTIFY currentStateChanged)
+    Q_PROPERTY(bool cardButtonVisible READ cardButtonVisible NOTIFY cardButtonVisibleChanged)
     Q_PROPERTY(bool preloaderVisible READ preloaderVisible NOTIFY currentStateChanged)
     Q_PROPERTY(bool componentsAdded READ componentsAdded NOTIFY componentsAddedChanged)
     Q_PROPERTY(int densityClass READ densityClass WRITE setDensityClass NOTIFY densityClassChanged)
@@ -35,6 +36,7 @@ class KivoraHomeView : public QObject {
     Q_PROPERTY(QString logoSource READ logoSource NOTIFY densityClassChanged)
     Q_PROPERTY(QString settingsIconSource READ settingsIconSource NOTIFY densityClassChanged)
     Q_PROPERTY(QString logoutIconSource READ logoutIconSource NOTIFY densityClassChanged)
+    Q_PROPERTY(QString cardIconSource READ cardIconSource NOTIFY densityClassChanged)
     Q_PROPERTY(QStringList history READ historyNames NOTIFY historyChanged)
     Q_PROPERTY(ScreenHandle* allDiscounts READ allDiscounts CONSTANT)
     Q_PROPERTY(ScreenHandle* smsDiscounts READ smsDiscounts CONSTANT)
@@ -42,6 +44,7 @@ class KivoraHomeView : public QObject {
     Q_PROPERTY(SettingsScreenHandle* settingsComponent READ settingsComponent CONSTANT)
     Q_PROPERTY(LoginScreenHandle* loginComponent READ loginComponent CONSTANT)
     Q_PROPERTY(ScreenHandle* detailedDiscount READ detailedDiscount CONSTANT)
+    Q_PROPERTY(ScreenHandle* memberCard READ memberCard CONSTANT)
     Q_PROPERTY(NavigationButtonBar* navigationButtonBar READ navigationButtonBar CONSTANT)
     Q_PROPERTY(CustomPreloader* preloader READ preloader CONSTANT)
 
@@ -50,6 +53,9 @@ public:
     static constexpr int LEVEL_LOGIN = 8;
     static constexpr int LEVEL_SETTINGS = 7;
     static constexpr int LEVEL_DETAIL = 6;
+    // The member card shares the detail's level and is placed after it: it covers the
+    // detail, and the settings and login screens cover it.
+    static constexpr int LEVEL_CARD = 6;
     static constexpr int LEVEL_SLIDING_TAB = 4;
 
     static const QString COMMON_STATE;
@@ -65,6 +71,8 @@ public:
     bool settingsButtonVisible() const { return _state == COMMON_STATE; }
     bool logoutButtonVisible() const { return _state == SETTINGS_STATE; }
     bool preloaderVisible() const { return _state == UPLOADING_DATA; }
+    // The member card is for a signed-in member, where the settings button shows.
+    bool cardButtonVisible() const;
     bool componentsAdded() const { return _componentsAdded; }
     int densityClass() const { return _densityClass; }
     void setDensityClass(int densityClass);
@@ -72,6 +80,7 @@ public:
     QString logoSource() const;
     QString settingsIconSource() const;
     QString logoutIconSource() const;
+    QString cardIconSource() const;
     bool funcButtonClicked() const { return _funcButtonClicked; }
 
     ScreenHandle* allDiscounts() const { return _tabs[0]; }
@@ -81,6 +90,7 @@ public:
     SettingsScreenHandle* settingsComponent() const { return _settings; }
     LoginScreenHandle* loginComponent() const { return _login; }
     ScreenHandle* detailedDiscount() const { return _detail; }
+    ScreenHandle* memberCard() const { return _card; }
     NavigationButtonBar* navigationButtonBar() const { return _tabBar; }
     CustomPreloader* preloader() const { return _preloader; }
 
@@ -104,6 +114,8 @@ public:
     Q_INVOKABLE bool backKeyPressedHandler(bool textFocusReleased = false);
     Q_INVOKABLE void navigationContent_clickHandler();
     Q_INVOKABLE void actionContent_clickHandler();
+    // The card button: the member card slides in over whatever shows (the state stays).
+    Q_INVOKABLE void memberCard_clickHandler();
     void resizeHandler(qreal width);
 
     // The steps behind them, callable on their own.
@@ -130,6 +142,7 @@ signals:
     void componentsAddedChanged();
     void densityClassChanged();
     void deviceWidthChanged();
+    void cardButtonVisibleChanged();
     void historyChanged();
     void ringChanged();
     // The keyboard focus goes to the tab bar.
@@ -140,6 +153,7 @@ signals:
 private:
     void setState(const QString& state);
     void followShowings();
+    void followScreenOnTop();
     void loginSucceeded();
     void settingsFinished();
     void signedInAfterLeaving();
@@ -171,6 +185,7 @@ private:
     SettingsScreenHandle* _settings = nullptr;
     LoginScreenHandle* _login = nullptr;
     ScreenHandle* _detail = nullptr;
+    ScreenHandle* _card = nullptr;
     NavigationButtonBar* _tabBar = nullptr;
     CustomPreloader* _preloader = nullptr;
 
@@ -181,6 +196,7 @@ private:
     int _arrivingTab = -1;
     bool _componentsAdded = false;
     bool _catalogueDownloadRunning = false;
+    QPointer<ScreenHandle> _screenOnTop;
     // The login screen's showing that the running download belongs to.
     quint64 _downloadShowing = 0;
     int _densityClass = 160;

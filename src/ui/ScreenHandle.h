@@ -47,10 +47,11 @@ public:
     // Called by the home view alone.
     void setShowing(bool showing);
 
-    // What the back key does on this screen before it navigates (close a drop-down, say);
-    // the step answers whether it did anything, and then the press goes no further.
-    void setBackStep(std::function<bool()> step) { _backStep = std::move(step); }
-    bool runBackStep() const { return _backStep && _backStep(); }
+    // Closes what stands open on this screen for the moment (a drop-down), answering whether
+    // anything was. The back key runs it before it navigates, and the home view runs it when
+    // the screen stops being the one on top: nothing of the kind outlives its screen.
+    void setCloseTransient(std::function<bool()> step) { _closeTransient = std::move(step); }
+    bool closeTransient() const { return _closeTransient && _closeTransient(); }
 
     void setX(qreal x);
     void setZ(int z);
@@ -87,7 +88,7 @@ private:
     qreal _target = 0;
     quint64 _showing = 0;
     quint64 _showings = 0;
-    std::function<bool()> _backStep;
+    std::function<bool()> _closeTransient;
 };
 
 // The login screen as the home view sees it.
@@ -106,6 +107,9 @@ public:
     // download would race it through the same tables.
     bool signingIn() const { return _signingIn; }
     void setSigningIn(bool value);
+    // The visitor's catalogue download runs: no sign-in starts meanwhile, for the same reason.
+    bool catalogueDownloading() const { return _catalogueDownloading; }
+    void setCatalogueDownloading(bool value) { _catalogueDownloading = value; }
 
     bool dbError() const { return _dbError; }
     void setDbError(bool value);
@@ -127,6 +131,7 @@ signals:
 private:
     bool _dbError = false;
     bool _signingIn = false;
+    bool _catalogueDownloading = false;
     QString _errorMsgTxt;
 };
 

@@ -12,6 +12,7 @@
 FlowFixture::FlowFixture()
     : db(server.settings()) {
     db.context().network = &network;
+    db.context().syncWorker = &worker;
 }
 
 QList<QJsonObject> FlowFixture::apiRequests() const {

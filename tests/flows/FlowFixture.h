@@ -2,6 +2,7 @@
 
 #include "InsertNewUser.h"
 #include "ReferenceServer.h"
+#include "SyncWorker.h"
 #include "TestDatabase.h"
 
 #include <QJsonObject>
@@ -9,7 +10,8 @@
 #include <QNetworkAccessManager>
 #include <QtTest>
 
-// A reference server of its own and a fresh database whose context talks to it.
+// A reference server of its own and a fresh database whose context talks to it; replies
+// are merged on a worker, as in the client.
 class FlowFixture {
 public:
     FlowFixture();
@@ -17,6 +19,7 @@ public:
     ReferenceServer server;
     TestDatabase db;
     QNetworkAccessManager network;
+    SyncWorker worker;
 
     AppContext& context() { return db.context(); }
 

@@ -81,17 +81,23 @@ private slots:
             QTest::addRow("update, stopped after step %d", step) << s("update") << step;
         for (int step = 1; step <= 5; ++step)
             QTest::addRow("visitor download, stopped after step %d", step) << s("visitor") << step;
+        // The previous member's personal data, dropped before the chain, comes back too.
+        for (int step : {1, 5, 8})
+            QTest::addRow("change of account, stopped after step %d", step) << s("account") << step;
     }
     void stopAfterAStep() {
         QFETCH(QString, flow);
         QFETCH(int, step);
         FlowFixture f;
         QVERIFY2(f.server.isRunning(), qPrintable(f.server.errorString()));
-        const auto member = f.server.member(0);
+        const bool changeOfAccount = flow == s("account");
+        const auto member = f.server.member(changeOfAccount ? 1 : 0);
         if (flow == s("update")) {
             QVERIFY(f.signIn(member, true).success);
             QVERIFY(changeEverything(f));
         }
+        if (changeOfAccount)
+            QVERIFY(f.signIn(f.server.member(0), true).success);
         const auto before = TableSnapshot::take(f.context());
         QVERIFY(before);
 
@@ -103,9 +109,9 @@ private slots:
             return false;
         };
         bool reported = false;
-        if (flow == s("sign-in")) {
+        if (flow == s("sign-in") || changeOfAccount) {
             InsertNewUser(
-                f.context(), ServerCommands::signInRecord(member.phoneNumber, member.pin), true,
+                f.context(), ServerCommands::signInRecord(member.phoneNumber, member.pin), !changeOfAccount,
                 &FlowFixture::textOf, [&reported](bool, const QString&) { reported = true; }, gate);
         } else if (flow == s("update")) {
             UpdateDB(
@@ -126,9 +132,9 @@ private slots:
         // and the member signs in.
         const Decision decision = nextStart(f);
         QVERIFY(decision.done);
-        QCOMPARE(decision.hasUser, flow == s("update"));
-        if (!decision.hasUser)
-            QVERIFY(f.signIn(member, true).success);
+        QCOMPARE(decision.hasUser, flow == s("update") || changeOfAccount);
+        if (!decision.hasUser || changeOfAccount)
+            QVERIFY(f.signIn(member, !changeOfAccount).success);
 
         TestDatabase clean(f.server.settings());
         clean.context().network = &f.network;

@@ -53,6 +53,7 @@ private slots:
         QTest::newRow("two tabs") << QStringList{all, QStringLiteral("SalesHistory")} << false;
         QTest::newRow("detail") << QStringList{all, QStringLiteral("DetailedDiscount")} << true;
         QTest::newRow("settings") << QStringList{all, QStringLiteral("SettingsComponent")} << true;
+        QTest::newRow("member card") << QStringList{all, QStringLiteral("MemberCard")} << true;
         QTest::newRow("login over settings")
             << QStringList{all, QStringLiteral("SettingsComponent"), QStringLiteral("LoginComponent")}
             << true;

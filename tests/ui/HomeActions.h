@@ -4,7 +4,7 @@
 
 // Plays a sequence of user actions, letting the slides end after each:
 // t0..t2 tab taps, s+ / s- swipes, b back key, l logo button, a action button, d a discount
-// opened from a list.
+// opened from a list, c the member card button.
 inline void play(HomeViewFixture& f, const QString& actions) {
     for (const QString& action : actions.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (action.startsWith(QLatin1Char('t')))
@@ -19,6 +19,8 @@ inline void play(HomeViewFixture& f, const QString& actions) {
             f.view->navigationContent_clickHandler();
         else if (action == QLatin1String("a"))
             f.view->actionContent_clickHandler();
+        else if (action == QLatin1String("c"))
+            f.view->memberCard_clickHandler();
         else if (action == QLatin1String("d")) {
             emit f.app.detailedDiscountSignal_SHOW({});
             emit f.app.detailedDiscountSignal_READY();

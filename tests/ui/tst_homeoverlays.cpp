@@ -10,6 +10,7 @@ const QString SMS = QStringLiteral("SMSDiscounts");
 const QString SETTINGS = QStringLiteral("SettingsComponent");
 const QString LOGIN = QStringLiteral("LoginComponent");
 const QString DETAIL = QStringLiteral("DetailedDiscount");
+const QString CARD = QStringLiteral("MemberCard");
 
 bool parked(const ScreenHandle* overlay) {
     return overlay->x() == HomeViewFixture::WIDTH && !overlay->isVisible();
@@ -103,6 +104,58 @@ private slots:
         QVERIFY(parked(f.view->detailedDiscount()));
         QVERIFY(parked(f.view->settingsComponent()));
         QCOMPARE(hidden.count(), 0);
+    }
+
+    // The member card covers what shows without changing the state; the settings screen
+    // covers it and, when closed, takes it (and a detail beneath it) away too.
+    void memberCard_data() {
+        QTest::addColumn<QString>("actions");
+        QTest::addColumn<QStringList>("history");
+        QTest::addColumn<bool>("cardOnScreen");
+        QTest::addColumn<bool>("detailOnScreen");
+        QTest::newRow("opened") << QStringLiteral("c") << QStringList{ALL, CARD} << true << false;
+        QTest::newRow("opened once") << QStringLiteral("c c") << QStringList{ALL, CARD} << true << false;
+        QTest::newRow("back") << QStringLiteral("c b") << QStringList{ALL} << false << false;
+        QTest::newRow("swipe") << QStringLiteral("c s+") << QStringList{ALL} << false << false;
+        QTest::newRow("logo") << QStringLiteral("c l") << QStringList{ALL} << false << false;
+        QTest::newRow("over tab 1") << QStringLiteral("t1 c") << QStringList{ALL, SMS, CARD} << true << false;
+        QTest::newRow("over the detail")
+            << QStringLiteral("d c") << QStringList{ALL, DETAIL, CARD} << true << true;
+        QTest::newRow("back to the detail")
+            << QStringLiteral("d c b") << QStringList{ALL, DETAIL} << false << true;
+        QTest::newRow("under settings")
+            << QStringLiteral("c a") << QStringList{ALL, CARD, SETTINGS} << false << false;
+        QTest::newRow("settings closed") << QStringLiteral("d c a b") << QStringList{ALL} << false << false;
+        QTest::newRow("login closed") << QStringLiteral("c a a b") << QStringList{ALL} << false << false;
+    }
+
+    void memberCard() {
+        QFETCH(QString, actions);
+        QFETCH(QStringList, history);
+        QFETCH(bool, cardOnScreen);
+        QFETCH(bool, detailOnScreen);
+        HomeViewFixture f;
+        f.startWithMember();
+        QVERIFY(f.view->cardButtonVisible());
+        play(f, actions);
+        QCOMPARE(f.history(), history);
+        QCOMPARE(onScreen(f.view->memberCard()), cardOnScreen);
+        QCOMPARE(parked(f.view->memberCard()), !cardOnScreen);
+        QCOMPARE(onScreen(f.view->detailedDiscount()), detailOnScreen);
+        QCOMPARE(f.view->memberCard()->isShowing(), history.contains(CARD));
+        QCOMPARE(f.view->cardButtonVisible(), f.view->currentState() == KivoraHomeView::COMMON_STATE);
+    }
+
+    // A visitor has no card: the button is hidden and does nothing.
+    void noCardWithoutMember() {
+        HomeViewFixture f;
+        f.startWithoutMember();
+        play(f, QStringLiteral("l"));
+        QVERIFY(!f.view->cardButtonVisible());
+        const QStringList before = f.history();
+        play(f, QStringLiteral("c"));
+        QCOMPARE(f.history(), before);
+        QVERIFY(parked(f.view->memberCard()));
     }
 
     void detailSlidesOutThenReportsHidden() {
@@ -209,6 +262,7 @@ private slots:
         QSignalSpy quit(f.view.get(), &KivoraHomeView::quitRequested);
         play(f, skip);
         QCOMPARE(f.downloads, 1);
+        QVERIFY(f.view->loginComponent()->catalogueDownloading());
         QCOMPARE(f.view->currentState(), KivoraHomeView::UPLOADING_DATA);
         QVERIFY(f.view->preloaderVisible());
         QCOMPARE(f.view->preloader()->loadingText(), QStringLiteral("Зареждане..."));
@@ -217,6 +271,7 @@ private slots:
 
         f.answerDownload(ok);
         f.settle();
+        QVERIFY(!f.view->loginComponent()->catalogueDownloading());
         QVERIFY(!f.view->preloaderVisible());
         if (ok) {
             QCOMPARE(f.history(), QStringList{ALL});

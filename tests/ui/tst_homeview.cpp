@@ -182,7 +182,7 @@ private slots:
         bool open = openOnTab >= 0;
         int closed = 0;
         for (int tab = 0; tab < 3; ++tab)
-            f.view->tab(tab)->setBackStep([&, tab] {
+            f.view->tab(tab)->setCloseTransient([&, tab] {
                 if (tab != openOnTab || !open)
                     return false;
                 open = false;
@@ -198,6 +198,25 @@ private slots:
         QCOMPARE(f.history(), afterSecond);
         QCOMPARE(closed, closedByFirst + closedBySecond);
         QCOMPARE(quit.count(), 0);
+    }
+
+    // A drop-down does not outlive its screen: it closes when another screen comes on top.
+    void leavingTheScreenClosesItsDropDown_data() {
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("tab tap") << QStringLiteral("t1");
+        QTest::newRow("swipe") << QStringLiteral("s+");
+        QTest::newRow("detail opened") << QStringLiteral("d");
+        QTest::newRow("settings opened") << QStringLiteral("a");
+    }
+
+    void leavingTheScreenClosesItsDropDown() {
+        QFETCH(QString, leave);
+        HomeViewFixture f;
+        f.startWithMember();
+        bool open = true;
+        f.view->tab(0)->setCloseTransient([&open] { return std::exchange(open, false); });
+        play(f, leave);
+        QVERIFY(!open);
     }
 
     void logoRestoresTheRing() {

@@ -184,6 +184,21 @@ private slots:
         QCOMPARE(later.login->errorMsgTxt(), s("DB ERROR"));
     }
 
+    // The visitor's catalogue download and a sign-in would race through the same tables.
+    void noSignInWhileTheCatalogueDownloadRuns() {
+        Screen screen(true);
+        const auto member = screen.f.server.member(0);
+        screen.type(member.phoneNumber, member.pin);
+        screen.handle.setCatalogueDownloading(true);
+        screen.login->pinEnterPressed();
+        QVERIFY(!screen.login->connecting());
+        QVERIFY(!screen.handle.signingIn());
+        screen.handle.setCatalogueDownloading(false);
+        QVERIFY(screen.connectAndWait());
+        QVERIFY(screen.f.app.isUserLogIn());
+        QCOMPARE(screen.f.commandsSent(), QList<int>{1});
+    }
+
     void firstSignInFillsTheDatabaseAndShowsTheLists() {
         Screen screen(true);
         QVERIFY2(screen.f.server.isRunning(), qPrintable(screen.f.server.errorString()));

@@ -118,6 +118,25 @@ void logoutIcon(QPainter& p, const QSizeF& s) {
         QPolygonF{QPointF(w * 0.64, w * 0.36), QPointF(w * 0.78, w * 0.5), QPointF(w * 0.64, w * 0.64)});
 }
 
+// A club card with the bars of its code.
+void cardIcon(QPainter& p, const QSizeF& s) {
+    drawRoundedBackground(p, s, TEAL_DARK);
+    const qreal w = s.width();
+    const QRectF card(w * 0.14, w * 0.26, w * 0.72, w * 0.48);
+    p.setPen(Qt::NoPen);
+    p.setBrush(CREAM);
+    p.drawRoundedRect(card, w * 0.06, w * 0.06);
+    p.setBrush(TEAL_DARK);
+    const qreal bars[] = {0.0, 0.08, 0.13, 0.24, 0.3, 0.4, 0.47, 0.55, 0.66, 0.72, 0.82, 0.9};
+    const qreal widths[] = {0.04, 0.02, 0.06, 0.03, 0.05, 0.02, 0.04, 0.06, 0.02, 0.05, 0.03, 0.04};
+    const QRectF code = card.adjusted(w * 0.08, w * 0.1, -w * 0.08, -w * 0.14);
+    for (int i = 0; i < 12; ++i)
+        p.drawRect(QRectF(code.left() + bars[i] * code.width(), code.top(), widths[i] * code.width(),
+                          code.height()));
+    p.setBrush(CORAL);
+    p.drawRect(QRectF(card.left(), card.bottom() - w * 0.08, card.width(), w * 0.04));
+}
+
 // A scalloped seal that carries the discount value in white.
 void badge(QPainter& p, const QSizeF& s) {
     const QPointF c(s.width() / 2, s.height() / 2);
@@ -334,6 +353,7 @@ QList<Picture> artworkCatalogue() {
         add(QStringLiteral("logo") + suffix, {c.logoHeight * 3 + c.logoHeight / 2, c.logoHeight}, logo);
         add(QStringLiteral("settings") + suffix, {c.icon, c.icon}, settingsIcon);
         add(QStringLiteral("logout") + suffix, {c.icon, c.icon}, logoutIcon);
+        add(QStringLiteral("card") + suffix, {c.icon, c.icon}, cardIcon);
         add(QStringLiteral("default") + suffix, c.cover, cover);
         add(QStringLiteral("product_discount") + suffix, c.cover, productDiscount);
         add(QStringLiteral("basket_discount") + suffix, c.cover, basketDiscount);

@@ -9,7 +9,8 @@ AccountScreens::AccountScreens(const AppContext& context, KivoraAppState& app, U
     , _login(new LoginComponent(context, app, home ? home->loginComponent() : nullptr, texts,
                                 std::move(registerForPushNotification), sizes, this))
     , _settings(new SettingsComponent(context, home ? home->settingsComponent() : nullptr, texts, this))
-    , _sales(new SalesHistory(context, app, home ? home->salesHistory() : nullptr, texts, sizes, this)) {
+    , _sales(new SalesHistory(context, app, home ? home->salesHistory() : nullptr, texts, sizes, this))
+    , _card(new MemberCard(context, home ? home->memberCard() : nullptr, this)) {
     if (!home)
         return;
     _sales->setDensityClass(home->densityClass());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoginComponent.h"
+#include "MemberCard.h"
 #include "PinVisibility.h"
 #include "SalesHistory.h"
 #include "SettingsComponent.h"
@@ -29,6 +30,7 @@ class AccountScreens : public QObject {
     Q_PROPERTY(LoginComponent* loginComponent READ loginComponent CONSTANT)
     Q_PROPERTY(SettingsComponent* settingsComponent READ settingsComponent CONSTANT)
     Q_PROPERTY(SalesHistory* salesHistory READ salesHistory CONSTANT)
+    Q_PROPERTY(MemberCard* memberCard READ memberCard CONSTANT)
     Q_PROPERTY(PinVisibility* loginPin READ loginPin CONSTANT)
     Q_PROPERTY(PinVisibility* settingsPin READ settingsPin CONSTANT)
 
@@ -40,6 +42,7 @@ public:
     LoginComponent* loginComponent() const { return _login; }
     SettingsComponent* settingsComponent() const { return _settings; }
     SalesHistory* salesHistory() const { return _sales; }
+    MemberCard* memberCard() const { return _card; }
     // Whether each screen's PIN shows its digits: hidden again when the login form is cleared
     // and when the settings read the stored details anew.
     PinVisibility* loginPin() const { return _loginPin; }
@@ -49,6 +52,7 @@ private:
     LoginComponent* _login;
     SettingsComponent* _settings;
     SalesHistory* _sales;
+    MemberCard* _card;
     PinVisibility* _loginPin;
     PinVisibility* _settingsPin;
 };

@@ -153,8 +153,10 @@ void LoginComponent::pinEnterPressed() {
 }
 
 void LoginComponent::sendRequest() {
-    // Two flows at once would race each other through the same tables.
-    if (!sendRequestBtnEnabled() || connecting())
+    // Two flows at once would race each other through the same tables: neither a second
+    // sign-in nor one during the visitor's catalogue download (the Enter key still reaches
+    // the PIN input under the loading overlay).
+    if (!sendRequestBtnEnabled() || connecting() || (_handle && _handle->catalogueDownloading()))
         return;
     setState(CONNECTING_STATE);
     setErrorMsgTxt(QString());

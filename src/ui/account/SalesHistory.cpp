@@ -23,7 +23,7 @@ SalesHistory::SalesHistory(const AppContext& context, KivoraAppState& app, Scree
     connect(_panel, &SearchSortModule::listSourceChanged, this, &SalesHistory::showPanelRows);
     if (handle) {
         connect(handle, &ScreenHandle::updateDBSignal, this, &SalesHistory::read);
-        handle->setBackStep(
+        handle->setCloseTransient(
             [panel = QPointer<SearchSortModule>(_panel)] { return panel && panel->closeOptions(); });
     }
     read();

@@ -20,7 +20,7 @@ AllDiscounts::AllDiscounts(DiscountScreenContext* screen, KivoraAppState& app, U
     connect(_panel, &SearchSortModule::listSourceChanged, this,
             [this] { setShownRows(_panel->listSource()); });
     if (handle)
-        handle->setBackStep(
+        handle->setCloseTransient(
             [panel = QPointer<SearchSortModule>(_panel)] { return panel && panel->closeOptions(); });
     read();
 }

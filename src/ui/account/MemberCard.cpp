@@ -1,0 +1,61 @@
+#include "MemberCard.h"
+
+#include "AppContext.h"
+#include "LocalDBQueries.h"
+#include "LocalDBRequests.h"
+#include "ScreenHandle.h"
+
+#include <cmath>
+
+namespace {
+// A stored value as the text printed on a card: numbers without exponent or decimals.
+QString asText(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double) {
+        const double number = value.toDouble();
+        if (std::isfinite(number) && std::trunc(number) == number && std::abs(number) < 9.0e15)
+            return QString::number(qint64(number));
+    }
+    return value.toString().trimmed();
+}
+} // namespace
+
+MemberCard::MemberCard(const AppContext& context, ScreenHandle* handle, QObject* parent)
+    : QObject(parent)
+    , _context(context) {
+    if (handle) {
+        connect(handle, &ScreenHandle::showingStarted, this, &MemberCard::read);
+        connect(handle, &ScreenHandle::updateDBSignal, this, &MemberCard::read);
+    }
+    read();
+}
+
+QString MemberCard::cardNumber(const QVariant& chipId, const QVariant& phoneNumber) {
+    const QString chip = asText(chipId);
+    return chip.isEmpty() ? asText(phoneNumber) : chip;
+}
+
+void MemberCard::read() {
+    Row member;
+    {
+        bool opened = true;
+        LocalDBRequests db(_context, [&opened](const QString&) { opened = false; });
+        if (opened)
+            db.selectRequest(LocalDBQueries::selectMemberCard(), [&member](const RowList& found) {
+                if (found && !found->isEmpty())
+                    member = found->first();
+            });
+    }
+    const QString code =
+        cardNumber(member.value(QStringLiteral("chip_id")), member.value(QStringLiteral("phone_number")));
+    const QString name = QStringList{asText(member.value(QStringLiteral("first_name"))),
+                                     asText(member.value(QStringLiteral("last_name")))}
+                             .join(QLatin1Char(' '))
+                             .trimmed();
+    if (code == _code && name == _name)
+        return;
+    _code = code;
+    _name = name;
+    emit changed();
+}

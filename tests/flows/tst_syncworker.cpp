@@ -1,0 +1,139 @@
+#include "FlowFixture.h"
+#include "NoUserData.h"
+#include "ServerCommands.h"
+#include "TableSnapshot.h"
+#include "UpdateDB.h"
+
+#include <QThread>
+
+#include <atomic>
+
+// Replies are parsed and merged on the worker, never on the interface thread; the
+// completion comes back to the interface thread once the merge has committed; a worker
+// that goes away in the middle of a merge leaves the database as it was.
+class TestSyncWorker : public QObject {
+    Q_OBJECT
+
+    static QString s(const char* text) { return QString::fromUtf8(text); }
+
+    // Starts the named flow with the gate; the completion gets whether it reported success.
+    static void start(FlowFixture& f, const QString& flow, SyncChains::StepGate gate,
+                      std::function<void(bool)> done) {
+        const auto member = f.server.member(0);
+        if (flow == s("sign-in")) {
+            InsertNewUser(
+                f.context(), ServerCommands::signInRecord(member.phoneNumber, member.pin), true,
+                &FlowFixture::textOf, [done](bool ok, const QString&) { done(ok); }, std::move(gate));
+        } else if (flow == s("update")) {
+            UpdateDB(f.context(), {{s("phone_number"), member.phoneNumber}, {s("pin"), member.pin}},
+                     std::move(done), std::move(gate));
+        } else {
+            NoUserData(f.context(), std::move(done), std::move(gate));
+        }
+    }
+
+    static void flows() {
+        QTest::addColumn<QString>("flow");
+        QTest::newRow("sign-in") << s("sign-in");
+        QTest::newRow("update") << s("update");
+        QTest::newRow("visitor download") << s("visitor");
+    }
+
+private slots:
+    void mergesOffTheInterfaceThread_data() { flows(); }
+    void mergesOffTheInterfaceThread() {
+        QFETCH(QString, flow);
+        FlowFixture f;
+        QVERIFY2(f.server.isRunning(), qPrintable(f.server.errorString()));
+        if (flow == s("update"))
+            QVERIFY(f.signIn(f.server.member(0), true).success);
+        QVERIFY(f.server.upsert(s("products"), {{s("merchant_item_id"), 990001},
+                                                {s("title"), s("Под игото")},
+                                                {s("author"), s("Иван Вазов")},
+                                                {s("price"), 22.0},
+                                                {s("merchant_id"), 1}}));
+
+        QThread* const interface = QThread::currentThread();
+        std::atomic<QThread*> merging{nullptr};
+        int calls = 0;
+        bool success = false;
+        bool onInterface = false;
+        qint64 productsAtCompletion = -1;
+        bool constructed = false;
+        start(
+            f, flow,
+            [&merging](int) {
+                merging = QThread::currentThread();
+                return true;
+            },
+            [&](bool ok) {
+                ++calls;
+                success = ok;
+                onInterface = constructed && QThread::currentThread() == interface;
+                // What a screen reads at this moment: everything is kept already.
+                productsAtCompletion = f.db.count(s("products"));
+            });
+        constructed = true;
+        QVERIFY(waitUntil([&calls] { return calls > 0; }));
+        QVERIFY(success);
+        QVERIFY(onInterface);
+        QVERIFY(merging.load() != nullptr);
+        QVERIFY(merging.load() != interface);
+        QCOMPARE(productsAtCompletion, qint64(f.serverRecords(s("products")).size()));
+        QCoreApplication::processEvents();
+        QCOMPARE(calls, 1);
+    }
+
+    // The client quits while a merge runs: the merge stops at its next step, nothing of it
+    // is kept, its completion never runs, and the next sign-in starts from a sound file.
+    void stopsInTheMiddleOfAMerge_data() { flows(); }
+    void stopsInTheMiddleOfAMerge() {
+        QFETCH(QString, flow);
+        FlowFixture f;
+        QVERIFY2(f.server.isRunning(), qPrintable(f.server.errorString()));
+        if (flow == s("update")) {
+            QVERIFY(f.signIn(f.server.member(0), true).success);
+            QVERIFY(
+                f.server.upsert(s("mass_discounts"),
+                                {{s("merchant_item_id"),
+                                  f.serverRecords(s("products")).at(0)[QLatin1String("merchant_item_id")]},
+                                 {s("new_price"), 7.5},
+                                 {s("discount_type_id"), 2},
+                                 {s("discount_value"), 15},
+                                 {s("infinite"), 0}}));
+        }
+        const auto before = TableSnapshot::take(f.context());
+        QVERIFY(before);
+
+        std::atomic_bool inStep{false};
+        bool reported = false;
+        SyncWorker* const worker = &f.worker;
+        start(
+            f, flow,
+            [&inStep, worker](int step) {
+                if (step == 2) {
+                    inStep = true;
+                    // Held here until the interface thread has asked the worker to stop.
+                    while (!worker->stopping())
+                        QThread::yieldCurrentThread();
+                }
+                return true;
+            },
+            [&reported](bool) { reported = true; });
+        QVERIFY(waitUntil([&inStep] { return inStep.load(); }));
+        f.worker.stop();
+        QCoreApplication::processEvents();
+        QVERIFY(!reported);
+
+        const auto after = TableSnapshot::take(f.context());
+        QVERIFY(after);
+        QVERIFY2(TableSnapshot::difference(*after, *before).isEmpty(),
+                 qPrintable(TableSnapshot::difference(*after, *before)));
+        f.context().syncWorker = nullptr; // the client is gone; a new start signs in as usual
+        QVERIFY(f.signIn(f.server.member(0), flow != s("update")).success);
+        QVERIFY(f.db.count(s("products")) > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncWorker)
+#include "tst_syncworker.moc"
