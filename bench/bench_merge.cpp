@@ -12,6 +12,8 @@
 #include "ManageStoresDB.h"
 #include "ManageUserDetailsDB.h"
 #include "SqlCipher.h"
+#include "SyncChains.h"
+#include "SyncTransaction.h"
 #include "TestDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -342,9 +344,31 @@ void merge_repeated_baseline(benchmark::State& state) {
     merge_first_signin(state);
 }
 
+// The sign-in's chain as it runs now, one synchronisation on one connection in one
+// transaction committed at the end...
+void merge_one_transaction(benchmark::State& state) {
+    TestDatabase db;
+    const QJsonObject& club = reply();
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshWorkingCopy(db);
+        state.ResumeTiming();
+        SyncTransaction sync(db.context(), QDateTime());
+        if (!SyncChains::signIn(sync, club, 1, QVariant()) || !sync.commit())
+            state.SkipWithError("the merge failed");
+    }
+}
+
+// ...against the same synchronisers each on a connection of its own, measured beside it.
+void merge_one_transaction_baseline(benchmark::State& state) {
+    merge_first_signin(state);
+}
+
 } // namespace
 
 BENCHMARK(merge_first_signin)->Unit(benchmark::kMillisecond);
 BENCHMARK(merge_first_signin_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(merge_repeated)->Unit(benchmark::kMillisecond);
 BENCHMARK(merge_repeated_baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(merge_one_transaction)->Unit(benchmark::kMillisecond);
+BENCHMARK(merge_one_transaction_baseline)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,8 @@ Rectangle {
         height: screen.list.listHeight
         list: screen.list
         sizes: screen.kivora.scale
+        freshness: screen.kivora.freshness.allDiscounts
+        stale: screen.kivora.freshness.stale
     }
 
     ListOptions {

@@ -36,6 +36,7 @@ Rectangle {
             y: 10
             width: flick.width - 20
             height: Math.max(pictureColumn.height, textColumn.height) + description.height + 30
+                    + (storesColumn.visible ? storesColumn.height + storesColumn.anchors.topMargin : 0)
 
             Item {
                 id: pictureColumn
@@ -92,7 +93,7 @@ Rectangle {
                     width: parent.width
                     text: screen.detail.title
                     wrapMode: Text.WordWrap
-                    color: "#333333"
+                    color: Theme.text
                     font.pixelSize: screen.kivora.scale.heading
                     font.bold: true
                 }
@@ -102,6 +103,7 @@ Rectangle {
                     text: screen.detail.author
                     wrapMode: Text.WordWrap
                     visible: text.length > 0
+                    color: Theme.text
                     font.pixelSize: screen.kivora.scale.body
                 }
                 Text {
@@ -111,7 +113,7 @@ Rectangle {
                     text: screen.detail.oldPrice
                     visible: text.length > 0
                     horizontalAlignment: screen.detail.pricesCentered ? Text.AlignHCenter : Text.AlignLeft
-                    color: "#333333"
+                    color: Theme.text
                     font.pixelSize: screen.detail.priceFontSize
                     // A narrow column shrinks the price rather than cut it.
                     fontSizeMode: Text.HorizontalFit
@@ -151,6 +153,39 @@ Rectangle {
                 wrapMode: Text.WordWrap
                 font.pixelSize: screen.kivora.scale.body
                 color: Theme.text
+            }
+
+            // Where to buy it: the merchant's stores.
+            Column {
+                id: storesColumn
+                objectName: "detailStores"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: description.bottom
+                anchors.topMargin: screen.kivora.scale.margin
+                spacing: screen.kivora.scale.spacing
+                visible: screen.detail.stores.shown
+
+                Text {
+                    objectName: "detailStoresTitle"
+                    width: parent.width
+                    text: screen.detail.stores.title + " " + screen.detail.stores.merchantName
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: screen.kivora.scale.title
+                    font.bold: true
+                    color: Theme.text
+                }
+                Repeater {
+                    model: screen.detail.stores.stores
+                    Text {
+                        required property string modelData
+                        width: storesColumn.width
+                        text: "\u2022 " + modelData
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: screen.kivora.scale.body
+                        color: Theme.secondaryText
+                    }
+                }
             }
         }
     }

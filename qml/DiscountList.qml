@@ -9,6 +9,9 @@ ListView {
 
     required property DiscountsListModel list
     required property DisplayScale sizes
+    // When the list was refreshed (empty: no line), and whether the update failed.
+    property string freshness
+    property bool stale: false
 
     model: list
     clip: true
@@ -16,6 +19,28 @@ ListView {
     cacheBuffer: 400
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {}
+
+    header: Item {
+        // The height the view last made room for: a view at its top stays at its top when
+        // the line comes or goes, instead of hiding it above.
+        property real shownHeight: 0
+        width: view.width
+        height: line.visible ? line.implicitHeight + 2 * view.sizes.spacing : 0
+        onHeightChanged: {
+            if (view.contentY <= -shownHeight + 1)
+                view.contentY = -height
+            shownHeight = height
+        }
+        FreshnessLine {
+            id: line
+            x: view.sizes.margin
+            y: view.sizes.spacing
+            width: parent.width - 2 * x
+            text: view.freshness
+            stale: view.stale
+            sizes: view.sizes
+        }
+    }
 
     delegate: DiscountsRenderer {
         width: view.width

@@ -11,6 +11,7 @@
 #include "DiscountsListModel.h"
 #include "DiscountsRenderer.h"
 #include "ListOptionsModel.h"
+#include "MerchantStores.h"
 #include "SMSDiscounts.h"
 #include "SearchSortModule.h"
 
@@ -77,4 +78,11 @@ struct ListOptionsModelForeign {
     QML_FOREIGN(ListOptionsModel)
     QML_NAMED_ELEMENT(ListOptionsModel)
     QML_UNCREATABLE("Owned by the search and sort panel")
+};
+
+struct MerchantStoresForeign {
+    Q_GADGET
+    QML_FOREIGN(MerchantStores)
+    QML_NAMED_ELEMENT(MerchantStores)
+    QML_UNCREATABLE("Owned by the discount detail")
 };

@@ -16,6 +16,9 @@ Item {
 
     objectName: "discountRow" + index
     height: vm.rowHeight
+    // Scrolled out of the list, a row gives up its picture download; back in, it asks again.
+    ListView.onPooled: vm.pictureWanted = false
+    ListView.onReused: vm.pictureWanted = true
 
     DiscountsRendererModel {
         id: vm
@@ -28,7 +31,7 @@ Item {
         anchors.fill: parent
         anchors.margins: 3
         radius: 4
-        color: vm.pressable && (touch.pressed || row.selected) ? Theme.mist : Theme.surface
+        color: vm.pressable && (touch.pressed || row.selected) ? Theme.cardPressed : Theme.card
     }
 
     Image {
@@ -48,6 +51,31 @@ Item {
         asynchronous: true
         // The file is replaced in place when a picture is fetched again.
         cache: false
+    }
+
+    // The "ending soon" mark, across the picture's bottom edge.
+    Rectangle {
+        objectName: "endingSoon"
+        visible: vm.endingSoon.length > 0
+        anchors.horizontalCenter: picture.horizontalCenter
+        anchors.bottom: picture.bottom
+        width: Math.min(picture.width + 6, endingSoonText.implicitWidth + 2 * row.sizes.spacing)
+        height: endingSoonText.implicitHeight + row.sizes.spacing
+        radius: height / 2
+        color: Theme.accent
+
+        Text {
+            id: endingSoonText
+            anchors.centerIn: parent
+            width: parent.width - row.sizes.spacing
+            horizontalAlignment: Text.AlignHCenter
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: row.sizes.smallest
+            text: vm.endingSoon
+            color: "#FFFFFF"
+            font.pixelSize: row.sizes.smallest
+            font.bold: true
+        }
     }
 
     Item {

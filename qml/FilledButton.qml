@@ -22,12 +22,12 @@ Button {
         radius: 4
         color: button.outlined ? (button.down ? Theme.mist : Theme.surface)
                                : !button.enabled ? Theme.mist : button.down ? Theme.primaryDark : Theme.primary
-        border.color: button.outlined ? Theme.primary : "transparent"
+        border.color: button.outlined ? Theme.primaryText : "transparent"
     }
     contentItem: Text {
         text: button.text
         font: button.font
-        color: button.outlined ? Theme.primary : button.enabled ? Theme.textOnPrimary : Theme.secondaryText
+        color: button.outlined ? Theme.primaryText : button.enabled ? Theme.textOnPrimary : Theme.secondaryText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

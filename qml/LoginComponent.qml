@@ -125,7 +125,7 @@ Rectangle {
                 textFormat: Text.RichText
                 text: screen.model.forMoreInformation
                 color: Theme.secondaryText
-                linkColor: Theme.primary
+                linkColor: Theme.primaryText
                 font.pixelSize: screen.kivora.scale.secondary
                 onLinkActivated: link => {
                     if (screen.model.isOpenableLink(link))

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Kivora
 
 // The client's one window: the action bar over the home view's content area, in which the
@@ -14,6 +15,13 @@ ApplicationWindow {
     title: "Kivora"
     visible: true
     color: Theme.background
+    // The member's theme (or the system's); Theme follows what Material resolved.
+    Material.theme: kivora.theme.materialTheme
+    Binding {
+        target: Theme
+        property: "dark"
+        value: window.Material.theme === Material.Dark
+    }
     // Every control's text, unless it says otherwise.
     font.pixelSize: kivora.scale.body
 

@@ -23,11 +23,18 @@ Rectangle {
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
+        // White in every theme: the codes' quiet zones and the texts read alike on it.
+        Rectangle {
+            y: screen.kivora.scale.margin
+            width: parent.width
+            height: card.height
+            color: "#FFFFFF"
+        }
         Column {
             id: card
             y: screen.kivora.scale.margin
             width: parent.width
-            spacing: screen.kivora.scale.margin
+            bottomPadding: screen.kivora.scale.margin
 
             BarcodeView {
                 objectName: "memberCardBarcode"
@@ -40,7 +47,7 @@ Rectangle {
                 objectName: "memberCardNumber"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                color: Theme.text
+                color: Theme.cardText
                 font.pixelSize: screen.kivora.scale.title
                 font.letterSpacing: 2
                 text: screen.model.code
@@ -57,7 +64,7 @@ Rectangle {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                color: Theme.text
+                color: Theme.cardText
                 font.pixelSize: screen.kivora.scale.heading
                 font.bold: true
                 text: screen.model.name

@@ -56,7 +56,7 @@ TabBar {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
-                color: button.checked ? Theme.primary : Theme.secondaryText
+                color: button.checked ? Theme.primaryText : Theme.secondaryText
             }
             onClicked: bar.navigation.tap(index)
         }

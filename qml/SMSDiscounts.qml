@@ -53,5 +53,7 @@ Rectangle {
         height: Math.max(0, screen.list.listHeight - screen.list.messageAreaHeight)
         list: screen.list
         sizes: screen.kivora.scale
+        freshness: screen.kivora.freshness.smsDiscounts
+        stale: screen.kivora.freshness.stale
     }
 }

@@ -22,10 +22,41 @@ Rectangle {
         sizes: screen.kivora.scale
     }
 
+    // What the member saved in all, and when the purchases were last refreshed.
+    Column {
+        id: summary
+        objectName: "salesSummary"
+        anchors.top: bar.bottom
+        anchors.topMargin: visible ? screen.kivora.scale.spacing : 0
+        x: screen.kivora.scale.margin
+        width: screen.width - 2 * x
+        height: visible ? implicitHeight : 0
+        visible: totalSaved.text.length > 0 || freshness.text.length > 0
+
+        Text {
+            id: totalSaved
+            objectName: "totalSaved"
+            width: parent.width
+            visible: text.length > 0
+            text: screen.model.totalSaved
+            wrapMode: Text.WordWrap
+            color: Theme.primaryText
+            font.pixelSize: screen.kivora.scale.title
+            font.bold: true
+        }
+        FreshnessLine {
+            id: freshness
+            width: parent.width
+            text: screen.kivora.freshness.salesHistory
+            stale: screen.kivora.freshness.stale
+            sizes: screen.kivora.scale
+        }
+    }
+
     // The text keeps its own height; the area around it takes room only while it shows.
     Item {
         id: messageArea
-        anchors.top: bar.bottom
+        anchors.top: summary.bottom
         width: screen.width
         height: screen.model.messageShown ? message.implicitHeight + 10 : 0
         visible: screen.model.messageShown

@@ -105,7 +105,7 @@ Item {
             width: parent.width
             text: renderer.priceText
             elide: Text.ElideRight
-            color: Theme.primary
+            color: Theme.primaryText
             font.bold: true
             font.pixelSize: row.sizes.price
         }

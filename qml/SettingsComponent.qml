@@ -176,6 +176,29 @@ Rectangle {
                 color: Theme.accent
                 font.pixelSize: screen.kivora.scale.body
             }
+            // The colour theme: applied at once and kept on this device, apart from the details.
+            Title { text: screen.kivora.theme.title }
+            Flow {
+                objectName: "themeChoice"
+                width: parent.width
+                spacing: 8
+                Repeater {
+                    model: [
+                        { choice: ThemeChoice.System, name: screen.kivora.theme.systemName },
+                        { choice: ThemeChoice.Light, name: screen.kivora.theme.lightName },
+                        { choice: ThemeChoice.Dark, name: screen.kivora.theme.darkName }
+                    ]
+                    RadioButton {
+                        required property var modelData
+                        objectName: "theme" + modelData.choice
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: text
+                        text: modelData.name
+                        checked: screen.kivora.theme.choice === modelData.choice
+                        onClicked: screen.kivora.theme.choose(modelData.choice)
+                    }
+                }
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "BackArrow.h"
 #include "ControlNames.h"
 #include "CustomPreloader.h"
+#include "DataFreshness.h"
 #include "DeviceSizes.h"
 #include "DisplayScale.h"
 #include "Kivora.h"
@@ -14,6 +15,7 @@
 #include "KivoraHomeView.h"
 #include "NavigationButtonBar.h"
 #include "ScreenHandle.h"
+#include "ThemeChoice.h"
 #include "UiTexts.h"
 
 #include <QtQml/qqml.h>
@@ -106,5 +108,19 @@ struct BackArrowForeign {
     Q_GADGET
     QML_FOREIGN(BackArrow)
     QML_NAMED_ELEMENT(BackArrow)
+    QML_UNCREATABLE("Owned by the application")
+};
+
+struct DataFreshnessForeign {
+    Q_GADGET
+    QML_FOREIGN(DataFreshness)
+    QML_NAMED_ELEMENT(DataFreshness)
+    QML_UNCREATABLE("Owned by the application")
+};
+
+struct ThemeChoiceForeign {
+    Q_GADGET
+    QML_FOREIGN(ThemeChoice)
+    QML_NAMED_ELEMENT(ThemeChoice)
     QML_UNCREATABLE("Owned by the application")
 };

@@ -23,6 +23,7 @@ int runClient(const ShellOptions& options) {
     setup.settings = DeploymentSettings::compiledIn();
     setup.paths = platformStoragePaths(options.storageDir);
     setup.densityClass = profile.densityClass();
+    setup.theme = ThemeChoice::fromName(options.theme);
 
     Kivora kivora(setup);
     KivoraWindow window(kivora, profile.windowSize);

@@ -21,7 +21,7 @@ std::optional<Row> storedMember(const AppContext& context) {
 } // namespace
 
 AppMain::AppMain(const AppContext& context, const std::function<void(bool)>& setIsUserLogIn,
-                 Completion completion) {
+                 Completion completion, std::function<void(bool)> updated) {
     const auto report = [](const Completion& done, bool hasUser, bool databaseError) {
         if (done)
             done(hasUser, databaseError);
@@ -43,5 +43,9 @@ AppMain::AppMain(const AppContext& context, const std::function<void(bool)>& set
         {QStringLiteral("phone_number"), member->value(QStringLiteral("phone_number"))},
         {QStringLiteral("pin"), member->value(QStringLiteral("pin"))}};
     UpdateDB(context, updateRecord,
-             [completion = std::move(completion), report](bool) { report(completion, true, false); });
+             [completion = std::move(completion), updated = std::move(updated), report](bool ok) {
+                 if (updated)
+                     updated(ok);
+                 report(completion, true, false);
+             });
 }

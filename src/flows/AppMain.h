@@ -17,6 +17,8 @@ class AppMain {
 public:
     using Completion = std::function<void(bool hasUser, bool databaseError)>;
 
-    AppMain(const AppContext& context, const std::function<void(bool)>& setIsUserLogIn,
-            Completion completion);
+    // updated, when given, learns the update synchronisation's outcome (true: the data is
+    // fresh from the server) just before the completion; it is not called without a member.
+    AppMain(const AppContext& context, const std::function<void(bool)>& setIsUserLogIn, Completion completion,
+            std::function<void(bool)> updated = {});
 };

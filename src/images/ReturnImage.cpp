@@ -6,7 +6,11 @@
 #include "LocalDBRequests.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,6 +40,8 @@ std::optional<QUrl> lookUp(const AppContext& context, const QVariant& productIdV
     const QFileInfo file(QDir(*folder).filePath(image));
     if (!file.isFile())
         return std::nullopt;
+    // Marks the picture shown: the cache drops the least recently shown ones first.
+    ::utimensat(AT_FDCWD, QFile::encodeName(file.absoluteFilePath()).constData(), nullptr, 0);
     return QUrl::fromLocalFile(file.absoluteFilePath());
 }
 

@@ -5,14 +5,13 @@
 #include "KivoraLog.h"
 #include "LocalDBQueries.h"
 #include "LocalDBRequests.h"
-#include "OwnerOnly.h"
+#include "PictureQueue.h"
 #include "RequestPolicy.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QUrlQuery>
 
 SaveImageLocally::SaveImageLocally(const AppContext& context, const QVariant& merchantItemId,
@@ -21,6 +20,7 @@ SaveImageLocally::SaveImageLocally(const AppContext& context, const QVariant& me
                                    QObject* receiver)
     : QObject(receiver)
     , _context(context)
+    , _size(width, height)
     , _flag(flag)
     , _view(view)
     , _completion(std::move(completion)) {
@@ -28,24 +28,39 @@ SaveImageLocally::SaveImageLocally(const AppContext& context, const QVariant& me
     const std::optional<qint64> localId = ImageFiles::toInteger(productId);
     if (!itemId || !localId || !ImagesNames::isView(view) || !ImagesNames::isSuffix(suffix) ||
         !context.network || context.paths.storageDir.isEmpty()) {
+        _done = true;
         deleteLater();
         return;
     }
     _productId = *localId;
     _fileName = QString::number(_productId) + suffix;
 
-    QUrl url = context.settings.imageEndpoint;
+    _url = context.settings.imageEndpoint;
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("id"), QString::number(*itemId));
     query.addQueryItem(QStringLiteral("width"), QString::number(width));
     query.addQueryItem(QStringLiteral("height"), QString::number(height));
     query.addQueryItem(QStringLiteral("skey"), context.settings.imageKey);
-    url.setQuery(query);
+    _url.setQuery(query);
 
-    // An endpoint that stops answering must not keep the download alive for ever.
-    QNetworkRequest request = RequestPolicy::request(url);
-    request.setTransferTimeout(int(context.timeouts.serverReply.count()));
-    _reply = context.network->get(request);
+    _wholeLimit.setSingleShot(true);
+    connect(&_wholeLimit, &QTimer::timeout, this, [this] { finish(false); });
+    PictureQueue::of(*context.network).enqueue(this, [this] { start(); });
+}
+
+SaveImageLocally::~SaveImageLocally() {
+    dropReply();
+}
+
+void SaveImageLocally::start() {
+    if (_done || !_context.network) {
+        finish(false);
+        return;
+    }
+    QNetworkRequest request = RequestPolicy::request(_url);
+    // Silence and a trickle are both limited: neither may hold a connection for long.
+    request.setTransferTimeout(int(_context.timeouts.pictureSilence.count()));
+    _reply = _context.network->get(request);
     _reply->setParent(this);
     // Queued so that the reply is never aborted from inside its own notice.
     QNetworkReply* reply = _reply;
@@ -57,16 +72,15 @@ SaveImageLocally::SaveImageLocally(const AppContext& context, const QVariant& me
         },
         Qt::QueuedConnection);
     connect(reply, &QNetworkReply::finished, this, &SaveImageLocally::replyFinished);
+    _wholeLimit.start(_context.timeouts.pictureTotal);
 }
 
 void SaveImageLocally::replyFinished() {
     QNetworkReply* reply = _reply;
-    if (!reply)
+    if (!reply || _done)
         return;
-    reply->deleteLater();
-    _reply = nullptr;
-
-    // Only a successful reply with a body is a picture: a 404, an empty body, an error
+    _wholeLimit.stop();
+    // Only a successful reply with a body may be a picture: a 404, an empty body, an error
     // page or a broken transfer leave nothing behind.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool success = reply->error() == QNetworkReply::NoError &&
@@ -78,25 +92,37 @@ void SaveImageLocally::replyFinished() {
         finish(false);
         return;
     }
-    const QByteArray picture = reply->readAll();
-    const bool stored = !picture.isEmpty() && store(picture);
+    const QByteArray body = reply->readAll();
+    dropReply();
+    if (PictureQueue* queue = _context.network ? &PictureQueue::of(*_context.network) : nullptr)
+        queue->release(this);
+    const std::optional<QString> folder = ImageFiles::productFolder(_context.paths.storageDir, _productId);
+    if (body.isEmpty() || !folder || !_context.network) {
+        qCWarning(lcImages, "picture of product %lld not stored: empty", qlonglong(_productId));
+        finish(false);
+        return;
+    }
+    QPointer<SaveImageLocally> self(this);
+    PictureQueue::of(*_context.network)
+        .store({body, _size, _context.paths.storageDir, *folder, _fileName}, [self](bool written) {
+            if (self)
+                self->stored(written);
+        });
+}
+
+void SaveImageLocally::stored(bool written) {
+    if (_done)
+        return;
+    const bool stored = written && record();
     if (stored)
         qCInfo(lcImages, "picture of product %lld stored", qlonglong(_productId));
     else
-        qCWarning(lcImages, "picture of product %lld not stored: empty or not written",
+        qCWarning(lcImages, "picture of product %lld not stored: no picture, or not written",
                   qlonglong(_productId));
     finish(stored);
 }
 
-bool SaveImageLocally::store(const QByteArray& picture) const {
-    const std::optional<QString> folder = ImageFiles::productFolder(_context.paths.storageDir, _productId);
-    if (!folder || !OwnerOnly::makeFolder(*folder))
-        return false;
-    QSaveFile file(QDir(*folder).filePath(_fileName));
-    if (!file.open(QIODevice::WriteOnly) || !OwnerOnly::restrict(file) ||
-        file.write(picture) != picture.size() || !file.commit())
-        return false;
-
+bool SaveImageLocally::record() const {
     bool failed = false;
     LocalDBRequests db(_context, [&failed](const QString&) { failed = true; });
     if (failed)
@@ -112,7 +138,30 @@ bool SaveImageLocally::store(const QByteArray& picture) const {
     return !failed && inserted >= 1;
 }
 
+void SaveImageLocally::cancel() {
+    _completion = {};
+    finish(false);
+}
+
+void SaveImageLocally::dropReply() {
+    QNetworkReply* reply = _reply;
+    _reply = nullptr;
+    if (!reply)
+        return;
+    reply->disconnect(this);
+    if (reply->isRunning())
+        reply->abort();
+    reply->deleteLater();
+}
+
 void SaveImageLocally::finish(bool stored) {
+    if (_done)
+        return;
+    _done = true;
+    _wholeLimit.stop();
+    dropReply();
+    if (_context.network)
+        PictureQueue::of(*_context.network).release(this);
     // Leave the receiver before calling out: the completion may well delete it.
     setParent(nullptr);
     deleteLater();

@@ -2,7 +2,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
+#include <QTimer>
+#include <QUrl>
 #include <QVariant>
 
 #include <functional>
@@ -12,12 +15,17 @@ class QNetworkReply;
 
 // Downloads a product's picture from the image endpoint in the given size, stores it as
 // <storage>/<product id>/<product id><suffix>, records it in `images` and then calls the
-// completion, always later through the event loop. On any failure (no picture, a network
-// or disk or database fault, an id that is not a whole number, no data for as long as a
-// server reply may take) nothing is called.
+// completion, always later through the event loop. On any failure (no picture, a body that
+// does not decode as one, a network or disk or database fault, an id that is not a whole
+// number, silence or a whole transfer beyond the limits of Timeouts) nothing is called.
+//
+// Downloads wait their turn in the access manager's PictureQueue; a picture far larger
+// than asked for is stored at the size asked for, and the cache stays within its limit.
 //
 // Made with new; it deletes itself when done. Given a receiver, it lives as the receiver's
-// child and ends with it, so the completion never reaches an object that is gone.
+// child and ends with it, so the completion never reaches an object that is gone. cancel(),
+// or the receiver's end, drops the download: a screen that no longer shows the picture
+// frees the connection at once.
 class SaveImageLocally : public QObject {
     Q_OBJECT
 
@@ -31,18 +39,28 @@ public:
                      int flag, const QString& view, int width, int height, const QString& suffix,
                      Completion completion, QObject* receiver = nullptr);
 
-private:
-    ~SaveImageLocally() override = default; // owns itself: never on the stack
+    // Stops the download (nothing is stored, nothing called) and deletes it later.
+    void cancel();
 
+private:
+    ~SaveImageLocally() override; // owns itself: never on the stack
+
+    void start();
     void replyFinished();
-    bool store(const QByteArray& picture) const;
+    void stored(bool written);
+    bool record() const;
     void finish(bool stored);
+    void dropReply();
 
     const AppContext& _context;
+    QUrl _url;
+    QSize _size;
     qint64 _productId = 0;
     int _flag = 0;
     QString _view;
     QString _fileName;
     Completion _completion;
     QPointer<QNetworkReply> _reply;
+    QTimer _wholeLimit;
+    bool _done = false;
 };

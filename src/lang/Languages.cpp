@@ -78,6 +78,15 @@ const QStringList& Languages::clientKeys() {
         QStringLiteral("dobYearTitle"),
         // the member card, the stores, savings and freshness
         QStringLiteral("memberCardBtnTitle"),
+        QStringLiteral("storesTitle"),
+        QStringLiteral("endingSoonTitle"),
+        QStringLiteral("totalSavedTitle"),
+        QStringLiteral("refreshedTitle"),
+        QStringLiteral("storedCopyTitle"),
+        QStringLiteral("themeTitle"),
+        QStringLiteral("themeSystemTitle"),
+        QStringLiteral("themeLightTitle"),
+        QStringLiteral("themeDarkTitle"),
     };
     return list;
 }

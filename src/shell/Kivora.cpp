@@ -42,6 +42,15 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     _syncWorker = std::make_unique<SyncWorker>();
     _context.syncWorker = _syncWorker.get();
 
+    _freshness = std::make_unique<DataFreshness>(_context, _texts.get());
+    _theme = std::make_unique<ThemeChoice>(
+        setup.paths.storageDir.isEmpty()
+            ? QString()
+            : QDir(setup.paths.storageDir).filePath(QStringLiteral("settings.ini")),
+        _texts.get());
+    if (setup.theme)
+        _theme->override(*setup.theme);
+
     _pushExtension = std::make_unique<DesktopPushExtension>(_context);
     _invoke = std::make_unique<InvokeEvent>();
     connect(_invoke.get(), &InvokeEvent::notificationRequested, this, &Kivora::notifyMessage);
@@ -66,6 +75,8 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
                                                            if (push)
                                                                push->registerForPushNotification();
                                                        });
+    // The lists reload together: the stamps are read with them.
+    connect(_homeView->allDiscounts(), &ScreenHandle::updateDBSignal, _freshness.get(), &DataFreshness::read);
     connect(_homeView.get(), &KivoraHomeView::quitRequested, this, &Kivora::closeRequested);
     connect(_homeView.get(), &KivoraHomeView::currentStateChanged, this,
             [view = _homeView.get()] { qCInfo(lcUi, "home view: %s", qPrintable(view->currentState())); });
@@ -116,6 +127,8 @@ void Kivora::start() {
     connect(_lang.get(), &Languages::langUpdate, this, &Kivora::copyTexts);
     copyTexts();
     _homeView->creationCompleteHandler();
+    // The stored copy's stamps, shown until the start-up update ends.
+    _freshness->read();
 }
 
 void Kivora::backKeyPressedHandler(bool textFocusReleased) {
@@ -201,8 +214,12 @@ HomeViewServices Kivora::services() {
     services.checkUserLogIn = [this, setIsUserLogIn](std::function<void()> done) {
         IsUserLogIn(_context, setIsUserLogIn, std::move(done));
     };
-    services.runStartupDecision = [this, setIsUserLogIn](std::function<void(bool, bool)> done) {
-        AppMain(_context, setIsUserLogIn, tracked(std::move(done)));
+    QPointer<DataFreshness> freshness(_freshness.get());
+    services.runStartupDecision = [this, setIsUserLogIn, freshness](std::function<void(bool, bool)> done) {
+        AppMain(_context, setIsUserLogIn, tracked(std::move(done)), [freshness](bool ok) {
+            if (freshness)
+                freshness->updateEnded(ok);
+        });
     };
     services.downloadPublicCatalogue = [this](std::function<void(bool)> done) {
         NoUserData(_context, tracked(std::move(done)));

@@ -4,6 +4,7 @@
 #include "AppContext.h"
 #include "BackArrow.h"
 #include "ControlNames.h"
+#include "DataFreshness.h"
 #include "DesktopNotifications.h"
 #include "DesktopPushExtension.h"
 #include "DeviceSizes.h"
@@ -14,6 +15,7 @@
 #include "KivoraHomeView.h"
 #include "Languages.h"
 #include "PushNotifications.h"
+#include "ThemeChoice.h"
 #include "UiTexts.h"
 
 #include <QNetworkAccessManager>
@@ -22,6 +24,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class QWindow;
 
@@ -34,6 +37,8 @@ struct KivoraSetup {
     // The access manager every request goes through; none: the client makes its own. It
     // outlives the client.
     QNetworkAccessManager* network = nullptr;
+    // --theme: the colour theme for this run, instead of the member's choice.
+    std::optional<ThemeChoice::Choice> theme;
 };
 
 // The application object: the one place that builds and wires the long-lived objects (the
@@ -51,6 +56,8 @@ class Kivora : public QObject {
     Q_PROPERTY(DiscountScreens* discountScreens READ discountScreens CONSTANT)
     Q_PROPERTY(int densityClass READ densityClass CONSTANT)
     Q_PROPERTY(DisplayScale* scale READ scale CONSTANT)
+    Q_PROPERTY(DataFreshness* freshness READ freshness CONSTANT)
+    Q_PROPERTY(ThemeChoice* theme READ theme CONSTANT)
     Q_PROPERTY(ControlNames* controlNames READ controlNames CONSTANT)
     Q_PROPERTY(BackArrow* backArrow READ backArrow CONSTANT)
     Q_PROPERTY(bool splashVisible READ splashVisible NOTIFY splashVisibleChanged)
@@ -75,6 +82,10 @@ public:
     int densityClass() const { return _densityClass; }
     // The sizes of text and space for the density class.
     DisplayScale* scale() const { return _scale.get(); }
+    // When the lists were last refreshed, and whether the start-up update failed.
+    DataFreshness* freshness() const { return _freshness.get(); }
+    // The colour theme: the member's choice, or the command line's for this run.
+    ThemeChoice* theme() const { return _theme.get(); }
     ControlNames* controlNames() const { return _controlNames.get(); }
     BackArrow* backArrow() const { return _backArrow.get(); }
 
@@ -125,6 +136,8 @@ private:
     std::unique_ptr<UiTexts> _texts;
     std::unique_ptr<DeviceSizes> _deviceSizes;
     std::unique_ptr<DisplayScale> _scale;
+    std::unique_ptr<DataFreshness> _freshness;
+    std::unique_ptr<ThemeChoice> _theme;
     std::unique_ptr<ControlNames> _controlNames;
     std::unique_ptr<DesktopPushExtension> _pushExtension;
     std::unique_ptr<InvokeEvent> _invoke;

@@ -56,8 +56,12 @@ std::optional<ShellOptions> ShellOptions::parse(const QStringList& arguments, QS
         QStringLiteral("report-state"),
         QStringLiteral("Print a line on standard output at every change of the client's state "
                        "(screen, start-up or catalogue download running, sign-in running)."));
+    const QCommandLineOption themeOption(
+        QStringLiteral("theme"),
+        QStringLiteral("Colour theme for this run: light, dark or system (the member's choice is kept)."),
+        QStringLiteral("light|dark|system"));
     parser.addOptions({dpiOption, sizeOption, tourOption, phoneOption, pinOption, storageOption,
-                       awaitPushOption, signInOption, reportStateOption});
+                       awaitPushOption, signInOption, reportStateOption, themeOption});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -124,6 +128,15 @@ std::optional<ShellOptions> ShellOptions::parse(const QStringList& arguments, QS
         }
         options.signInPhoneNumber = match.captured(1);
         options.signInPin = match.captured(2);
+    }
+    if (parser.isSet(themeOption)) {
+        options.theme = parser.value(themeOption);
+        static const QStringList themes{QStringLiteral("light"), QStringLiteral("dark"),
+                                        QStringLiteral("system")};
+        if (!themes.contains(options.theme)) {
+            *error = QStringLiteral("--theme takes light, dark or system");
+            return std::nullopt;
+        }
     }
     options.reportState = parser.isSet(reportStateOption);
     if (parser.isSet(phoneOption) != parser.isSet(pinOption)) {

@@ -20,6 +20,7 @@ struct ShellOptions {
     // after start, as a script driving the client would
     QString signInPhoneNumber;
     QString signInPin;
+    QString theme;            // --theme light|dark|system: the colour theme for this run
     bool reportState = false; // --report-state: one line on standard output per change of state
 
     bool tour() const { return !tourDir.isEmpty(); }

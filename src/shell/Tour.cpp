@@ -48,6 +48,7 @@ int Tour::run(const ShellOptions& options) {
     setup.settings = DeploymentSettings::compiledIn();
     setup.paths = platformStoragePaths(options.storageDir.isEmpty() ? fresh.path() : options.storageDir);
     setup.densityClass = profile.densityClass();
+    setup.theme = ThemeChoice::fromName(options.theme);
 
     Kivora kivora(setup);
     KivoraWindow window(kivora, profile.windowSize);

@@ -5,13 +5,15 @@
 #include <cstring>
 
 QNetworkReply* CannedNetwork::createRequest(Operation op, const QNetworkRequest& request, QIODevice*) {
-    return new CannedReply(op, request, op == HeadOperation ? QByteArray() : _body, this);
+    return new CannedReply(op, request, op == HeadOperation ? QByteArray() : _body, _date, this);
 }
 
 CannedReply::CannedReply(QNetworkAccessManager::Operation op, const QNetworkRequest& request,
-                         const QByteArray& body, QObject* parent)
+                         const QByteArray& body, const QByteArray& date, QObject* parent)
     : QNetworkReply(parent)
     , _body(body) {
+    if (!date.isEmpty())
+        setRawHeader(QByteArrayLiteral("Date"), date);
     setRequest(request);
     setOperation(op);
     setUrl(request.url());

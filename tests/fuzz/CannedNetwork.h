@@ -14,6 +14,8 @@ public:
 
     // The body of every POST and GET; HEAD requests (the reachability probe) get none.
     void setBody(const QByteArray& body) { _body = body; }
+    // The Date header of every reply; none when empty.
+    void setDate(const QByteArray& date) { _date = date; }
 
 protected:
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& request,
@@ -21,6 +23,7 @@ protected:
 
 private:
     QByteArray _body;
+    QByteArray _date;
 };
 
 class CannedReply : public QNetworkReply {
@@ -28,7 +31,7 @@ class CannedReply : public QNetworkReply {
 
 public:
     CannedReply(QNetworkAccessManager::Operation op, const QNetworkRequest& request, const QByteArray& body,
-                QObject* parent);
+                const QByteArray& date, QObject* parent);
 
     void abort() override;
     qint64 bytesAvailable() const override;

@@ -1,13 +1,31 @@
 // A server reply body through the request channel's check and the whole synchronisation
 // chain of one flow, into a fresh copy of the shipped database; then every reader reads
-// what was stored.
+// what was stored, and the screens show it (lists, rows, purchase history, settings).
 //
 // Input: one byte naming the command whose reply the body is, then the body:
 //   '1' first sign-in (fresh database)         '6' change of account (a member stored)
 //   '4' update of a stored member (stored)     '5' catalogue without a member (fresh)
-// Any other first byte picks one of the four by its value.
+// Any other first byte picks one of the four by its value. A body that begins with a line
+// "Date: <value>" gives the reply that Date header (the server's clock for the stamps).
+//
+// Beyond what the sanitizers catch, a synchronisation is all or nothing: one that reports
+// failure leaves every table as it was, and a sign-in that reports success stores a member.
 
 #include "FuzzSupport.h"
+
+#include "AllDiscounts.h"
+#include "DiscountScreenContext.h"
+#include "DiscountsRenderer.h"
+#include "KivoraAppState.h"
+#include "LocalDBQueries.h"
+#include "SMSDiscounts.h"
+#include "SalesHistory.h"
+#include "SalesRenderer.h"
+#include "ScreenHandle.h"
+#include "SettingsComponent.h"
+#include "SyncDatabase.h"
+
+#include <QCoreApplication>
 
 #include "GetDBTblLastUpdate.h"
 #include "GetLocalDBDiscounts.h"
@@ -38,6 +56,77 @@ void readEverything(const AppContext& context) {
     GetLocalDBDiscounts(context, DiscountTable::Personal, [](const RowList&) {});
 }
 
+// Every role of every row of a list model.
+void readModel(const QAbstractItemModel& model) {
+    const auto roles = model.roleNames().keys();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (const int role : roles)
+            (void)model.data(model.index(row, 0), role);
+    }
+}
+
+// What the screens make of the stored rows: the two discount lists and their rows, the
+// purchase history and its rows, the settings form.
+void showEverything(const AppContext& context) {
+    KivoraAppState app;
+    DiscountScreenContext screen(context);
+    AllDiscounts all(&screen, app, nullptr, nullptr, nullptr);
+    SMSDiscounts personal(&screen, app, nullptr, nullptr, nullptr);
+    SalesHistory history(context, app, nullptr, nullptr, nullptr);
+    all.read();
+    personal.read();
+    history.read();
+    readModel(all);
+    readModel(personal);
+    readModel(history);
+    for (const DiscountsListModel* list :
+         {static_cast<DiscountsListModel*>(&all), static_cast<DiscountsListModel*>(&personal)}) {
+        for (const QVariantMap& row : list->rows()) {
+            DiscountsRenderer renderer;
+            renderer.setScreen(&screen);
+            renderer.setDiscount(row);
+        }
+    }
+    for (const QVariantMap& row : history.rows()) {
+        SalesRenderer renderer;
+        renderer.setHistory(&history);
+        renderer.setSale(row);
+    }
+    SettingsScreenHandle handle;
+    SettingsComponent settings(context, &handle, nullptr);
+    emit handle.updateDBSignal();
+    // Picture look-ups and downloads the rows started.
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Every row of every table a synchronisation writes.
+QList<std::optional<QList<Row>>> tables(const AppContext& context) {
+    SyncDatabase db(context);
+    return {db.select(LocalDBQueries::selectAllUserDetails()),
+            db.select(LocalDBQueries::selectAllDiscountTypes()),
+            db.select(LocalDBQueries::selectAllMerchants()),
+            db.select(LocalDBQueries::selectAllStores()),
+            db.select(LocalDBQueries::selectAllProductsIDs()),
+            db.select(LocalDBQueries::selectAllSales()),
+            db.select(LocalDBQueries::selectAllDiscounts(DiscountTable::Mass)),
+            db.select(LocalDBQueries::selectAllDiscounts(DiscountTable::Personal)),
+            db.select(LocalDBQueries::selectTblLastUpdate()),
+            db.select(LocalDBQueries::selectAppDetails())};
+}
+
+bool memberStored(const AppContext& context) {
+    bool stored = false;
+    IsUserLogIn(
+        context, [&stored](bool member) { stored = member; }, nullptr);
+    return stored;
+}
+
+[[noreturn]] void broken(const char* what) {
+    std::fprintf(stderr, "broken: %s\n", what);
+    std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -58,17 +147,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         support.storeMember();
     else
         support.freshStorage();
-    support.network().setBody(QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)));
+    QByteArray body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+    QByteArray date;
+    if (body.startsWith("Date: ")) {
+        const qsizetype end = body.indexOf('\n');
+        date = body.mid(6, end < 0 ? -1 : end - 6);
+        body = end < 0 ? QByteArray() : body.mid(end + 1);
+    }
+    support.network().setBody(body);
+    support.network().setDate(date);
 
     const AppContext& context = support.context();
+    const auto before = tables(context);
     bool done = false;
-    const auto finished = [&done](bool) { done = true; };
+    bool success = false;
+    const auto finished = [&done, &success](bool ok) {
+        done = true;
+        success = ok;
+    };
     switch (command) {
     case '1':
     case '6':
         InsertNewUser(
             context, FuzzSupport::signInRecord(), command == '1', [](const QString& key) { return key; },
-            [&done](bool, const QString&) { done = true; });
+            [&finished](bool ok, const QString&) { finished(ok); });
         break;
     case '4':
         UpdateDB(context, FuzzSupport::signInRecord(), finished);
@@ -78,6 +180,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     support.runUntil([&done] { return done; });
+    if (!success && tables(context) != before)
+        broken("a synchronisation that failed changed the database");
+    if (success && (command == '1' || command == '6') && !memberStored(context))
+        broken("a sign-in that succeeded stored no member");
     readEverything(context);
+    showEverything(context);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -2,11 +2,16 @@
 #include "ImageCacheHelpers.h"
 #include "ImagesNames.h"
 #include "LocalDBQueries.h"
+#include "PictureCache.h"
+#include "PictureQueue.h"
 #include "StubImageEndpoint.h"
 #include "TestDatabase.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 
 namespace {
@@ -16,8 +21,31 @@ QByteArray fileContent(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Some bytes that are not text: the file must hold them unchanged.
-const QByteArray picture = QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0\r\n\x1a\xff\xd9", 16);
+// A real picture, by default small: the file must hold its bytes unchanged.
+QByteArray makePicture(QSize size = QSize(40, 60), bool transparent = false, QColor color = Qt::darkGreen) {
+    QImage image(size, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(transparent ? QColor(0, 0, 255, 100) : color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QSize pictureSize(const QString& path, QByteArray* format = nullptr) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (format)
+        *format = reader.format();
+    return reader.read().size();
+}
+
+// Gives a file a time of last showing this many seconds ago.
+bool shownSecondsAgo(const QString& path, int seconds) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
+                                                               QFileDevice::FileModificationTime);
+}
 
 } // namespace
 
@@ -26,6 +54,7 @@ class TestImageCache : public QObject {
 
 private:
     QNetworkAccessManager _network;
+    const QByteArray picture = makePicture();
 
     std::unique_ptr<TestDatabase> database(const QUrl& endpoint) {
         auto db = std::make_unique<TestDatabase>();
@@ -104,6 +133,13 @@ private slots:
         QTest::newRow("200 empty") << 200 << QByteArray();
         QTest::newRow("server error page") << 500 << QByteArrayLiteral("<html>error</html>");
         QTest::newRow("refused") << 403 << QByteArrayLiteral("wrong key");
+        // A 200 whose body is no picture: nothing of it is kept.
+        QTest::newRow("error page as 200")
+            << 200 << QByteArrayLiteral("<!DOCTYPE html><html><body>Service unavailable</body></html>");
+        QTest::newRow("picture header only")
+            << 200 << QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0\r\n\x1a\xff\xd9", 16);
+        QTest::newRow("cut picture") << 200 << makePicture().left(60);
+        QTest::newRow("noise") << 200 << QByteArray(4096, '\x5a');
     }
 
     void replyWithoutPicture() {
@@ -204,7 +240,7 @@ private slots:
     void silentEndpointGivesUp() {
         StubImageEndpoint silent(200, picture, true);
         auto db = database(silent.url());
-        db->context().timeouts.serverReply = std::chrono::milliseconds(200);
+        db->context().timeouts.pictureSilence = std::chrono::milliseconds(200);
         QVERIFY(!runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
                              ImagesNames::DISCOUNTS_RENDERER));
         QCOMPARE(silent.requests.size(), 1);
@@ -242,6 +278,73 @@ private slots:
         QVERIFY(!runDownload(db->context(), 12, 58, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
                              ImagesNames::DISCOUNTS_RENDERER));
         QCOMPARE(fileContent(db->storageDir() + QStringLiteral("/58/58_discounts_cache.jpg")), picture);
+    }
+
+    // A picture far larger than asked for is kept at the size asked for; one about that size
+    // is kept as it came.
+    void farLargerPictureIsStoredAtTheSizeAskedFor_data() {
+        QTest::addColumn<QSize>("sent");
+        QTest::addColumn<bool>("transparent");
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<bool>("unchanged");
+        QTest::newRow("ten times larger") << QSize(800, 1200) << false << QSize(80, 120) << false;
+        QTest::newRow("wider shape, fitted") << QSize(1000, 500) << false << QSize(80, 40) << false;
+        QTest::newRow("transparent, ten times") << QSize(800, 1200) << true << QSize(80, 120) << false;
+        QTest::newRow("a little larger") << QSize(150, 230) << false << QSize(150, 230) << true;
+        QTest::newRow("smaller") << QSize(40, 60) << false << QSize(40, 60) << true;
+    }
+
+    void farLargerPictureIsStoredAtTheSizeAskedFor() {
+        QFETCH(QSize, sent);
+        QFETCH(bool, transparent);
+        QFETCH(QSize, stored);
+        QFETCH(bool, unchanged);
+        const QByteArray body = makePicture(sent, transparent);
+        StubImageEndpoint endpoint(200, body);
+        auto db = database(endpoint.url());
+        QVERIFY(runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
+                            ImagesNames::DISCOUNTS_RENDERER));
+        const QString file = db->storageDir() + QStringLiteral("/57/57_discounts_cache.jpg");
+        QByteArray format;
+        QCOMPARE(pictureSize(file, &format), stored);
+        QCOMPARE(fileContent(file) == body, unchanged);
+        if (!unchanged)
+            QCOMPARE(format, transparent ? QByteArray("png") : QByteArray("jpeg"));
+    }
+
+    // Beyond its limit the cache drops the least recently shown pictures first, never the
+    // one just stored; what it dropped is downloaded again when shown.
+    void cacheKeepsWithinItsLimit() {
+        StubImageEndpoint endpoint(200, makePicture(QSize(60, 90), false, Qt::darkMagenta));
+        auto db = database(endpoint.url());
+        for (qint64 product : {1, 2, 3})
+            QVERIFY(showPicture(db->context(), 10 + product, product));
+        const auto file = [&db](qint64 product) -> QString {
+            return db->storageDir() + QStringLiteral("/%1/%1_discounts_cache.jpg").arg(product);
+        };
+        const qint64 one = QFileInfo(file(1)).size();
+        QVERIFY(one > 0);
+        QVERIFY(shownSecondsAgo(file(1), 300));
+        QVERIFY(shownSecondsAgo(file(2), 200));
+        QVERIFY(shownSecondsAgo(file(3), 100));
+        QVERIFY(showPicture(db->context(), 11, 1)); // shown now, from the cache
+        QCOMPARE(endpoint.requests.size(), 3);
+
+        PictureQueue& queue = PictureQueue::of(_network);
+        queue.setCacheLimit(one * 7 / 2); // room for three and a half
+        QVERIFY(showPicture(db->context(), 14, 4));
+        queue.setCacheLimit(PictureCache::DEFAULT_LIMIT);
+
+        QVERIFY(QFile::exists(file(1)));
+        QVERIFY(!QFile::exists(file(2)));
+        QVERIFY(!QDir(db->storageDir()).exists(QStringLiteral("2")));
+        QVERIFY(QFile::exists(file(3)));
+        QVERIFY(QFile::exists(file(4)));
+        QCOMPARE(lookUp(db->context(), 2, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
+        QVERIFY(showPicture(db->context(), 12, 2));
+        QCOMPARE(endpoint.requests.size(), 5);
+        // The database file and other files of the storage folder are no pictures.
+        QVERIFY(QFile::exists(db->workingFile()));
     }
 
     void removedWhenItsProductLeaves() {

@@ -81,11 +81,11 @@ grep -q '^     signed in$' "$work/first/tour.log" || fail "first tour: no sign-i
 first_discounts=$(query 'SELECT discount_id FROM personal_discounts;')
 first_sales=$(query 'SELECT sale_id FROM history;')
 [ -n "$first_discounts" ] && [ -n "$first_sales" ] || fail "first member's discounts or purchases missing"
-# The metainfo's screenshots are pictures of this first launch, by name.
+# The metainfo's screenshots are pictures of this first launch, by their step's name.
 screenshots=$(grep -o '<image>[^<]*</image>' "$metainfo" | sed 's|</image>||; s|.*/||')
 [ -n "$screenshots" ] || fail "no screenshots in the metainfo"
 for name in $screenshots; do
-    [ -f "$work/first/$name" ] ||
+    ls "$work/first" | grep -qxE "[0-9]+-$name" ||
         fail "metainfo screenshot $name is no picture of the tour (desktop/kivora.metainfo.xml.in):" \
             "$(ls "$work/first" | tr '\n' ' ')"
 done

@@ -65,6 +65,34 @@ private slots:
         QCOMPARE(options->tour(), !tourDir.isEmpty());
     }
 
+    void theme_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("not given") << QStringList{} << true << QString();
+        for (const char* name : {"light", "dark", "system"})
+            QTest::newRow(name) << QStringList{QStringLiteral("--theme"), QLatin1String(name)} << true
+                                << QString(QLatin1String(name));
+        QTest::newRow("with the tour")
+            << QStringList{QStringLiteral("--tour=/tmp/t"), QStringLiteral("--theme=dark")} << true
+            << QStringLiteral("dark");
+        QTest::newRow("another name")
+            << QStringList{QStringLiteral("--theme"), QStringLiteral("Dark")} << false << QString();
+        QTest::newRow("empty") << QStringList{QStringLiteral("--theme=")} << false << QString();
+    }
+    void theme() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, valid);
+        QFETCH(QString, theme);
+        QString error;
+        const auto options = ShellOptions::parse(QStringList{QStringLiteral("kivora")} + arguments, &error);
+        QCOMPARE(options.has_value(), valid);
+        if (options)
+            QCOMPARE(options->theme, theme);
+        else
+            QVERIFY(!error.isEmpty());
+    }
+
     void storageAndAwaitPush_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("valid");

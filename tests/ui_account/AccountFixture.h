@@ -16,7 +16,7 @@ struct AccountFixture : FlowFixture {
     // Every text as prefix + key.
     void setTexts(const QString& prefix = QStringLiteral("text:")) {
         QHash<QString, QString> all;
-        for (const QString& key : Languages::keys())
+        for (const QString& key : Languages::keys() + Languages::clientKeys())
             all.insert(key, prefix + key);
         texts.setCurrentLang(all);
     }

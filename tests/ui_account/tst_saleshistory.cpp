@@ -81,6 +81,9 @@ private slots:
         QTest::newRow("old price zero") << QVariant(0.0) << QVariant(5.0) << s("0");
         QTest::newRow("absent old price") << QVariant() << QVariant(5.0) << s("0");
         QTest::newRow("prices as text") << QVariant(s("20")) << QVariant(s("15")) << s("25");
+        QTest::newRow("paid above the old price") << QVariant(20.0) << QVariant(25.0) << s("-25");
+        QTest::newRow("a tiny old price, a huge new one") << QVariant(1e-300) << QVariant(1e300) << s("0");
+        QTest::newRow("beyond any whole number") << QVariant(1e-10) << QVariant(1e10) << s("0");
     }
     void discountValue() {
         QFETCH(QVariant, oldPrice);
@@ -142,6 +145,31 @@ private slots:
         SalesHistory& history = h.make();
         QCOMPARE(history.message(), message);
         QCOMPARE(history.messageShown(), !message.isEmpty());
+    }
+
+    // The total over every stored purchase, each saving as its row's badge reckons it: no
+    // old price, or the same price, saves nothing; the search does not change it.
+    void totalSaved_data() {
+        QTest::addColumn<bool>("member");
+        QTest::addColumn<bool>("purchases");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("member with purchases") << true << true << s("text:totalSavedTitle 6.00лв.");
+        QTest::newRow("member without purchases") << true << false << QString();
+        QTest::newRow("no member") << false << true << QString();
+    }
+    void totalSaved() {
+        QFETCH(bool, member);
+        QFETCH(bool, purchases);
+        QFETCH(QString, total);
+        History h(member);
+        if (purchases) {
+            h.addSample(); // 5.00 + 1.00, and -1 → 9.50 saves nothing
+            h.addSale(13, 1, 7.25, 7.25, s("2024-01-01 10:00:00")); // nothing saved
+        }
+        SalesHistory& history = h.make();
+        QCOMPARE(history.totalSaved(), total);
+        history.searchSortModule()->setSearchText(s("тютюн"));
+        QCOMPARE(history.totalSaved(), total);
     }
 
     void reloadSignalReadsAgain() {

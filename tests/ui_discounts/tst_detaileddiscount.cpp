@@ -4,6 +4,7 @@
 #include "DiscountScreenContext.h"
 #include "ImagesNames.h"
 #include "KivoraAppState.h"
+#include "PictureQueue.h"
 #include "ReferenceServer.h"
 
 #include <QDir>
@@ -174,6 +175,52 @@ private slots:
         QCOMPARE(texts(detail), shown);
         if (shown.constFirst() == QLatin1String("Под игото"))
             QCOMPARE(detail.record().value(QStringLiteral("product_id")).toLongLong(), _product);
+    }
+
+    // Where to buy it: the stores of the product's merchant (merchant 1), by name; another
+    // merchant's stores never; nothing for a discount without a stored product.
+    void storesOfTheMerchant_data() {
+        QTest::addColumn<QVariantMap>("record");
+        QTest::addColumn<bool>("withStores");
+        QTest::addColumn<QStringList>("stores");
+        const QStringList both{QStringLiteral("Варна, ул. „Преслав“ 41"),
+                               QStringLiteral("София, бул. „Витоша“ 62")};
+        QTest::newRow("a list's row") << listRow(7) << true << both;
+        QTest::newRow("a push record") << pushRecord(QStringLiteral("mass_discounts"), 7) << true << both;
+        QTest::newRow("merchant without stores") << listRow(7) << false << QStringList();
+        QTest::newRow("product not stored")
+            << pushRecord(QStringLiteral("personal_discounts"), 9) << true << QStringList();
+        QTest::newRow("discount not stored")
+            << pushRecord(QStringLiteral("mass_discounts"), 8) << true << QStringList();
+    }
+    void storesOfTheMerchant() {
+        QFETCH(QVariantMap, record);
+        QFETCH(bool, withStores);
+        QFETCH(QStringList, stores);
+        QVERIFY(_db->insert(LocalDBQueries::insertInMerchants(),
+                            {{{QStringLiteral("merchant_id"), 1},
+                              {QStringLiteral("merchant_name"), QStringLiteral("Хеликон")}},
+                             {{QStringLiteral("merchant_id"), 2},
+                              {QStringLiteral("merchant_name"), QStringLiteral("Сиела")}}}));
+        QList<QVariantMap> rows{
+            {{QStringLiteral("store_id"), 3},
+             {QStringLiteral("store_name"), QStringLiteral("Пловдив, ул. „Княз Александър I“ 23")},
+             {QStringLiteral("merchant_id"), 2}}};
+        if (withStores)
+            rows << QVariantMap{{QStringLiteral("store_id"), 2},
+                                {QStringLiteral("store_name"), QStringLiteral("София, бул. „Витоша“ 62")},
+                                {QStringLiteral("merchant_id"), 1}}
+                 << QVariantMap{{QStringLiteral("store_id"), 1},
+                                {QStringLiteral("store_name"), QStringLiteral("Варна, ул. „Преслав“ 41")},
+                                {QStringLiteral("merchant_id"), 1}};
+        QVERIFY(_db->insert(LocalDBQueries::insertInStores(), rows));
+
+        DetailedDiscount detail(_screen.get(), _app, &_sizes);
+        emit _app.detailedDiscountSignal_SHOW(listRow(7)); // another showing before
+        emit _app.detailedDiscountSignal_SHOW(record);
+        QCOMPARE(detail.stores()->stores(), stores);
+        QCOMPARE(detail.stores()->shown(), !stores.isEmpty());
+        QCOMPARE(detail.stores()->merchantName(), stores.isEmpty() ? QString() : QStringLiteral("Хеликон"));
     }
 
     void databaseThatCannotBeOpened() {
@@ -348,13 +395,17 @@ private slots:
         emit _app.detailedDiscountSignal_HIDDEN();
         QCOMPARE(imageSizes().size(), 2);
 
-        // A download that ends after its showing does not replace the cover.
+        // A download still under way when its showing ends is dropped: nothing replaces the
+        // cover, nothing is stored, and the connection is free at once.
         QVERIFY(QFile::remove(file));
         QVERIFY(server.setFault(ReferenceServer::Fault::delay(300).on(ReferenceServer::Route::Image)));
         emit _app.detailedDiscountSignal_SHOW(record);
         const QUrl cover = detail.pictureSource();
+        QCOMPARE(PictureQueue::of(_network).running(), 1);
         emit _app.detailedDiscountSignal_HIDDEN();
-        QTRY_COMPARE_WITH_TIMEOUT(_db->count(QStringLiteral("images")), 3, 10000);
+        QCOMPARE(PictureQueue::of(_network).running() + PictureQueue::of(_network).waiting(), 0);
+        QTest::qWait(0);
+        QCOMPARE(_db->count(QStringLiteral("images")), 2);
         QCOMPARE(detail.pictureSource(), cover);
     }
 

@@ -2,7 +2,9 @@
 #include "DiscountScreenContext.h"
 #include "DiscountsRenderer.h"
 #include "ImagesNames.h"
+#include "PictureQueue.h"
 #include "ReferenceServer.h"
+#include "UiTexts.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -89,6 +91,46 @@ private slots:
                               renderer.endDate(), renderer.discountValue()}),
                  texts);
         QCOMPARE(renderer.oldPriceStruck(), !texts.at(2).isEmpty());
+    }
+
+    // Today is the context clock's day (2024-03-15): the mark shows from three days before the
+    // end date to the end date itself, never for a discount whose end date is not shown.
+    void endingSoon_data() {
+        QTest::addColumn<QVariant>("endDate");
+        QTest::addColumn<QVariant>("infinite");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("ends today") << QVariant(QStringLiteral("2024-03-15")) << QVariant(0) << true;
+        QTest::newRow("tomorrow") << QVariant(QStringLiteral("2024-03-16")) << QVariant(0) << true;
+        QTest::newRow("in three days") << QVariant(QStringLiteral("2024-03-18")) << QVariant(0) << true;
+        QTest::newRow("in four days") << QVariant(QStringLiteral("2024-03-19")) << QVariant(0) << false;
+        QTest::newRow("a date-time") << QVariant(QStringLiteral("2024-03-17 23:59:59")) << QVariant(0)
+                                     << true;
+        QTest::newRow("over a month's end") << QVariant(QStringLiteral("2024-04-01")) << QVariant(0) << false;
+        QTest::newRow("past") << QVariant(QStringLiteral("2024-03-14")) << QVariant(0) << false;
+        QTest::newRow("infinite") << QVariant(QStringLiteral("2024-03-16")) << QVariant(1) << false;
+        QTest::newRow("no end date") << QVariant() << QVariant(0) << false;
+        QTest::newRow("not a date") << QVariant(QStringLiteral("soon")) << QVariant(0) << false;
+    }
+    void endingSoon() {
+        QFETCH(QVariant, endDate);
+        QFETCH(QVariant, infinite);
+        QFETCH(bool, marked);
+        TestDatabase db;
+        db.setNow(TODAY);
+        DiscountScreenContext screen(db.context());
+        UiTexts texts;
+        texts.setCurrentLang({{QStringLiteral("endingSoonTitle"), QStringLiteral("Изтича скоро")}});
+        screen.setTexts(&texts);
+        DiscountsRenderer renderer;
+        renderer.setScreen(&screen);
+        renderer.setDiscount(fields({{"end_date", endDate}, {"infinite", infinite}, {"discount_value", 5}}));
+        QCOMPARE(renderer.endingSoon(), marked ? QStringLiteral("Изтича скоро") : QString());
+
+        // A new language reaches the mark of a row on screen.
+        QSignalSpy changed(&renderer, &DiscountsRenderer::discountChanged);
+        texts.setCurrentLang({{QStringLiteral("endingSoonTitle"), QStringLiteral("Ends soon")}});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(renderer.endingSoon(), marked ? QStringLiteral("Ends soon") : QString());
     }
 
     void sizesAndFixedPictures_data() {
@@ -197,6 +239,47 @@ private slots:
         QCOMPARE(again.pictureSource().fileName(), QStringLiteral("product_discount_320dpi.png"));
         // Types 3 and 4 never ask the endpoint.
         QCOMPARE(imageRequests(server).size(), 1);
+    }
+
+    // A row out of sight (a pooled delegate) stops its download and starts none; back in
+    // sight it asks again.
+    void rowOutOfSightStopsItsDownload() {
+        ReferenceServer server;
+        QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+        const QJsonArray products = server.records(QStringLiteral("products"));
+        QVERIFY(products.size() >= 2);
+        DeploymentSettings settings = TestDatabase::testSettings();
+        settings.imageEndpoint = server.settings().imageEndpoint;
+        settings.imageKey = server.settings().imageKey;
+        TestDatabase db(settings);
+        QNetworkAccessManager network;
+        db.context().network = &network;
+        const qint64 itemId = products.at(0)[QStringLiteral("merchant_item_id")].toInteger();
+        const qint64 otherItemId = products.at(1)[QStringLiteral("merchant_item_id")].toInteger();
+        const qint64 product = addProduct(db, itemId, QStringLiteral("Книга"));
+        const qint64 otherProduct = addProduct(db, otherItemId, QStringLiteral("Друга"));
+        DiscountScreenContext screen(db.context(), 160);
+        PictureQueue& queue = PictureQueue::of(network);
+        QVERIFY(server.setFault(ReferenceServer::Fault::neverReply().on(ReferenceServer::Route::Image)));
+
+        DiscountsRenderer renderer;
+        renderer.setScreen(&screen);
+        renderer.setDiscount(
+            fields({{"discount_type_id", 2}, {"product_id", product}, {"merchant_item_id", itemId}}));
+        QCOMPARE(queue.running(), 1);
+        renderer.setPictureWanted(false);
+        QCOMPARE(queue.running(), 0);
+        renderer.setDiscount(fields(
+            {{"discount_type_id", 2}, {"product_id", otherProduct}, {"merchant_item_id", otherItemId}}));
+        QCOMPARE(queue.running() + queue.waiting(), 0);
+
+        QVERIFY(server.resetFaults());
+        renderer.setPictureWanted(true);
+        QCOMPARE(queue.running(), 1);
+        const QString otherFile =
+            QDir(db.storageDir()).filePath(QStringLiteral("%1/%1_discounts_cache.jpg").arg(otherProduct));
+        QTRY_COMPARE_WITH_TIMEOUT(renderer.pictureSource(), QUrl::fromLocalFile(otherFile), 10000);
+        QCOMPARE(db.count(QStringLiteral("images")), 1);
     }
 };
 

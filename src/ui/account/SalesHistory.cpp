@@ -13,6 +13,8 @@
 
 #include <QDir>
 
+#include <cmath>
+
 SalesHistory::SalesHistory(const AppContext& context, KivoraAppState& app, ScreenHandle* handle,
                            UiTexts* texts, DeviceSizes* sizes, QObject* parent)
     : QAbstractListModel(parent)
@@ -33,13 +35,30 @@ SalesHistory::RowSizes SalesHistory::rowSizesFor(int densityClass) {
     return perDensity<RowSizes>(densityClass, {115, 160, 110, 190}, {100, 140, 90, 170}, {80, 111, 65, 141});
 }
 
+namespace {
+// A purchase saved something to speak of: an old price above 0 (a zero one would divide by
+// zero) that differs from the price paid.
+bool hasSaving(double oldValue, double newValue) {
+    return oldValue > 0 && oldValue != newValue;
+}
+} // namespace
+
 QString SalesHistory::discountValue(const QVariant& oldPrice, const QVariant& newPrice) {
     const double oldValue = oldPrice.toDouble();
     const double newValue = newPrice.toDouble();
-    // A zero old price has no saving to speak of (and would divide by zero).
-    if (oldValue <= 0 || oldValue == newValue)
+    if (!hasSaving(oldValue, newValue))
         return QStringLiteral("0");
-    return QString::number(qRound((oldValue - newValue) / oldValue * 100));
+    const double percent = (oldValue - newValue) / oldValue * 100;
+    // Prices no shop charges (a tiny old price, a huge new one) give no percentage either.
+    if (!std::isfinite(percent) || std::abs(percent) > 1e9)
+        return QStringLiteral("0");
+    return QString::number(qRound(percent));
+}
+
+double SalesHistory::savedAmount(const QVariant& oldPrice, const QVariant& newPrice) {
+    const double oldValue = oldPrice.toDouble();
+    const double newValue = newPrice.toDouble();
+    return hasSaving(oldValue, newValue) ? oldValue - newValue : 0.0;
 }
 
 int SalesHistory::rowCount(const QModelIndex& parent) const {
@@ -87,14 +106,26 @@ void SalesHistory::read() {
         _panel->createListSourceBackUp({});
         return;
     }
-    for (QVariantMap& row : rows)
-        row.insert(QStringLiteral("discount_value"), discountValue(row.value(QStringLiteral("old_price")),
-                                                                   row.value(QStringLiteral("new_price"))));
+    double saved = 0;
+    for (QVariantMap& row : rows) {
+        const QVariant oldPrice = row.value(QStringLiteral("old_price"));
+        const QVariant newPrice = row.value(QStringLiteral("new_price"));
+        row.insert(QStringLiteral("discount_value"), discountValue(oldPrice, newPrice));
+        saved += savedAmount(oldPrice, newPrice);
+    }
     _panel->createListSourceBackUp(rows);
 
     const auto text = [this](const char* key) {
         return _texts ? _texts->text(QLatin1String(key)) : QString();
     };
+    QString total;
+    if (_app.isUserLogIn() && !rows.isEmpty())
+        total = text("totalSavedTitle") + QLatin1Char(' ') + QString::number(saved, 'f', 2) +
+                QStringLiteral("лв.");
+    if (total != _totalSaved) {
+        _totalSaved = total;
+        emit totalSavedChanged();
+    }
     if (!_app.isUserLogIn())
         setMessage(text("noSuchUserSales"));
     else if (rows.isEmpty())

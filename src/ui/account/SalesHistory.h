@@ -27,6 +27,7 @@ class SalesHistory : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
     Q_PROPERTY(bool messageShown READ messageShown NOTIFY messageChanged)
+    Q_PROPERTY(QString totalSaved READ totalSaved NOTIFY totalSavedChanged)
     Q_PROPERTY(int densityClass READ densityClass WRITE setDensityClass NOTIFY densityClassChanged)
     Q_PROPERTY(int pictureWidth READ pictureWidth NOTIFY densityClassChanged)
     Q_PROPERTY(int pictureHeight READ pictureHeight NOTIFY densityClassChanged)
@@ -51,6 +52,8 @@ public:
     // The saving of a purchase in whole percent, as text: "0" without an old price (below
     // 0, or 0) or when nothing was saved.
     static QString discountValue(const QVariant& oldPrice, const QVariant& newPrice);
+    // What a purchase saved in leva, by the same rule: 0 where the row shows -0%.
+    static double savedAmount(const QVariant& oldPrice, const QVariant& newPrice);
 
     // handle: the home view's hold on the history tab (its updateDBSignal reloads); texts
     // and sizes may be null.
@@ -67,6 +70,9 @@ public:
     const QList<QVariantMap>& rows() const { return _shown; }
     QString message() const { return _message; }
     bool messageShown() const { return !_message.isEmpty(); }
+    // "Спестихте общо: 12.50лв." over every stored purchase of the member (whatever the
+    // search shows); empty without a member or without purchases.
+    QString totalSaved() const { return _totalSaved; }
 
     int densityClass() const { return _densityClass; }
     void setDensityClass(int densityClass);
@@ -85,6 +91,7 @@ public:
 signals:
     void countChanged();
     void messageChanged();
+    void totalSavedChanged();
     void densityClassChanged();
 
 private:
@@ -98,5 +105,6 @@ private:
     SearchSortModule* _panel;
     QList<QVariantMap> _shown;
     QString _message;
+    QString _totalSaved;
     int _densityClass = 160;
 };

@@ -106,7 +106,7 @@ void SalesRenderer::showPicture() {
     QPointer<SalesRenderer> self = this;
     const QUrl picture = cacheFileUrl(context, *id);
     // The download outlives a reuse of the row (it fills the cache), but its picture shows only
-    // while the row still shows that product.
+    // while the row still shows that product; it ends with the row (scrolled out of the list).
     new SaveImageLocally(
         context, _sale.value(QStringLiteral("merchant_item_id")), productId, 0, ImagesNames::VIEW_SALES,
         _history->pictureWidth(), _history->pictureHeight(), ImagesNames::SALES_RENDERER,
@@ -114,5 +114,5 @@ void SalesRenderer::showPicture() {
             if (self && ImageFiles::toInteger(self->_sale.value(QStringLiteral("product_id"))) == id)
                 self->setPictureSource(picture);
         },
-        _history);
+        this);
 }

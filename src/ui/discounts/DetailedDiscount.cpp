@@ -14,7 +14,6 @@
 #include "SyncDatabase.h"
 
 #include <QDir>
-#include <QImage>
 #include <QImageReader>
 
 namespace {
@@ -31,7 +30,8 @@ DetailedDiscount::DetailedDiscount(DiscountScreenContext* screen, KivoraAppState
     : QObject(parent)
     , _screen(screen)
     , _app(app)
-    , _sizes(sizes) {
+    , _sizes(sizes)
+    , _stores(new MerchantStores(this)) {
     connect(&_app, &KivoraAppState::detailedDiscountSignal_SHOW, this, &DetailedDiscount::showDiscount);
     connect(&_app, &KivoraAppState::detailedDiscountSignal_HIDDEN, this, &DetailedDiscount::hidden);
     if (_sizes) {
@@ -61,6 +61,8 @@ void DetailedDiscount::showDiscount(const QVariantMap& record) {
     _followPicture = true;
     _showing = true;
     ++_showingNumber;
+    if (_download)
+        _download->cancel();
     _record = record;
     if (!_screen)
         return;
@@ -88,6 +90,7 @@ void DetailedDiscount::showDiscount(const QVariantMap& record) {
             }
         }
     }
+    _stores->read(db, _title == NOT_FOUND ? QVariant() : _record.value(PRODUCT_ID));
     emit _app.detailedDiscountSignal_READY();
 }
 
@@ -142,7 +145,9 @@ void DetailedDiscount::download() {
     const quint64 showing = _showingNumber;
     const qint64 product = *productId;
     const QString storageDir = context.paths.storageDir;
-    new SaveImageLocally(
+    if (_download)
+        _download->cancel();
+    _download = new SaveImageLocally(
         context, merchantItemId, product, 1, ImagesNames::VIEW_DETAIL, _largest.width(), _largest.height(),
         ImagesNames::DETAIL_IMG,
         [this, showing, product, storageDir] {
@@ -156,17 +161,19 @@ void DetailedDiscount::download() {
 }
 
 void DetailedDiscount::loadPicture(const QUrl& url) {
+    // The header gives the size; the view decodes the picture itself, off this thread.
     QImageReader reader(url.toLocalFile());
-    const QImage image = reader.read();
-    if (image.isNull())
-        return; // not decodable: the shown picture stays
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return; // no picture: the shown one stays
     if (_pictureSource == url) {
         // The same file with new content (a fetch in another size): make the view read it again.
         _pictureSource.clear();
         emit pictureChanged();
     }
     _pictureSource = url;
-    _pictureSize = image.size();
+    _pictureSize = size;
     emit pictureChanged();
     if (!_followPicture || _pictureSize.width() <= 0 || _pictureSize.height() <= 0)
         return;
@@ -197,6 +204,8 @@ void DetailedDiscount::hidden() {
     _followPicture = false;
     _showing = false;
     ++_showingNumber;
+    if (_download)
+        _download->cancel();
     showDefaultCover();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MerchantStores.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -9,6 +11,7 @@
 #include <QtQmlIntegration/qqmlintegration.h>
 
 class DeviceSizes;
+class SaveImageLocally;
 class DiscountScreenContext;
 class KivoraAppState;
 
@@ -40,6 +43,7 @@ class DetailedDiscount : public QObject {
     Q_PROPERTY(int pictureColumnPercent READ pictureColumnPercent NOTIFY layoutChanged)
     Q_PROPERTY(int badgeSide READ badgeSide NOTIFY densityChanged)
     Q_PROPERTY(QUrl badgeSource READ badgeSource NOTIFY densityChanged)
+    Q_PROPERTY(MerchantStores* stores READ stores CONSTANT)
 
 public:
     static inline const QString NOT_FOUND = QStringLiteral("Промоцията не съществува");
@@ -72,6 +76,8 @@ public:
     // The record shown, with product_id added once the database has answered.
     QVariantMap record() const { return _record; }
     bool showing() const { return _showing; }
+    // Where the shown product is sold.
+    MerchantStores* stores() const { return _stores; }
 
     // What the application's signals do.
     void showDiscount(const QVariantMap& record);
@@ -101,6 +107,7 @@ private:
     KivoraAppState& _app;
     QPointer<DeviceSizes> _sizes;
     QVariantMap _record;
+    MerchantStores* _stores;
     QString _title;
     QString _author;
     QString _discountValue;
@@ -120,4 +127,6 @@ private:
     bool _showing = false;
     // Counts the showings, so that a picture arriving for an earlier one is dropped.
     quint64 _showingNumber = 0;
+    // The picture download of the current showing; it stops when the showing ends.
+    QPointer<SaveImageLocally> _download;
 };

@@ -44,3 +44,14 @@ bool isFixedPictureType(const QVariant& discountTypeId) {
 }
 
 } // namespace DiscountFormats
+
+bool DiscountFormats::endsSoon(const QVariant& endDate, const QVariant& infinite, const QDate& today) {
+    if (isNonZero(infinite) || !today.isValid())
+        return false;
+    // The list reads the date as YYYY-MM-DD; a date-time's first ten characters are that.
+    const QDate end = QDate::fromString(endDate.toString().left(10), Qt::ISODate);
+    if (!end.isValid())
+        return false;
+    const qint64 days = today.daysTo(end);
+    return days >= 0 && days <= ENDING_SOON_DAYS;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -22,6 +23,11 @@ QString text(const QVariantMap& row, const QString& field);
 
 // True for a non-zero number (or a text of one); false for zero, null and anything else.
 bool isNonZero(const QVariant& value);
+
+// A discount ends soon when its end date (shown, so not infinite) is today or within the
+// next ENDING_SOON_DAYS days.
+inline constexpr int ENDING_SOON_DAYS = 3;
+bool endsSoon(const QVariant& endDate, const QVariant& infinite, const QDate& today);
 
 // Discount types 3 and 4 show a fixed picture and cannot be opened.
 bool isFixedPictureType(const QVariant& discountTypeId);

@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "AssetUrl.h"
+#include "UiTexts.h"
 
 DiscountScreenContext::DiscountScreenContext(const AppContext& context, int densityClass, QObject* parent)
     : QObject(parent)
@@ -17,4 +18,17 @@ void DiscountScreenContext::setDensityClass(int densityClass) {
 
 QUrl DiscountScreenContext::asset(const QString& relativePath) const {
     return assetUrl(_context.paths.applicationDir, relativePath);
+}
+
+void DiscountScreenContext::setTexts(UiTexts* texts) {
+    if (_texts)
+        disconnect(_texts, nullptr, this, nullptr);
+    _texts = texts;
+    if (_texts)
+        connect(_texts, &UiTexts::langUpdate, this, &DiscountScreenContext::textsChanged);
+    emit textsChanged();
+}
+
+QString DiscountScreenContext::text(const QString& key) const {
+    return _texts ? _texts->text(key) : QString();
 }

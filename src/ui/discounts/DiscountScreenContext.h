@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 struct AppContext;
+class UiTexts;
 
 // What every discount screen needs from the application: the operations' context (database,
 // picture cache, image endpoint) and the density class, fixed at start.
@@ -24,11 +26,16 @@ public:
     void setDensityClass(int densityClass);
     // A built-in picture ("assets/images/...") as a file URL under the application folder.
     QUrl asset(const QString& relativePath) const;
+    // The language texts the rows show; may stay unset (then every text is empty).
+    void setTexts(UiTexts* texts);
+    QString text(const QString& key) const;
 
 signals:
     void densityClassChanged();
+    void textsChanged();
 
 private:
     const AppContext& _context;
     int _densityClass;
+    QPointer<UiTexts> _texts;
 };

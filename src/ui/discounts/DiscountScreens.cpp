@@ -15,7 +15,9 @@ DiscountScreens::DiscountScreens(const AppContext& context, KivoraAppState& app,
         connect(home, &KivoraHomeView::densityClassChanged, _screen,
                 [this, home] { _screen->setDensityClass(home->densityClass()); });
     }
+    _screen->setTexts(texts);
     _all = new AllDiscounts(_screen, app, texts, home ? home->allDiscounts() : nullptr, sizes, this);
     _sms = new SMSDiscounts(_screen, app, texts, home ? home->smsDiscounts() : nullptr, sizes, this);
     _detail = new DetailedDiscount(_screen, app, sizes, this);
+    _detail->stores()->setTexts(texts);
 }

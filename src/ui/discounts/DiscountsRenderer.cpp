@@ -31,6 +31,11 @@ void DiscountsRenderer::setScreen(DiscountScreenContext* screen) {
             emit densityChanged();
             show();
         });
+        // New texts change the mark only: no new picture lookup.
+        connect(_screen, &DiscountScreenContext::textsChanged, this, [this] {
+            showEndingSoon();
+            emit discountChanged();
+        });
     }
     emit screenChanged();
     emit densityChanged();
@@ -51,11 +56,19 @@ void DiscountsRenderer::show() {
     _newPrice = DiscountFormats::amount(row.value(QStringLiteral("new_price")));
     _endDate = DiscountFormats::validity(row.value(QStringLiteral("end_date")),
                                          row.value(QStringLiteral("infinite")));
+    showEndingSoon();
     _discountValue = DiscountFormats::discountValue(row.value(QStringLiteral("discount_value")),
                                                     row.value(QStringLiteral("discount_type")));
     _fixedPicture = DiscountFormats::isFixedPictureType(row.value(DISCOUNT_TYPE_ID));
     emit discountChanged();
     showPicture();
+}
+
+void DiscountsRenderer::showEndingSoon() {
+    const bool soon = _screen && DiscountFormats::endsSoon(_discount.value(QStringLiteral("end_date")),
+                                                           _discount.value(QStringLiteral("infinite")),
+                                                           _screen->context().now().date());
+    _endingSoon = soon ? _screen->text(QStringLiteral("endingSoonTitle")) : QString();
 }
 
 void DiscountsRenderer::showPicture() {
@@ -91,7 +104,7 @@ void DiscountsRenderer::showPicture() {
     }
     setPictureSource(defaultPicture);
     const QVariant merchantItemId = _discount.value(MERCHANT_ITEM_ID);
-    if (!ImageFiles::toInteger(merchantItemId))
+    if (!_pictureWanted || !ImageFiles::toInteger(merchantItemId))
         return;
     const quint64 shown = _shown;
     const QString storageDir = context.paths.storageDir;
@@ -107,6 +120,20 @@ void DiscountsRenderer::showPicture() {
                 QDir(folder).filePath(QString::number(product) + ImagesNames::DISCOUNTS_RENDERER)));
         },
         this);
+}
+
+void DiscountsRenderer::setPictureWanted(bool wanted) {
+    if (_pictureWanted == wanted)
+        return;
+    _pictureWanted = wanted;
+    emit pictureWantedChanged();
+    if (!wanted) {
+        // Its connection is better used by a row on screen.
+        for (SaveImageLocally* download : findChildren<SaveImageLocally*>(Qt::FindDirectChildrenOnly))
+            download->cancel();
+        return;
+    }
+    showPicture(); // the cached picture, or a download of it
 }
 
 void DiscountsRenderer::setPictureSource(const QUrl& source) {

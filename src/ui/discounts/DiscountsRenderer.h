@@ -16,6 +16,8 @@
 //
 // The picture: types 3 and 4 show their fixed picture; any other row its cached picture,
 // or the default one while the picture downloads in exactly the picture box's size.
+// A row that is not on screen (a list's pooled delegate) sets pictureWanted to false: its
+// downloads stop, and none starts until it is wanted again.
 class DiscountsRenderer : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,12 +28,14 @@ class DiscountsRenderer : public QObject {
     Q_PROPERTY(QString oldPrice READ oldPrice NOTIFY discountChanged)
     Q_PROPERTY(QString newPrice READ newPrice NOTIFY discountChanged)
     Q_PROPERTY(QString endDate READ endDate NOTIFY discountChanged)
+    Q_PROPERTY(QString endingSoon READ endingSoon NOTIFY discountChanged)
     Q_PROPERTY(QString discountValue READ discountValue NOTIFY discountChanged)
     Q_PROPERTY(bool fixedPicture READ fixedPicture NOTIFY discountChanged)
     Q_PROPERTY(bool titleWraps READ fixedPicture NOTIFY discountChanged)
     Q_PROPERTY(bool pressable READ pressable NOTIFY discountChanged)
     Q_PROPERTY(bool oldPriceStruck READ oldPriceStruck NOTIFY discountChanged)
     Q_PROPERTY(QUrl pictureSource READ pictureSource NOTIFY pictureSourceChanged)
+    Q_PROPERTY(bool pictureWanted READ pictureWanted WRITE setPictureWanted NOTIFY pictureWantedChanged)
     Q_PROPERTY(int pictureWidth READ pictureWidth NOTIFY densityChanged)
     Q_PROPERTY(int pictureHeight READ pictureHeight NOTIFY densityChanged)
     Q_PROPERTY(int badgeSide READ badgeSide NOTIFY densityChanged)
@@ -58,11 +62,15 @@ public:
     QString oldPrice() const { return _oldPrice; }
     QString newPrice() const { return _newPrice; }
     QString endDate() const { return _endDate; }
+    // The "ending soon" mark, or empty (see DiscountFormats::endsSoon; today from the clock).
+    QString endingSoon() const { return _endingSoon; }
     QString discountValue() const { return _discountValue; }
     bool fixedPicture() const { return _fixedPicture; }
     bool pressable() const { return !_fixedPicture; }
     bool oldPriceStruck() const { return !_oldPrice.isEmpty(); }
     QUrl pictureSource() const { return _pictureSource; }
+    bool pictureWanted() const { return _pictureWanted; }
+    void setPictureWanted(bool wanted);
 
     int densityClass() const;
     int pictureWidth() const;
@@ -83,10 +91,12 @@ signals:
     void screenChanged();
     void discountChanged();
     void pictureSourceChanged();
+    void pictureWantedChanged();
     void densityChanged();
 
 private:
     void show();
+    void showEndingSoon();
     void showPicture();
     void setPictureSource(const QUrl& source);
 
@@ -97,9 +107,11 @@ private:
     QString _oldPrice;
     QString _newPrice;
     QString _endDate;
+    QString _endingSoon;
     QString _discountValue;
     bool _fixedPicture = false;
     QUrl _pictureSource;
+    bool _pictureWanted = true;
     // Counts the rows shown, so a download finishing for an earlier row is recognised.
     quint64 _shown = 0;
 };

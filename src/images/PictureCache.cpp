@@ -1,0 +1,86 @@
+#include "PictureCache.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool isProductFolderName(const QString& name) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    return digits.match(name).hasMatch();
+}
+
+} // namespace
+
+PictureCache::PictureCache(QString storageDir, qint64 limit)
+    : _storageDir(std::move(storageDir))
+    , _limit(limit) {}
+
+void PictureCache::scan() {
+    _scanned = true;
+    _sizes.clear();
+    _total = 0;
+    QDirIterator folders(_storageDir, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    while (folders.hasNext()) {
+        folders.next();
+        if (!isProductFolderName(folders.fileName()))
+            continue;
+        QDirIterator files(folders.filePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        while (files.hasNext()) {
+            files.next();
+            const qint64 size = files.fileInfo().size();
+            _sizes.insert(files.filePath(), size);
+            _total += size;
+        }
+    }
+}
+
+QStringList PictureCache::added(const QString& path) {
+    if (!_scanned) {
+        scan(); // finds the new file too
+    } else {
+        _total -= _sizes.value(path, 0);
+        const qint64 size = QFileInfo(path).size();
+        _sizes.insert(path, size);
+        _total += size;
+    }
+    if (_total <= _limit)
+        return {};
+    return evict(path);
+}
+
+QStringList PictureCache::evict(const QString& keep) {
+    // Files may have gone meanwhile (the clean-up of removed products) and been shown since:
+    // look at what is there now.
+    scan();
+    if (_total <= _limit)
+        return {};
+    std::vector<std::pair<QDateTime, QString>> byShown;
+    byShown.reserve(size_t(_sizes.size()));
+    for (auto it = _sizes.cbegin(); it != _sizes.cend(); ++it) {
+        if (it.key() != keep)
+            byShown.emplace_back(QFileInfo(it.key()).lastModified(), it.key());
+    }
+    std::sort(byShown.begin(), byShown.end());
+    // Down to nine tenths, so that the next few pictures do not each cost a look at all.
+    const qint64 target = _limit - _limit / 10;
+    QStringList dropped;
+    for (const auto& [shown, path] : byShown) {
+        if (_total <= target)
+            break;
+        if (!QFile::remove(path))
+            continue;
+        _total -= _sizes.take(path);
+        dropped.append(path);
+        QDir().rmdir(QFileInfo(path).path()); // only when it is empty now
+    }
+    return dropped;
+}

@@ -1,0 +1,54 @@
+#include "MerchantStores.h"
+
+#include "LocalDBQueries.h"
+#include "SyncDatabase.h"
+#include "UiTexts.h"
+
+MerchantStores::MerchantStores(QObject* parent)
+    : QObject(parent) {}
+
+void MerchantStores::setTexts(UiTexts* texts) {
+    if (_texts)
+        disconnect(_texts, nullptr, this, nullptr);
+    _texts = texts;
+    if (_texts)
+        connect(_texts, &UiTexts::langUpdate, this, &MerchantStores::setLangTitles);
+    setLangTitles();
+}
+
+void MerchantStores::setLangTitles() {
+    _title = _texts ? _texts->text(QStringLiteral("storesTitle")) : QString();
+    emit changed();
+}
+
+void MerchantStores::clear() {
+    if (_stores.isEmpty() && _merchantName.isEmpty())
+        return;
+    _stores.clear();
+    _merchantName.clear();
+    emit changed();
+}
+
+void MerchantStores::read(SyncDatabase& db, const QVariant& productId) {
+    QStringList stores;
+    QString merchant;
+    if (!productId.isNull() && db.isOpen()) {
+        const Statement query = LocalDBQueries::selectStoresOfProduct(productId);
+        if (query.valid) {
+            for (const Row& row : db.select(query).value_or(QList<Row>())) {
+                const QString name = row.value(QStringLiteral("store_name")).toString().trimmed();
+                if (!name.isEmpty() && !stores.contains(name))
+                    stores.append(name);
+                if (merchant.isEmpty())
+                    merchant = row.value(QStringLiteral("merchant_name")).toString().trimmed();
+            }
+        }
+    }
+    if (stores.isEmpty())
+        merchant.clear();
+    if (stores == _stores && merchant == _merchantName)
+        return;
+    _stores = stores;
+    _merchantName = merchant;
+    emit changed();
+}
