@@ -1,6 +1,6 @@
 // Runs every registered benchmark, then prints each benchmark "X" that has a
 // "X_baseline" beside it as a ratio of their real times per iteration, measured in this
-// same run: "X: ratio = 1.07".
+// same run: "X: ratio = 1.07"; and each counter "c" a benchmark "X" sets as "X: c = 12.30".
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +17,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
                 _seconds[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+                for (const auto& [counter, value] : run.counters)
+                    _counters[run.run_name.function_name + ": " + counter] = value.value;
+            }
         }
     }
 
@@ -29,10 +32,13 @@ public:
             if (baseline != _seconds.end() && baseline->second > 0)
                 std::printf("%s: ratio = %.2f\n", name.c_str(), seconds / baseline->second);
         }
+        for (const auto& [name, value] : _counters)
+            std::printf("%s = %.2f\n", name.c_str(), value);
     }
 
 private:
     std::map<std::string, double> _seconds;
+    std::map<std::string, double> _counters;
 };
 
 } // namespace

@@ -29,7 +29,8 @@ QJsonObject fromBody(const QByteArray& body, const QStringList& keyTokens) {
 QJsonObject ReplyBody::record() const {
     if (!body)
         return ReplyRecord::failure(); // the channel has said why
-    QJsonObject reply = ReplyRecord::fromBody(*body, keyTokens);
+    QJsonObject reply =
+        ReplyRecord::fromBody(body->size() == 1 ? body->constFirst() : body->join(), keyTokens);
     if (reply == ReplyRecord::failure())
         qCWarning(lcNet, "command %d failed: the reply is not JSON with the right key", command);
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QStringList>
@@ -23,8 +24,8 @@ QJsonObject fromBody(const QByteArray& body, const QStringList& keyTokens);
 // A reply as it came in, for a caller that parses it elsewhere (a worker thread): the body
 // when one arrived whole, the server's clock and the tokens its key is checked against.
 struct ReplyBody {
-    std::optional<QByteArray> body; // none: the exchange failed
-    QDateTime serverTime;           // invalid for a failed exchange
+    std::optional<QByteArrayList> body; // in the pieces it came in; none: the exchange failed
+    QDateTime serverTime;               // invalid for a failed exchange
     QStringList keyTokens;
     int command = 0;
 

@@ -86,6 +86,7 @@ void URLRequestJSONData::sendData(bool available) {
     _reply->setParent(this);
     connect(_reply, &QNetworkReply::finished, this, &URLRequestJSONData::onReplyFinished);
     connect(_reply, &QNetworkReply::downloadProgress, this, &URLRequestJSONData::onDownloadProgress);
+    connect(_reply, &QNetworkReply::readyRead, this, &URLRequestJSONData::onReadyRead);
 #if QT_CONFIG(ssl)
     // Certificate errors are never ignored: the request fails at once.
     connect(_reply, &QNetworkReply::sslErrors, this, &URLRequestJSONData::onSecurityError);
@@ -102,19 +103,37 @@ void URLRequestJSONData::onReplyFinished() {
     // A redirect's body is never the server's reply, however well it is keyed.
     const bool wholeBody = status.isValid() && !RequestPolicy::isRedirect(*_reply) &&
                            (error == QNetworkReply::NoError || isHttpStatusError(error));
-    const QByteArray body = wholeBody ? _reply->readAll() : QByteArray();
+    QByteArrayList body;
+    qint64 bodySize = 0;
+    if (wholeBody) {
+        onReadyRead();
+        body = std::exchange(_body, {});
+        bodySize = std::exchange(_bodySize, 0);
+    }
     _serverTime = HttpDate::parse(_reply->rawHeader(QByteArrayLiteral("Date")));
     finishReply(false);
-    if (!wholeBody || body.size() > maxReplyBytes) {
+    if (!wholeBody || bodySize > maxReplyBytes) {
         const QByteArray cause =
             QByteArray(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)) +
             ", HTTP status " + QByteArray::number(status.toInt()) +
-            (body.size() > maxReplyBytes ? ", reply too large" : "");
+            (bodySize > maxReplyBytes ? ", reply too large" : "");
         returnFail(cause.constData());
         return;
     }
     // Parsed by whoever takes the body (ReplyBody::record), which may be a worker thread.
-    deliver(body);
+    deliver(std::move(body));
+}
+
+// The body is taken as it arrives and kept in the pieces it came in: joining (and parsing)
+// tens of megabytes is left to whoever takes the reply, which may be a worker thread.
+void URLRequestJSONData::onReadyRead() {
+    if (_finished || !_reply)
+        return;
+    QByteArray piece = _reply->readAll();
+    if (piece.isEmpty())
+        return;
+    _bodySize += piece.size();
+    _body.append(std::move(piece));
 }
 
 void URLRequestJSONData::onDownloadProgress(qint64 received, qint64 total) {
@@ -157,7 +176,7 @@ void URLRequestJSONData::returnFail(const char* cause) {
     deliver(std::nullopt);
 }
 
-void URLRequestJSONData::deliver(std::optional<QByteArray> body) {
+void URLRequestJSONData::deliver(std::optional<QByteArrayList> body) {
     _finished = true;
     if (_delivered)
         return;

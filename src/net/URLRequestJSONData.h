@@ -54,13 +54,14 @@ private:
 
     void sendData(bool available);
     void onReplyFinished();
+    void onReadyRead();
     void onDownloadProgress(qint64 received, qint64 total);
     void onSecurityError();
     void onTimeout();
     void finishReply(bool abort);
     // cause: why, for the log
     void returnFail(const char* cause);
-    void deliver(std::optional<QByteArray> body);
+    void deliver(std::optional<QByteArrayList> body);
     void dropWhenDone();
 
     // Copied, so a request that outlives its caller's context never reads a dead one.
@@ -71,6 +72,8 @@ private:
     BodyCompletion _completion;
     QDateTime _serverTime;
     QPointer<QNetworkReply> _reply;
+    QByteArrayList _body;
+    qint64 _bodySize = 0;
     QTimer _timer;
     bool _finished = false;
     bool _delivered = false;

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -130,6 +131,8 @@ QCoreApplication& application() {
 
 FuzzSupport& FuzzSupport::instance() {
     application();
+    // Hostile input is all the targets see; a warning for each would only slow them down.
+    QLoggingCategory::setFilterRules(QStringLiteral("kivora.*=false"));
     static FuzzSupport* support = new FuzzSupport();
     return *support;
 }

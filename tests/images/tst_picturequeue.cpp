@@ -158,6 +158,13 @@ private slots:
         QVERIFY(success);
         QCOMPARE(front.picturesClosed, 0);
         QCOMPARE(downloads.completed, 0);
+
+        for (const QPointer<SaveImageLocally>& download : std::as_const(downloads.started)) {
+            if (download)
+                download->cancel();
+        }
+        QTRY_VERIFY(downloads.allGone());
+        QTRY_COMPARE(front.picturesClosed, PictureQueue::MAX_RUNNING);
     }
 };
 
