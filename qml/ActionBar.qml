@@ -24,7 +24,7 @@ ToolBar {
             objectName: "backArrow"
             visible: bar.kivora.backArrow.visible
             padding: 2
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             text: "\u2190"
             font.pixelSize: bar.kivora.scale.heading
             font.bold: true
@@ -38,7 +38,7 @@ ToolBar {
             id: logoButton
             objectName: "logoButton"
             padding: 2
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             Accessible.role: Accessible.Button
             Accessible.name: bar.kivora.controlNames.logo
             contentItem: Image {
@@ -54,7 +54,7 @@ ToolBar {
             objectName: "memberCardButton"
             visible: bar.homeView.cardButtonVisible
             padding: 2
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             Accessible.role: Accessible.Button
             Accessible.name: bar.kivora.controlNames.memberCard
             contentItem: Image {
@@ -68,7 +68,7 @@ ToolBar {
             objectName: "settingsButton"
             visible: bar.homeView.settingsButtonVisible
             padding: 2
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             Accessible.role: Accessible.Button
             Accessible.name: bar.kivora.controlNames.settings
             contentItem: Image {
@@ -82,7 +82,7 @@ ToolBar {
             objectName: "logoutButton"
             visible: bar.homeView.logoutButtonVisible
             padding: 2
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             Accessible.role: Accessible.Button
             Accessible.name: bar.kivora.controlNames.logout
             contentItem: Image {

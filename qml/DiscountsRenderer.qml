@@ -16,6 +16,10 @@ Item {
 
     objectName: "discountRow" + index
     height: vm.rowHeight
+    // One entry for a screen reader: a row that opens is a button.
+    Accessible.role: vm.pressable ? Accessible.Button : Accessible.ListItem
+    Accessible.name: vm.accessibleName
+    Accessible.onPressAction: if (vm.pressable) row.tapped()
     // Scrolled out of the list, a row gives up its picture download; back in, it asks again.
     ListView.onPooled: vm.pictureWanted = false
     ListView.onReused: vm.pictureWanted = true

@@ -67,6 +67,8 @@ ApplicationWindow {
             // Above every tab (levels 1 to 4), beneath every overlay (6 to 8).
             z: 5
             navigation: window.homeView.navigationButtonBar
+            // Under an overlay: the keyboard's Tab passes it by (CoveredTabFilter).
+            readonly property bool covered: window.homeView.overlayOnTop
             sizes: window.kivora.scale
         }
 

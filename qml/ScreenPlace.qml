@@ -9,6 +9,8 @@ Item {
     x: handle.x
     z: handle.z
     visible: handle.visible
+    // Under an overlay: the keyboard's Tab passes it by (CoveredTabFilter).
+    readonly property bool covered: !handle.onTop
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
 }

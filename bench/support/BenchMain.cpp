@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -43,8 +44,14 @@ private:
 
 } // namespace
 
+// Benchmarks linking kivora_bench_gui get a QGuiApplication instead.
+std::unique_ptr<QCoreApplication> makeBenchApplication(int& argc, char** argv) __attribute__((weak));
+std::unique_ptr<QCoreApplication> makeBenchApplication(int& argc, char** argv) {
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeBenchApplication(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -42,10 +42,8 @@ AppMain::AppMain(const AppContext& context, const std::function<void(bool)>& set
     const QVariantMap updateRecord{
         {QStringLiteral("phone_number"), member->value(QStringLiteral("phone_number"))},
         {QStringLiteral("pin"), member->value(QStringLiteral("pin"))}};
-    UpdateDB(context, updateRecord,
-             [completion = std::move(completion), updated = std::move(updated), report](bool ok) {
-                 if (updated)
-                     updated(ok);
-                 report(completion, true, false);
-             });
+    UpdateDB(
+        context, updateRecord,
+        [completion = std::move(completion), report](bool) { report(completion, true, false); }, {},
+        std::move(updated));
 }

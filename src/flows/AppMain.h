@@ -17,8 +17,9 @@ class AppMain {
 public:
     using Completion = std::function<void(bool hasUser, bool databaseError)>;
 
-    // updated, when given, learns the update synchronisation's outcome (true: the data is
-    // fresh from the server) just before the completion; it is not called without a member.
+    // updated, when given, learns the update synchronisation's real outcome (true: the data
+    // is fresh from the server) just before the completion; not called without a member or
+    // when the update had nothing to send.
     AppMain(const AppContext& context, const std::function<void(bool)>& setIsUserLogIn, Completion completion,
             std::function<void(bool)> updated = {});
 };

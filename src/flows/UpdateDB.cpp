@@ -22,7 +22,8 @@ std::optional<QList<Row>> tableStamps(const AppContext& context) {
 } // namespace
 
 UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
-                   std::function<void(bool)> completion, SyncChains::StepGate gate) {
+                   std::function<void(bool)> completion, SyncChains::StepGate gate,
+                   std::function<void(bool)> refreshed) {
     const auto report = [](const std::function<void(bool)>& done) {
         if (done)
             done(true);
@@ -41,7 +42,8 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
     // is parsed and merged on the worker.
     URLRequestJSONData::sendForBody(context, std::move(record), ServerCommands::Update,
                                     [&context, completion = std::move(completion), report,
-                                     gate = std::move(gate)](const ReplyBody& body) {
+                                     gate = std::move(gate),
+                                     refreshed = std::move(refreshed)](const ReplyBody& body) {
                                         SyncWorker::run<bool>(
                                             context.syncWorker,
                                             [body, workerContext = SyncWorker::contextFor(context),
@@ -54,6 +56,10 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
                                                 SyncTransaction sync(workerContext, body.serverTime);
                                                 return SyncChains::update(sync, reply, gate) && sync.commit();
                                             },
-                                            [completion, report](bool) { report(completion); });
+                                            [completion, report, refreshed](bool ok) {
+                                                if (refreshed)
+                                                    refreshed(ok);
+                                                report(completion);
+                                            });
                                     });
 }

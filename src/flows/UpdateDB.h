@@ -18,7 +18,9 @@ struct AppContext;
 // parsed and merged on the context's SyncWorker and the merge has committed (or failed).
 class UpdateDB {
 public:
-    // gate: see SyncChains::StepGate (tests stop the chain with it).
+    // gate: see SyncChains::StepGate (tests stop the chain with it). refreshed, when given,
+    // learns just before the completion whether the exchange and the merge succeeded (it is
+    // not called when nothing was sent).
     UpdateDB(const AppContext& context, const QVariantMap& updateRecord, std::function<void(bool)> completion,
-             SyncChains::StepGate gate = {});
+             SyncChains::StepGate gate = {}, std::function<void(bool)> refreshed = {});
 };

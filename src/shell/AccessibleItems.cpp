@@ -92,7 +92,7 @@ void AccessibleItems::walkItem(const QQuickItem* item, const QRect& clip, qreal 
     // An empty text is nothing to read out.
     const bool emptyText = role == QAccessible::StaticText && name.isEmpty();
     if (role != QAccessible::NoRole && !emptyText && !rect.isEmpty())
-        _items.append({roleName(role), name, rect, item->objectName()});
+        _items.append({roleName(role), name, rect, item->objectName(), item});
     if (opacity >= 1 && item->inherits("QQuickRectangle") &&
         item->property("color").value<QColor>().alpha() == 255 && !rect.isEmpty())
         _covers.append({rect, _items.size()});

@@ -22,6 +22,8 @@ public:
         QRect rect;
         // The QML object name, where the item has one; empty otherwise.
         QString objectName;
+        // The item itself, where the walk went through the items (not kept beyond the walk).
+        const QQuickItem* item = nullptr;
     };
 
     enum class Source { AccessibilityTree, QuickItems };

@@ -2,6 +2,7 @@
 
 #include "AppMain.h"
 #include "BackKeyFilter.h"
+#include "CoveredTabFilter.h"
 #include "DensityPictures.h"
 #include "DeviceSizes.h"
 #include "HomeViewServices.h"
@@ -110,9 +111,11 @@ QUrl Kivora::picture(const QString& relativePath) const {
 
 void Kivora::appComplete(QWindow* window) {
     _window = window;
-    if (window)
+    if (window) {
         window->installEventFilter(
             new BackKeyFilter([this](bool released) { backKeyPressedHandler(released); }, window));
+        window->installEventFilter(new CoveredTabFilter(window));
+    }
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this,
                 qOverload<Qt::ApplicationState>(&Kivora::appState));

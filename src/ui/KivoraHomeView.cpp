@@ -53,6 +53,7 @@ KivoraHomeView::KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServ
     connect(this, &KivoraHomeView::ringChanged, this, &KivoraHomeView::followScreenOnTop);
     connect(_login, &LoginScreenHandle::signedInAfterLeavingSignal, this,
             &KivoraHomeView::signedInAfterLeaving);
+    followScreenOnTop();
 }
 
 KivoraHomeView::~KivoraHomeView() = default;
@@ -124,6 +125,15 @@ void KivoraHomeView::followShowings() {
 
 void KivoraHomeView::followScreenOnTop() {
     ScreenHandle* top = screenOnTop();
+    for (ScreenHandle* tab : _tabs)
+        tab->setOnTop(tab == top);
+    for (ScreenHandle* overlay : overlays())
+        overlay->setOnTop(overlay == top);
+    const bool overlayOnTop = top && top->isOverlay();
+    if (overlayOnTop != _overlayOnTop) {
+        _overlayOnTop = overlayOnTop;
+        emit overlayOnTopChanged();
+    }
     if (top == _screenOnTop)
         return;
     if (_screenOnTop)

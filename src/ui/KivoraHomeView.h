@@ -29,6 +29,8 @@ class KivoraHomeView : public QObject {
     Q_PROPERTY(bool settingsButtonVisible READ settingsButtonVisible NOTIFY currentStateChanged)
     Q_PROPERTY(bool logoutButtonVisible READ logoutButtonVisible NOTIFY currentStateChanged)
     Q_PROPERTY(bool cardButtonVisible READ cardButtonVisible NOTIFY cardButtonVisibleChanged)
+    // An overlay covers the tabs and the tab bar: they take no focus or input meanwhile.
+    Q_PROPERTY(bool overlayOnTop READ overlayOnTop NOTIFY overlayOnTopChanged)
     Q_PROPERTY(bool preloaderVisible READ preloaderVisible NOTIFY currentStateChanged)
     Q_PROPERTY(bool componentsAdded READ componentsAdded NOTIFY componentsAddedChanged)
     Q_PROPERTY(int densityClass READ densityClass WRITE setDensityClass NOTIFY densityClassChanged)
@@ -73,6 +75,7 @@ public:
     bool preloaderVisible() const { return _state == UPLOADING_DATA; }
     // The member card is for a signed-in member, where the settings button shows.
     bool cardButtonVisible() const;
+    bool overlayOnTop() const { return _overlayOnTop; }
     bool componentsAdded() const { return _componentsAdded; }
     int densityClass() const { return _densityClass; }
     void setDensityClass(int densityClass);
@@ -143,6 +146,7 @@ signals:
     void densityClassChanged();
     void deviceWidthChanged();
     void cardButtonVisibleChanged();
+    void overlayOnTopChanged();
     void historyChanged();
     void ringChanged();
     // The keyboard focus goes to the tab bar.
@@ -197,6 +201,7 @@ private:
     bool _componentsAdded = false;
     bool _catalogueDownloadRunning = false;
     QPointer<ScreenHandle> _screenOnTop;
+    bool _overlayOnTop = false;
     // The login screen's showing that the running download belongs to.
     quint64 _downloadShowing = 0;
     int _densityClass = 160;

@@ -127,3 +127,10 @@ void SettingsScreenHandle::setSetingsComponentShown(bool shown) {
     _shown = shown;
     emit setingsComponentShownChanged();
 }
+
+void ScreenHandle::setOnTop(bool onTop) {
+    if (onTop == _onTop)
+        return;
+    _onTop = onTop;
+    emit onTopChanged();
+}

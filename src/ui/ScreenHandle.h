@@ -23,6 +23,7 @@ class ScreenHandle : public QObject {
     Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
     Q_PROPERTY(bool sliding READ isSliding NOTIFY slidingChanged)
     Q_PROPERTY(bool showing READ isShowing NOTIFY showingChanged)
+    Q_PROPERTY(bool onTop READ isOnTop NOTIFY onTopChanged)
 
 public:
     // tabNumber is 0..2 for a tab component and -1 for an overlay.
@@ -53,6 +54,11 @@ public:
     void setCloseTransient(std::function<bool()> step) { _closeTransient = std::move(step); }
     bool closeTransient() const { return _closeTransient && _closeTransient(); }
 
+    // The screen the user sees on top (no overlay covers it): only its controls take the
+    // keyboard focus and input. Set by the home view.
+    bool isOnTop() const { return _onTop; }
+    void setOnTop(bool onTop);
+
     void setX(qreal x);
     void setZ(int z);
     void setVisible(bool visible);
@@ -71,6 +77,7 @@ signals:
     void xChanged();
     void zChanged();
     void visibleChanged();
+    void onTopChanged();
     void slidingChanged();
     void showingChanged();
     // A new showing begins: the screen starts clean.
@@ -84,6 +91,7 @@ private:
     qreal _x = 0;
     int _z = 0;
     bool _visible = false;
+    bool _onTop = false;
     QPointer<QVariantAnimation> _slide;
     qreal _target = 0;
     quint64 _showing = 0;

@@ -15,6 +15,8 @@ class TestAppMain : public QObject {
         QList<bool> userLogIn;         // what setIsUserLogIn learnt
         bool userLogInFirst = false;   // setIsUserLogIn ran before the completion
         qint64 merchantsAtReport = -1; // what the database held when it reported
+        QList<bool> updated;           // the update's real outcome, before the completion
+        bool updatedFirst = true;
     };
 
     static Decision decide(FlowFixture& f) {
@@ -30,6 +32,10 @@ class TestAppMain : public QObject {
                 d.hasUser = hasUser;
                 d.databaseError = databaseError;
                 d.merchantsAtReport = f.db.count(s("merchants"));
+            },
+            [&d](bool ok) {
+                d.updated.append(ok);
+                d.updatedFirst = d.calls == 0;
             });
         waitUntil([&d] { return d.calls > 0; });
         return d;
@@ -45,6 +51,7 @@ private slots:
         QCOMPARE(d.databaseError, true);
         QVERIFY(d.userLogIn.isEmpty());
         QVERIFY(f.commandsSent().isEmpty());
+        QVERIFY(d.updated.isEmpty());
     }
 
     void noMemberShowsTheLogin() {
@@ -84,6 +91,9 @@ private slots:
         QVERIFY(d.userLogInFirst);
         QCOMPARE(f.commandsSent(), network ? QList<int>{4} : QList<int>());
         QCOMPARE(d.merchantsAtReport, network ? merchants + 1 : merchants);
+        // The lists are shown either way; the stale notice needs the real outcome.
+        QCOMPARE(d.updated, QList<bool>{network});
+        QVERIFY(d.updatedFirst);
     }
 };
 

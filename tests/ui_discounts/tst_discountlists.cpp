@@ -112,6 +112,30 @@ private slots:
         QCOMPARE(list.searchSortModule()->searchText(), QStringLiteral("igoto"));
     }
 
+    // A keystroke or a sort moves the rows the view shows without resetting it.
+    void searchKeepsTheView() {
+        const qint64 other = addProduct(*_db, 502, QStringLiteral("Тютюн"), QStringLiteral("Димитър Димов"));
+        QVERIFY(addDiscounts(*_db, DiscountTable::Mass,
+                             {discount(1, _product, 2, 20, QStringLiteral("2024-03-01 10:00:00")),
+                              discount(2, other, 2, 5, QStringLiteral("2024-03-02 10:00:00")),
+                              discount(3, _product, 2, 7, QStringLiteral("2024-03-03 10:00:00"))}));
+        AllDiscounts list(_screen.get(), _app, &_texts, &_allHandle, &_sizes);
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+        list.searchSortModule()->setSearchText(QStringLiteral("под"));
+        QCOMPARE(ids(list), (QList<qint64>{3, 1}));
+        QCOMPARE(removed.count(), 1);
+        list.searchSortModule()->chooseSortOption(4);
+        QCOMPARE(ids(list), (QList<qint64>{3, 1}));
+        list.searchSortModule()->chooseSortOption(4); // oldest first: a reorder
+        QCOMPARE(ids(list), (QList<qint64>{1, 3}));
+        list.searchSortModule()->setSearchText(QString());
+        QCOMPARE(ids(list), (QList<qint64>{1, 2, 3}));
+        QCOMPARE(list.data(list.index(1), DiscountsListModel::TitleRole).toString(), QStringLiteral("Тютюн"));
+        QCOMPARE(resets.count(), 0);
+    }
+
     void personalMessage_data() {
         QTest::addColumn<bool>("member");
         QTest::addColumn<bool>("withRows");

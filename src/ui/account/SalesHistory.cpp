@@ -17,7 +17,7 @@
 
 SalesHistory::SalesHistory(const AppContext& context, KivoraAppState& app, ScreenHandle* handle,
                            UiTexts* texts, DeviceSizes* sizes, QObject* parent)
-    : QAbstractListModel(parent)
+    : OrderedRowsModel(parent)
     , _context(context)
     , _app(app)
     , _texts(texts)
@@ -61,17 +61,17 @@ double SalesHistory::savedAmount(const QVariant& oldPrice, const QVariant& newPr
     return hasSaving(oldValue, newValue) ? oldValue - newValue : 0.0;
 }
 
-int SalesHistory::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(_shown.size());
-}
-
 QVariant SalesHistory::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const QVariantMap& sale = _shown.at(index.row());
+    const QVariantMap& sale = shownRow(index.row());
     switch (role) {
-    case SaleRole:
-        return sale;
+    case SaleRole: {
+        // The row as the panel holds it, Latin forms included.
+        QVariantMap withForms = sale;
+        SearchSortRules::addLatinForms(withForms);
+        return withForms;
+    }
     case SaleIdRole:
         return sale.value(QStringLiteral("sale_id"));
     case ProductIdRole:
@@ -136,9 +136,7 @@ void SalesHistory::read() {
 
 void SalesHistory::showPanelRows() {
     const int before = count();
-    beginResetModel();
-    _shown = _panel->listSource();
-    endResetModel();
+    showOrder(_panel->listSourceBackUp(), _panel->shownIndexes());
     if (count() != before)
         emit countChanged();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "OrderedRowsModel.h"
 #include "SearchSortModule.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -19,7 +19,7 @@ class UiTexts;
 // The member's purchases, newest first, as the search and sort panel above them passes
 // them on. Read from the local database when it is made and on every reload signal of its
 // screen handle; each read replaces the list as a whole. Rows cannot be opened.
-class SalesHistory : public QAbstractListModel {
+class SalesHistory : public OrderedRowsModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(SalesHistoryModel)
     QML_UNCREATABLE("Owned by the application")
@@ -60,14 +60,13 @@ public:
     SalesHistory(const AppContext& context, KivoraAppState& app, ScreenHandle* handle, UiTexts* texts,
                  DeviceSizes* sizes, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     const AppContext& context() const { return _context; }
     SearchSortModule* searchSortModule() const { return _panel; }
-    int count() const { return int(_shown.size()); }
-    const QList<QVariantMap>& rows() const { return _shown; }
+    int count() const { return shownCount(); }
+    const QList<QVariantMap>& rows() const { return _panel->listSource(); }
     QString message() const { return _message; }
     bool messageShown() const { return !_message.isEmpty(); }
     // "Спестихте общо: 12.50лв." over every stored purchase of the member (whatever the
@@ -103,7 +102,6 @@ private:
     KivoraAppState& _app;
     QPointer<UiTexts> _texts;
     SearchSortModule* _panel;
-    QList<QVariantMap> _shown;
     QString _message;
     QString _totalSaved;
     int _densityClass = 160;

@@ -18,7 +18,7 @@ AllDiscounts::AllDiscounts(DiscountScreenContext* screen, KivoraAppState& app, U
                 [this, screen] { _panel->setDensityClass(screen->densityClass()); });
     }
     connect(_panel, &SearchSortModule::listSourceChanged, this,
-            [this] { setShownRows(_panel->listSource()); });
+            [this] { setShownOrder(_panel->listSourceBackUp(), _panel->shownIndexes()); });
     if (handle)
         handle->setCloseTransient(
             [panel = QPointer<SearchSortModule>(_panel)] { return panel && panel->closeOptions(); });

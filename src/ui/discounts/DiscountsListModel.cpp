@@ -10,7 +10,7 @@
 DiscountsListModel::DiscountsListModel(DiscountScreenContext* screen, KivoraAppState& app,
                                        DiscountTable table, ScreenHandle* handle, DeviceSizes* sizes,
                                        QObject* parent)
-    : QAbstractListModel(parent)
+    : OrderedRowsModel(parent)
     , _screen(screen)
     , _app(app)
     , _table(table)
@@ -24,14 +24,10 @@ DiscountsListModel::DiscountsListModel(DiscountScreenContext* screen, KivoraAppS
                 &DiscountsListModel::geometryChanged);
 }
 
-int DiscountsListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(_shown.size());
-}
-
 QVariant DiscountsListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const QVariantMap& row = _shown.at(index.row());
+    const QVariantMap& row = shownRow(index.row());
     switch (role) {
     case DiscountRole:
         return row;
@@ -73,19 +69,25 @@ void DiscountsListModel::rowsRead(const QList<QVariantMap>& rows) {
 
 void DiscountsListModel::setShownRows(const QList<QVariantMap>& rows) {
     const int before = count();
-    beginResetModel();
-    _shown = rows;
-    endResetModel();
+    resetRows(rows);
+    setSelectedIndex(-1);
+    if (before != count())
+        emit countChanged();
+}
+
+void DiscountsListModel::setShownOrder(const QList<QVariantMap>& source, const std::vector<int>& order) {
+    const int before = count();
+    showOrder(source, order);
     setSelectedIndex(-1);
     if (before != count())
         emit countChanged();
 }
 
 void DiscountsListModel::tap(int index) {
-    if (index < 0 || index >= _shown.size())
+    if (index < 0 || index >= count())
         return;
     setSelectedIndex(index);
-    const QVariantMap row = _shown.at(index);
+    const QVariantMap row = shownRow(index);
     if (DiscountFormats::isFixedPictureType(row.value(QStringLiteral("discount_type_id"))))
         return;
     emit _app.detailedDiscountSignal_SHOW(row);

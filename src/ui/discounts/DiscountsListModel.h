@@ -1,8 +1,8 @@
 #pragma once
 
 #include "LocalDBQueries.h"
+#include "OrderedRowsModel.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QPointer>
 #include <QVariantMap>
@@ -16,7 +16,7 @@ class ScreenHandle;
 // A list of the discounts that are valid today, read from the local database when it is
 // made and again on every reload signal of its screen handle. A tap on a row opens the
 // discount's detail, except for types 3 and 4, which cannot be opened.
-class DiscountsListModel : public QAbstractListModel {
+class DiscountsListModel : public OrderedRowsModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the application")
@@ -41,13 +41,12 @@ public:
     DiscountsListModel(DiscountScreenContext* screen, KivoraAppState& app, DiscountTable table,
                        ScreenHandle* handle, DeviceSizes* sizes, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     DiscountScreenContext* screen() const { return _screen; }
-    int count() const { return int(_shown.size()); }
-    const QList<QVariantMap>& rows() const { return _shown; }
+    int count() const { return shownCount(); }
+    const QList<QVariantMap>& rows() const { return shownRows(); }
     // The rows of the last read, in the reader's order.
     const QList<QVariantMap>& currentRows() const { return _current; }
     int selectedIndex() const { return _selected; }
@@ -71,6 +70,8 @@ protected:
     // The rows of a read; the list shows them unless a subclass decides otherwise.
     virtual void rowsRead(const QList<QVariantMap>& rows);
     void setShownRows(const QList<QVariantMap>& rows);
+    // The rows of source at the indexes of order (see OrderedRowsModel::showOrder).
+    void setShownOrder(const QList<QVariantMap>& source, const std::vector<int>& order);
     KivoraAppState& app() const { return _app; }
 
 private:
@@ -81,7 +82,6 @@ private:
     DiscountTable _table;
     QPointer<DeviceSizes> _sizes;
     QList<QVariantMap> _current;
-    QList<QVariantMap> _shown;
     int _selected = -1;
     int _actionBarHeight = 0;
 };

@@ -64,6 +64,14 @@ void DiscountsRenderer::show() {
     showPicture();
 }
 
+QString DiscountsRenderer::accessibleName() const {
+    QStringList parts;
+    for (const QString& part : {_title, _author, _newPrice, _discountValue, _endingSoon, _endDate})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QStringLiteral(", "));
+}
+
 void DiscountsRenderer::showEndingSoon() {
     const bool soon = _screen && DiscountFormats::endsSoon(_discount.value(QStringLiteral("end_date")),
                                                            _discount.value(QStringLiteral("infinite")),

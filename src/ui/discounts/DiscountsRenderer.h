@@ -29,6 +29,7 @@ class DiscountsRenderer : public QObject {
     Q_PROPERTY(QString newPrice READ newPrice NOTIFY discountChanged)
     Q_PROPERTY(QString endDate READ endDate NOTIFY discountChanged)
     Q_PROPERTY(QString endingSoon READ endingSoon NOTIFY discountChanged)
+    Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY discountChanged)
     Q_PROPERTY(QString discountValue READ discountValue NOTIFY discountChanged)
     Q_PROPERTY(bool fixedPicture READ fixedPicture NOTIFY discountChanged)
     Q_PROPERTY(bool titleWraps READ fixedPicture NOTIFY discountChanged)
@@ -64,6 +65,8 @@ public:
     QString endDate() const { return _endDate; }
     // The "ending soon" mark, or empty (see DiscountFormats::endsSoon; today from the clock).
     QString endingSoon() const { return _endingSoon; }
+    // What a screen reader says for the row: its shown texts, in reading order.
+    QString accessibleName() const;
     QString discountValue() const { return _discountValue; }
     bool fixedPicture() const { return _fixedPicture; }
     bool pressable() const { return !_fixedPicture; }

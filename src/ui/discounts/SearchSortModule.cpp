@@ -6,6 +6,8 @@
 #include "DeviceSizes.h"
 #include "UiTexts.h"
 
+#include <numeric>
+
 namespace {
 
 struct OptionDefinition {
@@ -41,11 +43,42 @@ SearchSortModule::SearchSortModule(UiTexts* texts, DeviceSizes* sizes, const QSt
 
 void SearchSortModule::createListSourceBackUp(const QList<QVariantMap>& rows) {
     _backUp = rows;
-    for (QVariantMap& row : _backUp)
-        SearchSortRules::addLatinForms(row);
-    _searchResult = _backUp;
-    _listSource = _backUp;
+    _latin.clear();
+    _sortKeys.reset();
+    _sortedFor.reset();
+    _shown.resize(size_t(rows.size()));
+    std::iota(_shown.begin(), _shown.end(), 0);
+    _listSource.reset();
     emit listSourceChanged();
+}
+
+const std::vector<SearchSortRules::LatinForms>& SearchSortModule::latinForms() const {
+    if (_latin.size() != size_t(_backUp.size())) {
+        _latin.clear();
+        _latin.reserve(size_t(_backUp.size()));
+        for (const QVariantMap& row : _backUp)
+            _latin.push_back(SearchSortRules::latinForms(row));
+    }
+    return _latin;
+}
+
+const QList<QVariantMap>& SearchSortModule::listSource() const {
+    if (!_listSource) {
+        const auto& latin = latinForms();
+        QList<QVariantMap> rows;
+        rows.reserve(qsizetype(_shown.size()));
+        for (int i : _shown) {
+            QVariantMap row = _backUp.at(i);
+            const SearchSortRules::LatinForms& forms = latin[size_t(i)];
+            if (forms.hasTitle)
+                row.insert(SearchSortRules::EN_TITLE, forms.title);
+            if (!forms.author.isEmpty())
+                row.insert(SearchSortRules::EN_AUTHOR, forms.author);
+            rows.append(row);
+        }
+        _listSource = std::move(rows);
+    }
+    return *_listSource;
 }
 
 void SearchSortModule::setSearchText(const QString& text) {
@@ -57,21 +90,50 @@ void SearchSortModule::setSearchText(const QString& text) {
 }
 
 void SearchSortModule::search() {
-    // Always the whole set, never the previous result: a shorter text finds more again.
-    _searchResult = SearchSortRules::filter(_backUp, SearchSortRules::searchNeedle(_searchText));
-    _listSource = _searchResult;
-    applyLastSort();
+    // Always the whole set, never the previous result: a shorter text finds more again. Under
+    // a sort the set is walked in that sort's order of the read, which is what sorting the
+    // found rows stably would give.
+    const QString needle = SearchSortRules::searchNeedle(_searchText);
+    const auto& latin = latinForms();
+    _shown.clear();
+    if (_lastSort) {
+        for (int i : sortedRead()) {
+            if (SearchSortRules::matches(latin[size_t(i)], needle))
+                _shown.push_back(i);
+        }
+    } else {
+        for (size_t i = 0; i < latin.size(); ++i) {
+            if (SearchSortRules::matches(latin[i], needle))
+                _shown.push_back(int(i));
+        }
+    }
+    _listSource.reset();
     emit listSourceChanged();
 }
 
+const std::vector<int>& SearchSortModule::sortedRead() {
+    if (!_sortedFor || !(*_sortedFor == *_lastSort)) {
+        _sortedRead.resize(size_t(_backUp.size()));
+        std::iota(_sortedRead.begin(), _sortedRead.end(), 0);
+        sortKeys().sort(_sortedRead, *_lastSort);
+        _sortedFor = _lastSort;
+    }
+    return _sortedRead;
+}
+
+const SearchSortRules::SortKeys& SearchSortModule::sortKeys() {
+    if (!_sortKeys || !_sortKeys->serves(*_lastSort))
+        _sortKeys.emplace(_backUp, *_lastSort);
+    return *_sortKeys;
+}
+
 bool SearchSortModule::noResultsShown() const {
-    return _listSource.isEmpty() && !_backUp.isEmpty() &&
-           !SearchSortRules::searchNeedle(_searchText).isEmpty();
+    return _shown.empty() && !_backUp.isEmpty() && !SearchSortRules::searchNeedle(_searchText).isEmpty();
 }
 
 void SearchSortModule::applyLastSort() {
     if (_lastSort)
-        SearchSortRules::sort(_listSource, *_lastSort);
+        sortKeys().sort(_shown, *_lastSort);
 }
 
 SearchSortRules::SortOrder SearchSortModule::sortOrderFor(int position, int directionState) {
@@ -117,6 +179,7 @@ void SearchSortModule::chooseSortOption(int position) {
 
     _lastSort = sortOrderFor(position, state);
     applyLastSort();
+    _listSource.reset();
     emit listSourceChanged();
 }
 

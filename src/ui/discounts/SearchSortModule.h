@@ -14,14 +14,16 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class DeviceSizes;
 class UiTexts;
 
 // The search and sort bar above a list (all discounts, purchase history). It filters the
 // rows its host hands over after each read by a search text in Cyrillic or Latin letters,
-// and orders them by one of five sort options. The host shows listSource() and resets its
-// view on listSourceChanged(). Rows are maps from field name to value, so any list can use it.
+// and orders them by one of five sort options. The host shows shownIndexes() of
+// listSourceBackUp() and follows each listSourceChanged(). Rows are maps from field name to value, so any
+// list can use it.
 //
 //     panel.createListSourceBackUp(rows);   // after every read: all rows, read order
 //     panel.setSearchText(u"вазов");        // filters the full set, re-applies the last sort
@@ -71,10 +73,13 @@ public:
                      QObject* parent = nullptr);
 
     // The host's rows after a read: they become the full set and the shown rows, in the
-    // read's order, with their Latin forms added. Neither search nor sort is applied.
+    // read's order. Neither search nor sort is applied.
     void createListSourceBackUp(const QList<QVariantMap>& rows);
-    const QList<QVariantMap>& listSource() const { return _listSource; }
+    // The shown rows, each with its Latin forms added (built when asked for).
+    const QList<QVariantMap>& listSource() const;
+    // The rows of the last read as handed over, and the indexes into them that show, in order.
     const QList<QVariantMap>& listSourceBackUp() const { return _backUp; }
+    const std::vector<int>& shownIndexes() const { return _shown; }
 
     QString searchText() const { return _searchText; }
     // A change filters the full set anew and re-applies the last sort, if any.
@@ -157,9 +162,19 @@ private:
     QPointer<DeviceSizes> _sizes;
     QString _applicationDir;
     ListOptionsModel* _options;
+    const std::vector<SearchSortRules::LatinForms>& latinForms() const;
+    const SearchSortRules::SortKeys& sortKeys();
+    // All rows of the read in the order of the last sort.
+    const std::vector<int>& sortedRead();
+
     QList<QVariantMap> _backUp;
-    QList<QVariantMap> _searchResult;
-    QList<QVariantMap> _listSource;
+    // Built at the first search after a read, and the keys at the first sort.
+    mutable std::vector<SearchSortRules::LatinForms> _latin;
+    std::optional<SearchSortRules::SortKeys> _sortKeys;
+    std::vector<int> _sortedRead;
+    std::optional<SearchSortRules::SortOrder> _sortedFor;
+    std::vector<int> _shown;
+    mutable std::optional<QList<QVariantMap>> _listSource;
     QString _searchText;
     QString _clearSearchName;
     QString _noResultsText;

@@ -86,16 +86,26 @@ std::optional<double> numericValue(const QVariant& value) {
     return number;
 }
 
-void sort(QList<QVariantMap>& rows, const SortOrder& order) {
-    // Keys are computed once per row, not once per comparison.
-    struct Key {
-        std::optional<double> number;
-        std::optional<QCollatorSortKey> collated;
-        std::optional<QString> plain;
-        QString second;
-    };
-    std::vector<Key> keys;
-    keys.reserve(rows.size());
+LatinForms latinForms(const QVariantMap& row) {
+    LatinForms forms;
+    const QString title = text(row, QStringLiteral("title"));
+    if (!title.isEmpty()) {
+        forms.title = latinForm(title);
+        forms.hasTitle = true;
+    }
+    const QString author = text(row, QStringLiteral("author"));
+    if (!author.isEmpty())
+        forms.author = latinForm(author);
+    return forms;
+}
+
+bool matches(const LatinForms& forms, const QString& needle) {
+    return forms.hasTitle && (forms.title.contains(needle) || forms.author.contains(needle));
+}
+
+SortKeys::SortKeys(const QList<QVariantMap>& rows, const SortOrder& order)
+    : _order(order) {
+    _keys.reserve(rows.size());
     for (const QVariantMap& row : rows) {
         Key key;
         const QVariant value = row.value(order.field);
@@ -108,9 +118,16 @@ void sort(QList<QVariantMap>& rows, const SortOrder& order) {
         }
         if (!order.secondField.isEmpty())
             key.second = text(row, order.secondField);
-        keys.push_back(std::move(key));
+        _keys.push_back(std::move(key));
     }
+}
 
+bool SortKeys::serves(const SortOrder& order) const {
+    return order.field == _order.field && order.numeric == _order.numeric &&
+           order.collated == _order.collated && order.secondField == _order.secondField;
+}
+
+void SortKeys::sort(std::vector<int>& indexes, const SortOrder& order) const {
     const auto first = [&order](const Key& a, const Key& b) {
         if (order.numeric)
             return compareOptional(a.number, b.number,
@@ -124,12 +141,9 @@ void sort(QList<QVariantMap>& rows, const SortOrder& order) {
                                    return int(c > 0) - int(c < 0);
                                });
     };
-
-    std::vector<qsizetype> index(rows.size());
-    std::iota(index.begin(), index.end(), 0);
-    std::stable_sort(index.begin(), index.end(), [&](qsizetype i, qsizetype j) {
-        const Key& a = keys[i];
-        const Key& b = keys[j];
+    std::stable_sort(indexes.begin(), indexes.end(), [&](int i, int j) {
+        const Key& a = _keys[size_t(i)];
+        const Key& b = _keys[size_t(j)];
         int c = first(a, b);
         if (order.descending)
             c = -c; // absent keys then lead: the exact reverse of ascending
@@ -138,10 +152,15 @@ void sort(QList<QVariantMap>& rows, const SortOrder& order) {
         // Equal first keys: the second key ascends whatever the direction.
         return !order.secondField.isEmpty() && a.second < b.second;
     });
+}
 
+void sort(QList<QVariantMap>& rows, const SortOrder& order) {
+    std::vector<int> index(size_t(rows.size()));
+    std::iota(index.begin(), index.end(), 0);
+    SortKeys(rows, order).sort(index, order);
     QList<QVariantMap> sorted;
     sorted.reserve(rows.size());
-    for (qsizetype i : index)
+    for (int i : index)
         sorted.append(std::move(rows[i]));
     rows = std::move(sorted);
 }

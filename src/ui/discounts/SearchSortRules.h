@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QCollatorSortKey>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 
 #include <optional>
+#include <vector>
 
 // The rules of the search and sort panel over rows of any list (discounts, purchases):
 // each row is a map from field name to value.
@@ -37,6 +39,36 @@ struct SortOrder {
     QString secondField; // empty: no second key; compared as text
 
     bool operator==(const SortOrder&) const = default;
+};
+
+// The Latin forms of one row, computed once per read for every keystroke after it.
+struct LatinForms {
+    QString title;
+    QString author;
+    bool hasTitle = false; // a row without a title never matches
+};
+LatinForms latinForms(const QVariantMap& row);
+bool matches(const LatinForms& forms, const QString& needle);
+
+// The sort keys of every row of a read for one order, built once and used by each sort after it.
+class SortKeys {
+public:
+    SortKeys() = default;
+    SortKeys(const QList<QVariantMap>& rows, const SortOrder& order);
+    // True when these keys serve order (in either direction).
+    bool serves(const SortOrder& order) const;
+    // Sorts indexes into the rows the keys were built from, stably, in the direction of order.
+    void sort(std::vector<int>& indexes, const SortOrder& order) const;
+
+private:
+    struct Key {
+        std::optional<double> number;
+        std::optional<QCollatorSortKey> collated;
+        std::optional<QString> plain;
+        QString second;
+    };
+    SortOrder _order;
+    std::vector<Key> _keys;
 };
 
 // Sorts in place. Stable: rows equal in every key keep their order. Rows whose key is
