@@ -43,7 +43,7 @@ AccessibleItems AccessibleItems::of(QQuickWindow* window) {
     } else {
         found._source = Source::QuickItems;
         found.walkItem(window->contentItem(), QRect(QPoint(0, 0), window->size()), 1.0);
-        found.dropCovered();
+        found.markCovered();
     }
     return found;
 }
@@ -106,17 +106,13 @@ void AccessibleItems::walkItem(const QQuickItem* item, const QRect& clip, qreal 
         walkItem(child, childClip, opacity);
 }
 
-void AccessibleItems::dropCovered() {
-    QList<Item> seen;
+void AccessibleItems::markCovered() {
     for (qsizetype i = 0; i < _items.size(); ++i) {
         const QRect& rect = _items.at(i).rect;
-        const bool covered = std::any_of(_covers.cbegin(), _covers.cend(), [&](const Cover& cover) {
+        _items[i].covered = std::any_of(_covers.cbegin(), _covers.cend(), [&](const Cover& cover) {
             return cover.itemsBefore > i && cover.rect.contains(rect);
         });
-        if (!covered)
-            seen.append(_items.at(i));
     }
-    _items = seen;
     _covers.clear();
 }
 
@@ -129,6 +125,8 @@ QJsonObject AccessibleItems::toJson() const {
             {QStringLiteral("width"), item.rect.width()}, {QStringLiteral("height"), item.rect.height()}};
         if (!item.objectName.isEmpty())
             entry.insert(QStringLiteral("objectName"), item.objectName);
+        if (item.covered)
+            entry.insert(QStringLiteral("covered"), true);
         items.append(entry);
     }
     return {{QStringLiteral("source"), _source == Source::AccessibilityTree

@@ -45,14 +45,16 @@ Window {
         QCOMPARE(found.source(), AccessibleItems::Source::QuickItems);
         QStringList seen;
         for (const AccessibleItems::Item& item : found.items())
-            seen << item.role + QLatin1Char(':') + item.name;
+            seen << item.role + QLatin1Char(':') + item.name +
+                        (item.covered ? QStringLiteral(" (covered)") : QString());
         QCOMPARE(seen, (QStringList{QStringLiteral("Button:Go"), QStringLiteral("StaticText:Hi there"),
                                     QStringLiteral("StaticText:under a veil"),
+                                    QStringLiteral("StaticText:under a card (covered)"),
                                     QStringLiteral("StaticText:partly")}));
         QCOMPARE(found.items().at(0).rect, QRect(10, 20, 30, 40));
         QCOMPARE(found.items().at(0).objectName, QStringLiteral("go"));
         // Only the part inside the clipping parent shows.
-        QCOMPARE(found.items().at(3).rect, QRect(170, 70, 20, 20));
+        QCOMPARE(found.items().at(4).rect, QRect(170, 70, 20, 20));
 
         const QJsonObject json = found.toJson();
         QCOMPARE(json.value(QStringLiteral("source")).toString(), QStringLiteral("items"));
