@@ -421,6 +421,58 @@ void LocalDBRequests::insertRequest(const RecordList& source, const Statement& q
         callbackResult(_insertedRowsCount);
 }
 
+void LocalDBRequests::insertRows(const QStringList& fields, const QList<QVariantList>& rows,
+                                 const Statement& query, CountCallback callbackResult) {
+    _insertedRowsCount = 0;
+    {
+        const IdTables tables(_conn, query.idTables);
+        SqlCipher::Prepared statement = prepare(query, tables.ok());
+        const bool insideTransaction = _conn && !sqlite3_get_autocommit(_conn);
+        if (!statement || !SqlCipher::exec(_conn, "SAVEPOINT kivora_batch"))
+            return reportError();
+        sqlite3_stmt* handle = statement.get();
+        Binder binder(handle);
+        // The statement's own values are bound once and win over a field of the same name,
+        // as they do when bound after each record; a parameter no field names stays null.
+        sqlite3_clear_bindings(handle);
+        bool ok = binder.bindAll(query.bound);
+        QList<int> positions;
+        positions.reserve(fields.size());
+        for (const QString& field : fields) {
+            const QByteArray name = ':' + field.toUtf8();
+            const int index = sqlite3_bind_parameter_index(handle, name.constData());
+            positions.append(query.bound.contains(QString::fromUtf8(name)) ? 0 : index);
+        }
+        for (const QVariantList& row : rows) {
+            if (!ok)
+                break;
+            sqlite3_reset(handle);
+            for (qsizetype i = 0; i < positions.size() && ok; ++i) {
+                const int index = positions.at(i);
+                ok = index == 0 || binder.bind(index, i < row.size() ? row.at(i) : QVariant());
+            }
+            const int rc = ok ? sqlite3_step(handle) : SQLITE_ERROR;
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+                ok = false;
+                break;
+            }
+            ++_insertedRowsCount;
+        }
+        sqlite3_reset(handle);
+        if (!ok || !SqlCipher::exec(_conn, "RELEASE kivora_batch")) {
+            if (!sqlite3_get_autocommit(_conn)) {
+                SqlCipher::exec(_conn, "ROLLBACK TO kivora_batch");
+                SqlCipher::exec(_conn, "RELEASE kivora_batch");
+            }
+            if (!insideTransaction && !sqlite3_get_autocommit(_conn))
+                SqlCipher::exec(_conn, "ROLLBACK");
+            return reportError();
+        }
+    }
+    if (callbackResult)
+        callbackResult(_insertedRowsCount);
+}
+
 void LocalDBRequests::deleteRequest(const Statement& query, CountCallback callbackResult) {
     qint64 deleted = 0;
     {

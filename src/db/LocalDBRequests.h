@@ -2,8 +2,8 @@
 
 #include "Statement.h"
 
-#include <QList>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -44,6 +44,10 @@ public:
     // parameter :f (a field without a parameter is not used; a parameter without a field is
     // null); the count is one per successful execution, whatever it changed.
     void insertRequest(const RecordList& source, const Statement& query, CountCallback callbackResult);
+    // The same with every record's values in the order of `fields`: each field's parameter
+    // is looked up once for the whole batch, and no map is built per record.
+    void insertRows(const QStringList& fields, const QList<QVariantList>& rows, const Statement& query,
+                    CountCallback callbackResult);
     // Outside any transaction; the count is the number of rows the statement deleted.
     void deleteRequest(const Statement& query, CountCallback callbackResult);
     // Stamps the table's row of db_tbl_update with the current Unix time, rounded to the second.

@@ -48,9 +48,9 @@ SaveImageLocally::SaveImageLocally(const AppContext& context, const QVariant& me
     PictureQueue::of(*context.network).enqueue(this, [this] { start(); });
 }
 
-SaveImageLocally::~SaveImageLocally() {
-    dropReply();
-}
+// A reply still running goes with its parent: deleting it closes its connection quietly,
+// while an abort would notify an access manager that may be gone already.
+SaveImageLocally::~SaveImageLocally() = default;
 
 void SaveImageLocally::start() {
     if (_done || !_context.network) {
@@ -149,9 +149,11 @@ void SaveImageLocally::dropReply() {
     if (!reply)
         return;
     reply->disconnect(this);
-    if (reply->isRunning())
-        reply->abort();
-    reply->deleteLater();
+    // Never inside its own notice: a finished reply has sent them all.
+    if (reply->isFinished())
+        reply->deleteLater();
+    else
+        delete reply; // closes the connection at once, telling nobody
 }
 
 void SaveImageLocally::finish(bool stored) {

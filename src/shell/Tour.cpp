@@ -1,7 +1,10 @@
 #include "Tour.h"
 
 #include "AccessibleItems.h"
+#include "AllDiscounts.h"
 #include "DeviceProfile.h"
+#include "DiscountFormats.h"
+#include "DiscountScreens.h"
 #include "GetUserDetails.h"
 #include "Kivora.h"
 #include "KivoraAppState.h"
@@ -226,6 +229,24 @@ void Tour::appendMemberCardSteps(QList<Step>& steps) {
              if (!cardOnTop())
                  return QStringLiteral("the member card is not open");
              _input.key(Qt::Key_Escape);
+             return QString();
+         }});
+    // The first discount of the list that ends soon, scrolled to the top, with its mark.
+    steps.append(
+        {QStringLiteral("ending-soon"),
+         QStringLiteral("scroll the list to the first discount that ends within three days"), [this] {
+             const QList<QVariantMap>& rows = _kivora.discountScreens()->allDiscounts()->rows();
+             const QDate today = _kivora.context().now().date();
+             const auto soon = std::find_if(rows.cbegin(), rows.cend(), [&today](const QVariantMap& row) {
+                 return DiscountFormats::endsSoon(row.value(QStringLiteral("end_date")),
+                                                  row.value(QStringLiteral("infinite")), today);
+             });
+             QQuickItem* list = _input.item(QStringLiteral("allDiscountsList"));
+             if (soon == rows.cend() || !list)
+                 return QStringLiteral("no discount on screen ends within three days");
+             // 1: ListView.Beginning
+             QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, int(soon - rows.cbegin())),
+                                       Q_ARG(int, 1));
              return QString();
          }});
 }

@@ -9,13 +9,7 @@
 bool mergeItemSection(SyncDatabase& db, const ItemSection& section) {
     if (!db.isOpen())
         return false;
-    // Cut to the insert's fields with merchant_item_id in place of product_id: once mapped,
-    // a record carries exactly the insert's parameters.
-    QStringList serverFields = section.fields;
-    serverFields.replace(serverFields.indexOf(QStringLiteral("product_id")),
-                         QStringLiteral("merchant_item_id"));
-    serverFields.sort(); // the order of a record's map: each field goes in at the end
-    const auto records = ServerSection::checkedObjects(section.records, section.rules);
+    const auto records = ServerSection::checkedValues(section.records, section.rules);
     if (!records)
         return false;
     const QVariantList ids = ServerSection::ids(section.ids);
@@ -31,23 +25,43 @@ bool mergeItemSection(SyncDatabase& db, const ItemSection& section) {
 
     // Stored records are never changed: only keys not stored yet are written.
     const RowIndex stored(*rows, section.key);
-    RecordList added;
+    const qsizetype keyAt = ServerSection::ruleIndex(section.rules, section.key);
+    const qsizetype itemAt = ServerSection::ruleIndex(section.rules, QStringLiteral("merchant_item_id"));
+    const auto at = [](const ServerSection::FieldValues& record, qsizetype i) {
+        return i < 0 ? QJsonValue(QJsonValue::Undefined) : record.at(i);
+    };
+    QList<const ServerSection::FieldValues*> added;
+    QVariantList items;
     SectionKeys addedKeys;
-    for (const QJsonObject& record : *records) {
-        const QVariant key = ServerSection::value(record, section.key);
-        if ((stored.isEmpty() || !stored.first(key)) && addedKeys.firstTime(key))
-            added.append(ServerSection::cut(record, serverFields));
+    for (const ServerSection::FieldValues& record : *records) {
+        const QVariant key = ServerSection::boundValue(at(record, keyAt));
+        if ((stored.isEmpty() || !stored.first(key)) && addedKeys.firstTime(key)) {
+            added.append(&record);
+            items.append(ServerSection::plainValue(at(record, itemAt)));
+        }
     }
     if (added.isEmpty())
         return true;
 
-    RecordList mapped;
     // On the same connection: the products of this synchronisation are not committed yet.
-    ReturnProductID(db).getProductIDs(std::move(added),
-                                      [&mapped](const RecordList& result) { mapped = result; });
-    if (mapped.isEmpty())
+    const QVariantList products = ReturnProductID(db).productIdsOf(items);
+    if (products.isEmpty())
         return false;
-    const auto count = db.insert(mapped, section.insert);
+    // Each record bound as the insert's parameters, its item's product in place of the item.
+    QList<qsizetype> fieldAt;
+    for (const QString& field : section.fields)
+        fieldAt.append(field == QLatin1String("product_id") ? -2
+                                                            : ServerSection::ruleIndex(section.rules, field));
+    QList<QVariantList> mapped;
+    mapped.reserve(added.size());
+    for (qsizetype r = 0; r < added.size(); ++r) {
+        QVariantList row;
+        row.reserve(fieldAt.size());
+        for (const qsizetype i : std::as_const(fieldAt))
+            row.append(i == -2 ? products.at(r) : ServerSection::plainValue(at(*added.at(r), i)));
+        mapped.append(std::move(row));
+    }
+    const auto count = db.insertRows(section.fields, mapped, section.insert);
     if (!count || *count <= 0)
         return false;
     return db.stamp(section.stampName);

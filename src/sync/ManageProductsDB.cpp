@@ -55,7 +55,8 @@ bool removeUnlisted(SyncDatabase& db, QList<Row>& rows, const QVariantList& ids,
 bool merge(SyncDatabase& db, const QJsonValue& section, const QJsonValue& idList) {
     if (!db.isOpen())
         return false;
-    const auto records = ServerSection::checkedObjects(section, RecordRules::products());
+    const RecordRules::Rules rules = RecordRules::products();
+    const auto records = ServerSection::checkedValues(section, rules);
     if (!records)
         return false;
     const QVariantList ids = ServerSection::ids(idList);
@@ -76,18 +77,26 @@ bool merge(SyncDatabase& db, const QJsonValue& section, const QJsonValue& idList
 
     // Stored products are never changed: only items not stored yet are written.
     const RowIndex stored(*rows, ITEM);
-    QStringList fields = RecordFields::products();
-    fields.sort(); // the order of a record's map: each field goes in at the end
-    RecordList added;
+    const QStringList fields = RecordFields::products();
+    QList<qsizetype> fieldAt;
+    for (const QString& field : fields)
+        fieldAt.append(ServerSection::ruleIndex(rules, field));
+    const qsizetype itemAt = ServerSection::ruleIndex(rules, ITEM);
+    QList<QVariantList> added;
     SectionKeys addedKeys;
-    for (const QJsonObject& record : *records) {
-        const QVariant item = ServerSection::value(record, ITEM);
-        if ((stored.isEmpty() || !stored.first(item)) && addedKeys.firstTime(item))
-            added.append(ServerSection::cut(record, fields));
+    for (const ServerSection::FieldValues& record : *records) {
+        const QVariant item = ServerSection::boundValue(record.at(itemAt));
+        if ((stored.isEmpty() || !stored.first(item)) && addedKeys.firstTime(item)) {
+            QVariantList row;
+            row.reserve(fieldAt.size());
+            for (const qsizetype i : std::as_const(fieldAt))
+                row.append(i < 0 ? QVariant() : ServerSection::plainValue(record.at(i)));
+            added.append(std::move(row));
+        }
     }
     if (added.isEmpty())
         return true;
-    const auto count = db.insert(added, LocalDBQueries::insertInProducts());
+    const auto count = db.insertRows(fields, added, LocalDBQueries::insertInProducts());
     return count && *count > 0;
 }
 

@@ -1,6 +1,6 @@
 #include "RecordRules.h"
 
-#include <QRegularExpression>
+#include <QStringView>
 
 #include <cmath>
 
@@ -48,10 +48,69 @@ bool isStorableText(const QString& text) {
             text.toUtf8().size() <= RecordRules::MAX_TEXT_BYTES);
 }
 
-bool isDate(const QString& text) {
-    static const QRegularExpression iso(QStringLiteral(
-        "^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d{1,9})?)?)?(Z|[+-]\\d{2}:\\d{2})?$"));
-    return text.size() <= MAX_NUMBER_TEXT && iso.match(text).hasMatch();
+// Reads the text from the front: each part takes what it matches and moves on.
+class DateText {
+public:
+    explicit DateText(QStringView text)
+        : _text(text) {}
+
+    bool atEnd() const { return _at == _text.size(); }
+    bool digits(qsizetype count) {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (_at + i >= _text.size() || !isDigit(_text.at(_at + i)))
+                return false;
+        }
+        _at += count;
+        return true;
+    }
+    // One to max digits.
+    bool someDigits(qsizetype max) {
+        qsizetype count = 0;
+        while (count < max && _at < _text.size() && isDigit(_text.at(_at))) {
+            ++_at;
+            ++count;
+        }
+        return count > 0;
+    }
+    bool take(char16_t c) {
+        if (_at < _text.size() && _text.at(_at) == QChar(c)) {
+            ++_at;
+            return true;
+        }
+        return false;
+    }
+    bool peekIs(char16_t c) const { return _at < _text.size() && _text.at(_at) == QChar(c); }
+
+private:
+    static bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+    QStringView _text;
+    qsizetype _at = 0;
+};
+
+// YYYY-MM-DD, then optionally " HH:MM" or "THH:MM" with ":SS" and ".fraction" (1 to 9
+// digits), then optionally "Z" or "+HH:MM" / "-HH:MM"; nothing else (ASCII digits only).
+bool isDate(const QString& value) {
+    if (value.size() > MAX_NUMBER_TEXT)
+        return false;
+    DateText text(value);
+    if (!(text.digits(4) && text.take(u'-') && text.digits(2) && text.take(u'-') && text.digits(2)))
+        return false;
+    if (text.take(u' ') || text.take(u'T')) {
+        if (!(text.digits(2) && text.take(u':') && text.digits(2)))
+            return false;
+        if (text.take(u':')) {
+            if (!text.digits(2))
+                return false;
+            if (text.take(u'.') && !text.someDigits(9))
+                return false;
+        }
+    }
+    if (!text.take(u'Z') && (text.peekIs(u'+') || text.peekIs(u'-'))) {
+        text.take(u'+') || text.take(u'-');
+        if (!(text.digits(2) && text.take(u':') && text.digits(2)))
+            return false;
+    }
+    return text.atEnd();
 }
 
 bool isCredential(const QString& text) {
@@ -114,7 +173,7 @@ Rules history() {
 Rules userDetails() {
     return {
         {QStringLiteral("user_id"), Kind::Integer},     {QStringLiteral("phone_number"), Kind::Credential},
-        {QStringLiteral("pin"), Kind::Scalar},      {QStringLiteral("dob"), Kind::Date},
+        {QStringLiteral("pin"), Kind::Scalar},          {QStringLiteral("dob"), Kind::Date},
         {QStringLiteral("email"), Kind::Text},          {QStringLiteral("first_name"), Kind::Text},
         {QStringLiteral("last_name"), Kind::Text},      {QStringLiteral("chip_id"), Kind::Scalar},
         {QStringLiteral("country_code"), Kind::Scalar}, {QStringLiteral("gender"), Kind::Flag},

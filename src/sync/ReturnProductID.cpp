@@ -57,6 +57,20 @@ ReturnProductID::ReturnProductID(const AppContext& context)
 ReturnProductID::ReturnProductID(SyncDatabase& db)
     : _db(db) {}
 
+QVariantList ReturnProductID::productIdsOf(const QVariantList& items) {
+    if (!_db.isOpen() || items.isEmpty())
+        return {};
+    const auto rows = _db.select(LocalDBQueries::selectAllProductsIDs());
+    if (!rows || rows->isEmpty())
+        return {};
+    const ProductsByItem products(*rows);
+    QVariantList ids;
+    ids.reserve(items.size());
+    for (const QVariant& item : items)
+        ids.append(products.productOf(item));
+    return ids;
+}
+
 void ReturnProductID::getProductIDs(RecordList records,
                                     const std::function<void(const RecordList&)>& callback) {
     const auto deliver = [&callback](const RecordList& mapped) {

@@ -16,6 +16,9 @@ public:
     // merchant_item_id, in the same order. An empty list when there is nothing to map,
     // no product is stored, or the database failed. Delivers before it returns.
     void getProductIDs(RecordList records, const std::function<void(const RecordList&)>& callback);
+    // The local product id of each item value, in the same order (null for an item not
+    // stored); empty when there is nothing to map, no product is stored, or the database failed.
+    QVariantList productIdsOf(const QVariantList& items);
 
 private:
     std::optional<SyncDatabase> _own;

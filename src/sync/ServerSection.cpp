@@ -96,6 +96,54 @@ std::optional<QList<QJsonObject>> checkedObjects(const QJsonValue& section, cons
     return result;
 }
 
+std::optional<QList<FieldValues>> checkedValues(const QJsonValue& section, const RecordRules::Rules& rules) {
+    QStringList fields;
+    fields.reserve(rules.size());
+    for (const RecordRules::Field& field : rules)
+        fields.append(field.name);
+    const auto objects = ServerSection::objects(section, fields);
+    if (!objects)
+        return std::nullopt;
+    QList<FieldValues> rows;
+    rows.reserve(objects->size());
+    for (const QJsonObject& record : *objects) {
+        FieldValues row;
+        row.reserve(rules.size());
+        for (const RecordRules::Field& field : rules) {
+            QJsonValue v = record.value(field.name);
+            if (!RecordRules::accepts(field.kind, v))
+                return std::nullopt;
+            row.append(std::move(v));
+        }
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+qsizetype ruleIndex(const RecordRules::Rules& rules, const QString& field) {
+    for (qsizetype i = 0; i < rules.size(); ++i) {
+        if (rules.at(i).name == field)
+            return i;
+    }
+    return -1;
+}
+
+QVariant boundValue(const QJsonValue& v) {
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        return QVariant(qint64(v.toBool() ? 1 : 0));
+    case QJsonValue::Double:
+    case QJsonValue::String:
+        return v.toVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant plainValue(const QJsonValue& v) {
+    return v.isUndefined() ? QVariant() : v.toVariant();
+}
+
 std::optional<QList<QVariantMap>> records(const QJsonValue& section, const QStringList& fields) {
     const auto checkedObjects = objects(section, fields);
     if (!checkedObjects)
@@ -108,16 +156,7 @@ std::optional<QList<QVariantMap>> records(const QJsonValue& section, const QStri
 }
 
 QVariant value(const QJsonObject& record, const QString& field) {
-    const QJsonValue v = record.value(field);
-    switch (v.type()) {
-    case QJsonValue::Bool:
-        return QVariant(qint64(v.toBool() ? 1 : 0));
-    case QJsonValue::Double:
-    case QJsonValue::String:
-        return v.toVariant();
-    default:
-        return QVariant();
-    }
+    return boundValue(record.value(field));
 }
 
 QVariantMap cut(const QJsonObject& record, const QStringList& fields) {
@@ -130,6 +169,16 @@ QVariantMap cut(const QJsonObject& record, const QStringList& fields) {
         result.emplace_hint(result.end(), field, it == record.constEnd() ? QVariant() : it->toVariant());
     }
     return QVariantMap(std::move(result));
+}
+
+QVariantList values(const QJsonObject& record, const QStringList& fields) {
+    QVariantList result;
+    result.reserve(fields.size());
+    for (const QString& field : fields) {
+        const auto it = record.constFind(field);
+        result.append(it == record.constEnd() ? QVariant() : it->toVariant());
+    }
+    return result;
 }
 
 QVariantList ids(const QJsonValue& idList) {

@@ -23,6 +23,16 @@ std::optional<QList<QJsonObject>> objects(const QJsonValue& section, const QStri
 // refuses the section whole.
 std::optional<QList<QJsonObject>> checkedObjects(const QJsonValue& section, const RecordRules::Rules& rules);
 
+// The same checks, with each rule's field looked up once: row r holds record r's value of
+// rules[i] at i (undefined when the record lacks it), for merges that read every field.
+using FieldValues = QList<QJsonValue>;
+std::optional<QList<FieldValues>> checkedValues(const QJsonValue& section, const RecordRules::Rules& rules);
+// The position of a field among the rules; -1 when no rule names it.
+qsizetype ruleIndex(const RecordRules::Rules& rules, const QString& field);
+// One looked-up field as value() gives it, and as cut() and values() give it.
+QVariant boundValue(const QJsonValue& v);
+QVariant plainValue(const QJsonValue& v);
+
 // The same, each record cut to exactly `fields` (missing ones null), so a stray field never
 // reaches a statement.
 std::optional<QList<QVariantMap>> records(const QJsonValue& section, const QStringList& fields);
@@ -32,6 +42,8 @@ QVariant value(const QJsonObject& record, const QString& field);
 
 // A checked record cut to exactly `fields`; missing fields are null.
 QVariantMap cut(const QJsonObject& record, const QStringList& fields);
+// The same values in the order of `fields`, for a positional insert.
+QVariantList values(const QJsonObject& record, const QStringList& fields);
 
 // An id list: "1,2,3", [1,2,3] or 7; missing, null, "" or [] give an empty list (delete
 // nothing). Integers come out as integers; any other item is kept as a text that is no

@@ -62,6 +62,17 @@ std::optional<qint64> SyncDatabase::insert(const RecordList& source, const State
     return result;
 }
 
+std::optional<qint64> SyncDatabase::insertRows(const QStringList& fields, const QList<QVariantList>& rows,
+                                               const Statement& query) {
+    if (!isOpen())
+        return std::nullopt;
+    std::optional<qint64> result;
+    _db.insertRows(fields, rows, query, [&result](qint64 rowsAffected) { result = rowsAffected; });
+    if (result)
+        count(query, *result);
+    return result;
+}
+
 std::optional<qint64> SyncDatabase::remove(const Statement& query) {
     if (!isOpen())
         return std::nullopt;

@@ -35,6 +35,9 @@ public:
 
     std::optional<QList<Row>> select(const Statement& query);
     std::optional<qint64> insert(const RecordList& source, const Statement& query);
+    // Records as values in the order of fields (LocalDBRequests::insertRows).
+    std::optional<qint64> insertRows(const QStringList& fields, const QList<QVariantList>& rows,
+                                     const Statement& query);
     std::optional<qint64> remove(const Statement& query);
     bool stamp(const QString& tableName);
 
