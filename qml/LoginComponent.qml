@@ -90,15 +90,12 @@ Rectangle {
                 Accessible.name: text
                 onClicked: screen.kivora.accountScreens.loginPin.toggle()
             }
-            Button {
+            FilledButton {
                 objectName: "sendRequestBtn"
-                // As the language file writes it, not in the style's capitals.
-                font.capitalization: Font.MixedCase
+                sizes: screen.kivora.scale
                 x: screen.model.buttonMargin
                 width: parent.width - 2 * screen.model.buttonMargin
                 text: screen.model.connectBtnTitle
-                Accessible.role: Accessible.Button
-                Accessible.name: text
                 enabled: screen.model.sendRequestBtnEnabled
                 onClicked: screen.model.sendRequest()
             }
