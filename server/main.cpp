@@ -135,8 +135,13 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption pushToOption(QStringLiteral("push-to"),
                                           QStringLiteral("With --push: only this registration."),
                                           QStringLiteral("ID"));
+    const QCommandLineOption todayOption(
+        QStringLiteral("today"),
+        QStringLiteral("The day the sample data's dates count from (default: the current day); a run "
+                       "across midnight then serves the same dates throughout."),
+        QStringLiteral("YYYY-MM-DD"));
     parser.addOptions({portOption, dataOption, settingsOption, languagesOption, controlOption, printKeyOption,
-                       printDigestOption, pushOption, pushToOption});
+                       printDigestOption, pushOption, pushToOption, todayOption});
     parser.process(app);
 
     DeploymentSettings settings = DeploymentSettings::compiledIn();
@@ -181,9 +186,14 @@ int main(int argc, char* argv[]) {
     if (sendToken.isEmpty())
         return fail(error);
 
+    const QDate fixedDay = QDate::fromString(parser.value(todayOption), Qt::ISODate);
+    if (parser.isSet(todayOption) && !fixedDay.isValid())
+        return fail(QStringLiteral("--today takes a date as YYYY-MM-DD"));
+
     ServerOptions options{parser.value(languagesOption), parser.isSet(controlOption), sendToken};
     KivoraHttpServer server(
-        settings, store, [] { return QDate::currentDate(); }, options);
+        settings, store, [fixedDay] { return fixedDay.isValid() ? fixedDay : QDate::currentDate(); },
+        options);
     const quint16 listening = server.listenOnLoopback(quint16(port), &error);
     if (listening == 0)
         return fail(QStringLiteral("cannot listen on port ") + QString::number(port) + QStringLiteral(": ") +

@@ -28,6 +28,10 @@ sqlite3* open(const QString& path, const QByteArray& key, OpenMode mode) {
         sqlite3_close_v2(connection);
         return nullptr;
     }
+    // A synchronisation merges on a connection of its own beside the screens' reads and the
+    // pictures' records: one waits out the other's lock (a commit, a short read) instead of
+    // failing at once. Before the first read below, which meets those locks as well.
+    sqlite3_busy_timeout(connection, BUSY_TIMEOUT_MS);
 
     // Fixed cipher settings, so that SQLCipher 3.4 opens the file as it is and SQLCipher 4
     // opens it with cipher_compatibility = 3: SQLCipher 3's default cipher (AES-256-CBC,
@@ -49,9 +53,6 @@ sqlite3* open(const QString& path, const QByteArray& key, OpenMode mode) {
         sqlite3_close_v2(connection);
         return nullptr;
     }
-    // A synchronisation merges on a connection of its own beside the screens' reads: one
-    // waits out the other's lock (a commit, a short read) instead of failing at once.
-    sqlite3_busy_timeout(connection, BUSY_TIMEOUT_MS);
     return connection;
 }
 

@@ -8,27 +8,35 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
 
-std::optional<QUrl> lookUp(const AppContext& context, const QVariant& productIdValue, int flag,
-                           const QString& view) {
+// The product's picture folder; nothing for a product that cannot have one.
+struct Target {
+    qint64 productId;
+    QString folder;
+};
+
+std::optional<Target> targetOf(const AppContext& context, const QVariant& productIdValue) {
     const std::optional<qint64> productId = ImageFiles::toInteger(productIdValue);
     if (!productId)
         return std::nullopt;
     const std::optional<QString> folder = ImageFiles::productFolder(context.paths.storageDir, *productId);
     if (!folder)
         return std::nullopt;
+    return Target{*productId, *folder};
+}
 
-    bool failed = false;
-    LocalDBRequests db(context, [&failed](const QString&) { failed = true; });
+std::optional<QUrl> lookUpIn(LocalDBRequests& db, const bool& failed, const Target& target, int flag,
+                             const QString& view) {
     if (failed)
         return std::nullopt;
     RowList rows;
-    db.selectRequest(LocalDBQueries::selectFromImages(*productId, flag, view),
+    db.selectRequest(LocalDBQueries::selectFromImages(target.productId, flag, view),
                      [&rows](const RowList& result) { rows = result; });
     if (failed || !rows || rows->isEmpty())
         return std::nullopt;
@@ -37,7 +45,7 @@ std::optional<QUrl> lookUp(const AppContext& context, const QVariant& productIdV
     const QString image = rows->last().value(QStringLiteral("image")).toString();
     if (!ImageFiles::isPlainFileName(image))
         return std::nullopt;
-    const QFileInfo file(QDir(*folder).filePath(image));
+    const QFileInfo file(QDir(target.folder).filePath(image));
     if (!file.isFile())
         return std::nullopt;
     // Marks the picture shown: the cache drops the least recently shown ones first.
@@ -49,7 +57,34 @@ std::optional<QUrl> lookUp(const AppContext& context, const QVariant& productIdV
 
 ReturnImage::ReturnImage(const AppContext& context, const QVariant& productId, int flag, const QString& view,
                          Callback callback) {
-    const std::optional<QUrl> pictureUrl = lookUp(context, productId, flag, view);
+    std::optional<QUrl> pictureUrl;
+    if (const std::optional<Target> target = targetOf(context, productId)) {
+        bool failed = false;
+        LocalDBRequests db(context, [&failed](const QString&) { failed = true; });
+        pictureUrl = lookUpIn(db, failed, *target, flag, view);
+    }
     if (callback)
         callback(pictureUrl);
+}
+
+PictureLookups::PictureLookups(const AppContext& context, QObject* parent)
+    : QObject(parent)
+    , _context(context) {}
+
+PictureLookups::~PictureLookups() = default;
+
+std::optional<QUrl> PictureLookups::lookUp(const QVariant& productId, int flag, const QString& view) {
+    const std::optional<Target> target = targetOf(_context, productId);
+    if (!target)
+        return std::nullopt;
+    if (!_db) {
+        _failed = false;
+        _db = std::make_unique<LocalDBRequests>(_context, [this](const QString&) { _failed = true; });
+        // Closed once control is back in the event loop: nothing holds the file past this pass.
+        QTimer::singleShot(0, this, [this] { _db.reset(); });
+    }
+    const std::optional<QUrl> url = lookUpIn(*_db, _failed, *target, flag, view);
+    if (_failed)
+        _db.reset(); // the next lookup tries the database again
+    return url;
 }

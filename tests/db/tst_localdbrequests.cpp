@@ -1,11 +1,17 @@
 #include "DatabaseFile.h"
+#include "DatabaseKey.h"
 #include "LocalDBQueries.h"
 #include "LocalDBRequests.h"
+#include "SqlCipher.h"
 #include "TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <sqlite3.h>
+
+#include <functional>
 
 namespace {
 
@@ -50,6 +56,37 @@ QVariantMap user(qint64 userId) {
 Statement raw(const QString& text) {
     return Statement{text, {}, true, {}};
 }
+
+// While it lives, connections opened are on the default file system layer with its sleep
+// replaced by `waiting`: a connection that waits for another's lock runs it instead of
+// sleeping, so a test ends the lock exactly while someone waits for it, and only then.
+class WaitHook {
+public:
+    explicit WaitHook(std::function<void()> waiting)
+        : _base(sqlite3_vfs_find(nullptr))
+        , _vfs(*_base) {
+        s_waiting = std::move(waiting);
+        _vfs.zName = "kivora-test-wait";
+        _vfs.xSleep = [](sqlite3_vfs*, int microseconds) {
+            if (s_waiting)
+                s_waiting();
+            return microseconds;
+        };
+        sqlite3_vfs_register(&_vfs, 1);
+    }
+    ~WaitHook() {
+        sqlite3_vfs_unregister(&_vfs);
+        sqlite3_vfs_register(_base, 1);
+        s_waiting = nullptr;
+    }
+    WaitHook(const WaitHook&) = delete;
+    WaitHook& operator=(const WaitHook&) = delete;
+
+private:
+    static inline std::function<void()> s_waiting;
+    sqlite3_vfs* _base;
+    sqlite3_vfs _vfs;
+};
 
 } // namespace
 
@@ -449,6 +486,41 @@ private slots:
                                });
         QCOMPARE(errors.count, 0);
         QCOMPARE(seen, 11);
+    }
+
+    // Another connection's write (a picture's record, a merge's commit) holds the file for a
+    // moment; a connection opened then waits it out, even for its first read, the key's check.
+    void openingWaitsOutAnotherConnectionsLock() {
+        TestDatabase db;
+        QCOMPARE(db.count(QStringLiteral("products")), 0);
+        sqlite3* writer =
+            SqlCipher::open(db.workingFile(), DatabaseKey::derive(db.context().settings.databasePassword),
+                            SqlCipher::OpenMode::Existing);
+        QVERIFY(writer);
+        QVERIFY(SqlCipher::exec(writer, "BEGIN EXCLUSIVE"));
+        QVERIFY(SqlCipher::exec(
+            writer, "INSERT INTO db_tbl_update (db_tbl_name, last_update) VALUES ('stores', 100)"));
+        int waits = 0;
+        bool committed = false;
+        RowList rows;
+        Errors errors;
+        {
+            WaitHook hook([&] {
+                if (++waits == 1)
+                    committed = SqlCipher::exec(writer, "COMMIT");
+            });
+            LocalDBRequests requests(db.context(), errors.callback());
+            requests.selectRequest(LocalDBQueries::selectTblLastUpdate(),
+                                   [&](const RowList& r) { rows = r; });
+        }
+        sqlite3_close_v2(writer);
+        QCOMPARE(waits, 1);
+        QVERIFY(committed);
+        QCOMPARE(errors.count, 0);
+        // It read after the write was kept, not before it.
+        QVERIFY(rows);
+        QCOMPARE(rows->size(), 1);
+        QCOMPARE(rows->first().value(QStringLiteral("last_update")), QVariant(qint64(100)));
     }
 
     void closedConnectionFails() {

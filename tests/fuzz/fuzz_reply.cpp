@@ -5,7 +5,8 @@
 // Input: one byte naming the command whose reply the body is, then the body:
 //   '1' first sign-in (fresh database)         '6' change of account (a member stored)
 //   '4' update of a stored member (stored)     '5' catalogue without a member (fresh)
-// Any other first byte picks one of the four by its value. A body that begins with a line
+//   '3' push registration of a stored member: the reply to command 3 (stored)
+// Any other first byte picks one of the five by its value. A body that begins with a line
 // "Date: <value>" gives the reply that Date header (the server's clock for the stamps).
 //
 // Beyond what the sanitizers catch, a synchronisation is all or nothing: one that reports
@@ -16,8 +17,11 @@
 #include "AllDiscounts.h"
 #include "DiscountScreenContext.h"
 #include "DiscountsRenderer.h"
+#include "InvokeEvent.h"
 #include "KivoraAppState.h"
 #include "LocalDBQueries.h"
+#include "PushExtension.h"
+#include "PushNotifications.h"
 #include "SMSDiscounts.h"
 #include "SalesHistory.h"
 #include "SalesRenderer.h"
@@ -122,6 +126,33 @@ bool memberStored(const AppContext& context) {
     return stored;
 }
 
+// A push service that registers at once.
+class InstantPushExtension : public PushExtension {
+public:
+    void requestRegistration(const QString&) override {
+        QMetaObject::invokeMethod(
+            this, [this] { emit registration(QStringLiteral("fuzz-registration-1")); }, Qt::QueuedConnection);
+    }
+};
+
+// Registers the stored member's device; true when the server confirmed it.
+bool registerDevice(FuzzSupport& support) {
+    InstantPushExtension extension;
+    InvokeEvent invoke;
+    PushNotifications push(support.context(), extension, invoke);
+    bool ended = false;
+    bool confirmed = false;
+    QObject::connect(&push, &PushNotifications::registrationEnded, [&ended, &confirmed](bool ok) {
+        ended = true;
+        confirmed = ok;
+    });
+    // A failed attempt would be tried again later; one attempt is the input's whole story.
+    QObject::connect(&push, &PushNotifications::registrationRetryScheduled, [&ended] { ended = true; });
+    push.registerForPushNotification();
+    support.runUntil([&ended] { return ended; });
+    return confirmed;
+}
+
 [[noreturn]] void broken(const char* what) {
     std::fprintf(stderr, "broken: %s\n", what);
     std::abort();
@@ -138,12 +169,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     FuzzSupport& support = FuzzSupport::instance();
-    static const char commands[] = {'1', '4', '5', '6'};
+    static const QByteArray commands = QByteArrayLiteral("13456");
     char command = char(data[0]);
-    if (command != '1' && command != '4' && command != '5' && command != '6')
-        command = commands[data[0] % 4];
+    if (!commands.contains(command))
+        command = commands.at(data[0] % commands.size());
 
-    if (command == '4' || command == '6')
+    if (command == '3' || command == '4' || command == '6')
         support.storeMember();
     else
         support.freshStorage();
@@ -171,6 +202,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         InsertNewUser(
             context, FuzzSupport::signInRecord(), command == '1', [](const QString& key) { return key; },
             [&finished](bool ok, const QString&) { finished(ok); });
+        break;
+    case '3':
+        success = registerDevice(support);
+        done = true;
         break;
     case '4':
         UpdateDB(context, FuzzSupport::signInRecord(), finished);

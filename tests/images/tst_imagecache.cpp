@@ -280,6 +280,28 @@ private slots:
         QCOMPARE(fileContent(db->storageDir() + QStringLiteral("/58/58_discounts_cache.jpg")), picture);
     }
 
+    // The rows of a list look up over one connection that lasts until control is back in
+    // the event loop; the answers are those of a lookup of its own.
+    void listLookupsShareOnePass() {
+        StubImageEndpoint endpoint(200, picture);
+        auto db = database(endpoint.url());
+        QVERIFY(runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
+                            ImagesNames::DISCOUNTS_RENDERER));
+        const std::optional<QUrl> expected = lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS);
+        QVERIFY(expected);
+        PictureLookups lookups(db->context());
+        QCOMPARE(lookups.lookUp(57, 0, ImagesNames::VIEW_DISCOUNTS), expected);
+        QCOMPARE(lookups.lookUp(57, 1, ImagesNames::VIEW_DETAIL), std::nullopt);
+        QCOMPARE(lookups.lookUp(58, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
+        QCOMPARE(lookups.lookUp(QVariant(), 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
+
+        // After the pass nothing holds the database: one gone since is noticed.
+        QCoreApplication::processEvents();
+        QFile::remove(db->workingFile());
+        QFile::remove(db->shippedFile());
+        QCOMPARE(lookups.lookUp(57, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
+    }
+
     // A picture far larger than asked for is kept at the size asked for; one about that size
     // is kept as it came.
     void farLargerPictureIsStoredAtTheSizeAskedFor_data() {

@@ -18,6 +18,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -96,8 +97,10 @@ public:
     bool start(const QString& binDir, const QString& dataDir, quint16 port) {
         _port = port;
         _process.setProgram(QDir(binDir).filePath(QStringLiteral("kivora-server")));
+        // The day is fixed: a run across midnight would otherwise compare dates of two days.
         _process.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"),
-                               dataDir, QStringLiteral("--control")});
+                               dataDir, QStringLiteral("--control"), QStringLiteral("--today"),
+                               QDate::currentDate().toString(Qt::ISODate)});
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         _process.start();
         if (!_process.waitForStarted(10000))
@@ -455,11 +458,11 @@ int main(int argc, char* argv[]) {
     qint64 updateMs = 0;
     {
         const QString storage = freshStorage();
-        Client client(binDir, storage, QString());
         if (!updatedReference || !copyDatabase(signedInStorage, storage)) {
             out << "kill driver: no reference for the update" << Qt::endl;
             return 1;
         }
+        Client client(binDir, storage, QString());
         const auto began = client.waitFor([](const State& s) { return s.busy; }, LIMIT);
         const auto done =
             began ? client.waitFor([](const State& s) { return quiet(s); }, LIMIT, *began) : std::nullopt;

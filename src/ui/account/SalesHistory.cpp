@@ -7,6 +7,7 @@
 #include "KivoraAppState.h"
 #include "LocalDBQueries.h"
 #include "LocalDBRequests.h"
+#include "ReturnImage.h"
 #include "ScreenHandle.h"
 #include "SearchSortModule.h"
 #include "UiTexts.h"
@@ -21,7 +22,8 @@ SalesHistory::SalesHistory(const AppContext& context, KivoraAppState& app, Scree
     , _context(context)
     , _app(app)
     , _texts(texts)
-    , _panel(new SearchSortModule(texts, sizes, context.paths.applicationDir, this)) {
+    , _panel(new SearchSortModule(texts, sizes, context.paths.applicationDir, this))
+    , _pictures(new PictureLookups(context, this)) {
     connect(_panel, &SearchSortModule::listSourceChanged, this, &SalesHistory::showPanelRows);
     if (handle) {
         connect(handle, &ScreenHandle::updateDBSignal, this, &SalesHistory::read);

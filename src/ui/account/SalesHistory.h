@@ -13,6 +13,7 @@
 struct AppContext;
 class DeviceSizes;
 class KivoraAppState;
+class PictureLookups;
 class ScreenHandle;
 class UiTexts;
 
@@ -64,6 +65,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const AppContext& context() const { return _context; }
+    // The picture lookups of the rows, sharing one read connection per pass.
+    PictureLookups* pictureLookups() const { return _pictures; }
     SearchSortModule* searchSortModule() const { return _panel; }
     int count() const { return shownCount(); }
     const QList<QVariantMap>& rows() const { return _panel->listSource(); }
@@ -102,6 +105,7 @@ private:
     KivoraAppState& _app;
     QPointer<UiTexts> _texts;
     SearchSortModule* _panel;
+    PictureLookups* _pictures;
     QString _message;
     QString _totalSaved;
     int _densityClass = 160;

@@ -91,9 +91,8 @@ void SalesRenderer::showPicture() {
     }
     const AppContext& context = _history->context();
     const QVariant productId = _sale.value(QStringLiteral("product_id"));
-    std::optional<QUrl> cached;
-    ReturnImage(context, productId, 0, ImagesNames::VIEW_SALES,
-                [&cached](const std::optional<QUrl>& url) { cached = url; });
+    const std::optional<QUrl> cached =
+        _history->pictureLookups()->lookUp(productId, 0, ImagesNames::VIEW_SALES);
     if (cached) {
         setPictureSource(*cached);
         return;

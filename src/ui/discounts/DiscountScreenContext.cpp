@@ -2,12 +2,14 @@
 
 #include "AppContext.h"
 #include "AssetUrl.h"
+#include "ReturnImage.h"
 #include "UiTexts.h"
 
 DiscountScreenContext::DiscountScreenContext(const AppContext& context, int densityClass, QObject* parent)
     : QObject(parent)
     , _context(context)
-    , _densityClass(densityClass) {}
+    , _densityClass(densityClass)
+    , _pictures(new PictureLookups(context, this)) {}
 
 void DiscountScreenContext::setDensityClass(int densityClass) {
     if (_densityClass == densityClass)

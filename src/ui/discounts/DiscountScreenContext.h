@@ -7,6 +7,7 @@
 #include <QtQmlIntegration/qqmlintegration.h>
 
 struct AppContext;
+class PictureLookups;
 class UiTexts;
 
 // What every discount screen needs from the application: the operations' context (database,
@@ -29,6 +30,8 @@ public:
     // The language texts the rows show; may stay unset (then every text is empty).
     void setTexts(UiTexts* texts);
     QString text(const QString& key) const;
+    // The picture lookups of the screen's rows, sharing one read connection per pass.
+    PictureLookups* pictureLookups() const { return _pictures; }
 
 signals:
     void densityClassChanged();
@@ -38,4 +41,5 @@ private:
     const AppContext& _context;
     int _densityClass;
     QPointer<UiTexts> _texts;
+    PictureLookups* _pictures;
 };

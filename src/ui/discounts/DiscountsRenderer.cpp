@@ -103,9 +103,8 @@ void DiscountsRenderer::showPicture() {
         return;
     }
     const AppContext& context = _screen->context();
-    std::optional<QUrl> cached;
-    ReturnImage(context, *productId, 0, ImagesNames::VIEW_DISCOUNTS,
-                [&cached](const std::optional<QUrl>& url) { cached = url; });
+    const std::optional<QUrl> cached =
+        _screen->pictureLookups()->lookUp(*productId, 0, ImagesNames::VIEW_DISCOUNTS);
     if (cached) {
         setPictureSource(*cached);
         return;

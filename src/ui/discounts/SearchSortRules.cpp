@@ -96,11 +96,18 @@ LatinForms latinForms(const QVariantMap& row) {
     const QString author = text(row, QStringLiteral("author"));
     if (!author.isEmpty())
         forms.author = latinForm(author);
+    if (forms.hasTitle)
+        forms.both = forms.title + QChar(0) + forms.author;
     return forms;
 }
 
 bool matches(const LatinForms& forms, const QString& needle) {
-    return forms.hasTitle && (forms.title.contains(needle) || forms.author.contains(needle));
+    if (!forms.hasTitle)
+        return false;
+    // A needle without the NUL cannot match across it.
+    if (!needle.contains(QChar(0)))
+        return forms.both.contains(needle);
+    return forms.title.contains(needle) || forms.author.contains(needle);
 }
 
 SortKeys::SortKeys(const QList<QVariantMap>& rows, const SortOrder& order)

@@ -46,6 +46,7 @@ struct LatinForms {
     QString title;
     QString author;
     bool hasTitle = false; // a row without a title never matches
+    QString both;          // title, a NUL, author: one search instead of two
 };
 LatinForms latinForms(const QVariantMap& row);
 bool matches(const LatinForms& forms, const QString& needle);
