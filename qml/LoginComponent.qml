@@ -90,15 +90,12 @@ Rectangle {
                 Accessible.name: text
                 onClicked: screen.kivora.accountScreens.loginPin.toggle()
             }
-            Button {
+            FilledButton {
                 objectName: "sendRequestBtn"
-                // As the language file writes it, not in the style's capitals.
-                font.capitalization: Font.MixedCase
+                sizes: screen.kivora.scale
                 x: screen.model.buttonMargin
                 width: parent.width - 2 * screen.model.buttonMargin
                 text: screen.model.connectBtnTitle
-                Accessible.role: Accessible.Button
-                Accessible.name: text
                 enabled: screen.model.sendRequestBtnEnabled
                 onClicked: screen.model.sendRequest()
             }
@@ -126,7 +123,8 @@ Rectangle {
                 height: contentHeight + screen.model.textAreaExtraHeight
                 wrapMode: Text.Wrap
                 textFormat: Text.RichText
-                text: screen.model.forMoreInformation
+                // Rich text takes its link colour from a style sheet, not from linkColor.
+                text: "<style>a { color: " + Theme.primaryText + "; }</style>" + screen.model.forMoreInformation
                 color: Theme.secondaryText
                 linkColor: Theme.primaryText
                 font.pixelSize: screen.kivora.scale.secondary

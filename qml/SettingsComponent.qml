@@ -149,55 +149,17 @@ Rectangle {
             Row {
                 spacing: 12
                 anchors.horizontalCenter: parent.horizontalCenter
-                Button {
-                    id: saveButton
+                FilledButton {
                     objectName: "updateUserDetailstBtn"
-                    // Filled, so it reads as a button whatever the renderer draws of the style.
-                    leftPadding: screen.kivora.scale.margin * 2
-                    rightPadding: screen.kivora.scale.margin * 2
-                    background: Rectangle {
-                        implicitHeight: screen.kivora.scale.body * 3
-                        radius: 4
-                        color: saveButton.enabled ? (saveButton.down ? Theme.primaryDark : Theme.primary)
-                                                  : Theme.mist
-                    }
-                    contentItem: Text {
-                        text: saveButton.text
-                        font: saveButton.font
-                        color: saveButton.enabled ? Theme.textOnPrimary : Theme.secondaryText
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    Accessible.role: Accessible.Button
-                    Accessible.name: text
-                    // As the language file writes it, not in the style's capitals.
-                    font.capitalization: Font.MixedCase
+                    sizes: screen.kivora.scale
                     text: screen.model.updateBtnTitle
                     enabled: screen.model.updateBtnEnabled
                     onClicked: screen.model.updateUserDetails()
                 }
-                Button {
-                    id: cancelButton
+                FilledButton {
                     objectName: "cancelUserDetailsBtn"
-                    leftPadding: screen.kivora.scale.margin * 2
-                    rightPadding: screen.kivora.scale.margin * 2
-                    background: Rectangle {
-                        implicitHeight: screen.kivora.scale.body * 3
-                        radius: 4
-                        color: cancelButton.down ? Theme.mist : Theme.surface
-                        border.color: Theme.primary
-                    }
-                    contentItem: Text {
-                        text: cancelButton.text
-                        font: cancelButton.font
-                        color: Theme.primaryText
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    Accessible.role: Accessible.Button
-                    Accessible.name: text
-                    // As the language file writes it, not in the style's capitals.
-                    font.capitalization: Font.MixedCase
+                    sizes: screen.kivora.scale
+                    outlined: true
                     text: screen.model.cancelBtnTitle
                     onClicked: screen.model.cancel()
                 }

@@ -354,6 +354,32 @@ void LocalDBRequests::selectRequest(const Statement& query, RowsCallback callbac
         callbackResult(rows.isEmpty() ? RowList() : RowList(std::move(rows)));
 }
 
+void LocalDBRequests::selectValues(const Statement& query,
+                                   std::function<void(const QList<QVariantList>&)> callbackResult) {
+    QList<QVariantList> rows;
+    {
+        const IdTables tables(_conn, query.idTables);
+        SqlCipher::Prepared statement = prepare(query, tables.ok());
+        Binder binder(statement.get());
+        if (!statement || !binder.bindAll(query.bound))
+            return reportError();
+        sqlite3_stmt* handle = statement.get();
+        const int columns = sqlite3_column_count(handle);
+        int rc;
+        while ((rc = sqlite3_step(handle)) == SQLITE_ROW) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                row.append(columnValue(handle, c));
+            rows.append(std::move(row));
+        }
+        if (rc != SQLITE_DONE)
+            return reportError();
+    }
+    if (callbackResult)
+        callbackResult(rows);
+}
+
 void LocalDBRequests::insertRequest(const RecordList& source, const Statement& query,
                                     CountCallback callbackResult) {
     _insertedRowsCount = 0;

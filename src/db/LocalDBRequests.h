@@ -39,6 +39,9 @@ public:
 
     // Values come back as qint64, double, QString or a null QVariant (QByteArray for a blob).
     void selectRequest(const Statement& query, RowsCallback callbackResult);
+    // The same rows as values in the statement's column order, for readers that know the
+    // statement's columns: no map per row. An empty list when nothing matched.
+    void selectValues(const Statement& query, std::function<void(const QList<QVariantList>&)> callbackResult);
     // One prepared statement, one transaction; on any failure everything is rolled back,
     // the error callback is called and callbackResult is not. Each record's field f binds
     // parameter :f (a field without a parameter is not used; a parameter without a field is

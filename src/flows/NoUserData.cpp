@@ -1,5 +1,6 @@
 #include "NoUserData.h"
 
+#include "LocalDBQueries.h"
 #include "ServerCommands.h"
 #include "SyncTransaction.h"
 #include "SyncWorker.h"
@@ -21,6 +22,13 @@ NoUserData::NoUserData(const AppContext& context, std::function<void(bool)> comp
                     if (ServerCommands::catalogueFailed(reply))
                         return false;
                     SyncTransaction sync(workerContext, body.serverTime);
+                    // A member who signed in while the request was out has the catalogue already,
+                    // from their own reply; the visitor's must not write over it.
+                    if (sync.isOpen()) {
+                        const auto member = sync.db().select(LocalDBQueries::selectUserDetailsShort());
+                        if (member && !member->isEmpty())
+                            return true;
+                    }
                     return SyncChains::publicPart(sync, reply, gate) && sync.commit();
                 },
                 [completion](bool stored) {

@@ -1,6 +1,7 @@
 #include "UpdateDB.h"
 
 #include "LocalDBQueries.h"
+#include "LooseValue.h"
 #include "ServerCommands.h"
 #include "SyncDatabase.h"
 #include "SyncTransaction.h"
@@ -17,6 +18,17 @@ std::optional<QList<Row>> tableStamps(const AppContext& context) {
     if (!db.isOpen())
         return std::nullopt;
     return db.select(LocalDBQueries::selectTblLastUpdate());
+}
+
+enum class Outcome { Merged, Failed, Discarded };
+
+// Whether the member the request was sent for is still the stored one. A sign-in as
+// another member may have committed while the request was out; its reply must not write
+// the previous member back over the new one.
+bool stillStored(SyncDatabase& db, const QVariant& phoneNumber) {
+    const auto rows = db.select(LocalDBQueries::selectUserDetailsShort());
+    return rows && !rows->isEmpty() &&
+           LooseValue::equal(rows->constFirst().value(QStringLiteral("phone_number")), phoneNumber);
 }
 
 } // namespace
@@ -40,26 +52,35 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
                                                *stamps));
     // The request holds the run: the completion lives in its callback until the reply, which
     // is parsed and merged on the worker.
-    URLRequestJSONData::sendForBody(context, std::move(record), ServerCommands::Update,
-                                    [&context, completion = std::move(completion), report,
-                                     gate = std::move(gate),
-                                     refreshed = std::move(refreshed)](const ReplyBody& body) {
-                                        SyncWorker::run<bool>(
-                                            context.syncWorker,
-                                            [body, workerContext = SyncWorker::contextFor(context),
-                                             gate = SyncWorker::stoppable(context.syncWorker, gate)] {
-                                                const QJsonObject reply = body.record();
-                                                if (ServerCommands::updateFailed(reply))
-                                                    return false;
-                                                // All of the update or none of it; the outcome is true either
-                                                // way.
-                                                SyncTransaction sync(workerContext, body.serverTime);
-                                                return SyncChains::update(sync, reply, gate) && sync.commit();
-                                            },
-                                            [completion, report, refreshed](bool ok) {
-                                                if (refreshed)
-                                                    refreshed(ok);
-                                                report(completion);
-                                            });
-                                    });
+    URLRequestJSONData::sendForBody(
+        context, std::move(record), ServerCommands::Update,
+        [&context, phoneNumber = updateRecord.value(QStringLiteral("phone_number")),
+         completion = std::move(completion), report, gate = std::move(gate),
+         refreshed = std::move(refreshed)](const ReplyBody& body) {
+            SyncWorker::run<Outcome>(
+                context.syncWorker,
+                [body, workerContext = SyncWorker::contextFor(context), phoneNumber,
+                 gate = SyncWorker::stoppable(context.syncWorker, gate)] {
+                    const QJsonObject reply = body.record();
+                    if (ServerCommands::updateFailed(reply))
+                        return Outcome::Failed;
+                    // All of the update or none of it; the outcome is true either
+                    // way. Merges run one at a time on the worker, so the member
+                    // read here is the one the merge would write over.
+                    SyncTransaction sync(workerContext, body.serverTime);
+                    if (!sync.isOpen())
+                        return Outcome::Failed;
+                    if (!stillStored(sync.db(), phoneNumber))
+                        return Outcome::Discarded;
+                    return SyncChains::update(sync, reply, gate) && sync.commit() ? Outcome::Merged
+                                                                                  : Outcome::Failed;
+                },
+                [completion, report, refreshed](Outcome outcome) {
+                    // A discarded reply says nothing of the data's freshness:
+                    // the newer member's synchronisation wrote it.
+                    if (refreshed && outcome != Outcome::Discarded)
+                        refreshed(outcome == Outcome::Merged);
+                    report(completion);
+                });
+        });
 }

@@ -5,7 +5,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -13,9 +12,10 @@
 
 namespace {
 
+// No static here: the worker may still run while statics end at exit.
 bool isProductFolderName(const QString& name) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-    return digits.match(name).hasMatch();
+    return !name.isEmpty() && name.size() <= 18 &&
+           std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 } // namespace

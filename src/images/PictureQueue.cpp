@@ -3,11 +3,61 @@
 #include "OwnerOnly.h"
 #include "PictureFile.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QSaveFile>
 
+#include <cstdlib>
+#include <mutex>
+
 namespace {
+
+// Every queue alive in the process. A process that exits without destroying its access
+// manager (exit() from a library, an application object never deleted) still runs the
+// destructors of statics, the image plugins' loaders among them, while a worker may be
+// decoding with them: at exit the workers are stopped first.
+struct LiveQueues {
+    QMutex mutex;
+    QList<QThreadPool*> workers;
+};
+
+LiveQueues& liveQueues() {
+    static LiveQueues* live = new LiveQueues(); // never destroyed: read at exit
+    return *live;
+}
+
+void stopWorkersAtExit() {
+    LiveQueues& live = liveQueues();
+    QMutexLocker lock(&live.mutex);
+    for (QThreadPool* workers : std::as_const(live.workers)) {
+        workers->clear(); // what has not begun never will: its outcome could not be taken
+        workers->waitForDone();
+    }
+}
+
+void registerExitStop() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Statics end in the reverse order of their making and of atexit calls. One small
+        // picture through the worker's own path (decoding, scaling, writing both kinds) makes
+        // the statics it uses (plugin loaders, colour spaces) first, so they outlive the stop.
+        for (const bool transparent : {false, true}) {
+            QImage image(4, 4, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+            image.fill(transparent ? Qt::transparent : Qt::white);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            const std::optional<QByteArray> scaled = PictureFile::prepare(png, QSize(1, 1));
+            if (scaled && !transparent)
+                PictureFile::prepare(*scaled, QSize()); // reading a JPEG
+        }
+        std::atexit(stopWorkersAtExit);
+    });
+}
 
 bool writeFile(const QString& folder, const QString& fileName, const QByteArray& bytes) {
     if (!OwnerOnly::makeFolder(folder))
@@ -29,9 +79,18 @@ PictureQueue::PictureQueue(QObject* parent)
     : QObject(parent) {
     // One picture at a time: writes to one file never overlap, and the caches need no lock.
     _workers.setMaxThreadCount(1);
+    registerExitStop();
+    LiveQueues& live = liveQueues();
+    QMutexLocker lock(&live.mutex);
+    live.workers.append(&_workers);
 }
 
 PictureQueue::~PictureQueue() {
+    {
+        LiveQueues& live = liveQueues();
+        QMutexLocker lock(&live.mutex);
+        live.workers.removeOne(&_workers);
+    }
     _workers.waitForDone();
 }
 

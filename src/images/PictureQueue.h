@@ -54,6 +54,8 @@ public:
 
     int running() const { return int(_running.size()); }
     int waiting() const { return int(_waiting.size()); }
+    // Stores being run on the worker now (0 or 1).
+    int storing() const { return _workers.activeThreadCount(); }
     // Blocks until every store handed over so far has run (its outcome still comes later).
     void waitForStores() { _workers.waitForDone(); }
 

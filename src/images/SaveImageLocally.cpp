@@ -23,7 +23,8 @@ SaveImageLocally::SaveImageLocally(const AppContext& context, const QVariant& me
     , _size(width, height)
     , _flag(flag)
     , _view(view)
-    , _completion(std::move(completion)) {
+    , _completion(std::move(completion))
+    , _network(context.network) {
     const std::optional<qint64> itemId = ImageFiles::toInteger(merchantItemId);
     const std::optional<qint64> localId = ImageFiles::toInteger(productId);
     if (!itemId || !localId || !ImagesNames::isView(view) || !ImagesNames::isSuffix(suffix) ||
@@ -45,7 +46,7 @@ SaveImageLocally::SaveImageLocally(const AppContext& context, const QVariant& me
 
     _wholeLimit.setSingleShot(true);
     connect(&_wholeLimit, &QTimer::timeout, this, [this] { finish(false); });
-    PictureQueue::of(*context.network).enqueue(this, [this] { start(); });
+    PictureQueue::of(*_network).enqueue(this, [this] { start(); });
 }
 
 // A reply still running goes with its parent: deleting it closes its connection quietly,
@@ -53,14 +54,14 @@ SaveImageLocally::SaveImageLocally(const AppContext& context, const QVariant& me
 SaveImageLocally::~SaveImageLocally() = default;
 
 void SaveImageLocally::start() {
-    if (_done || !_context.network) {
+    if (_done || !_network) {
         finish(false);
         return;
     }
     QNetworkRequest request = RequestPolicy::request(_url);
     // Silence and a trickle are both limited: neither may hold a connection for long.
     request.setTransferTimeout(int(_context.timeouts.pictureSilence.count()));
-    _reply = _context.network->get(request);
+    _reply = _network->get(request);
     _reply->setParent(this);
     // Queued so that the reply is never aborted from inside its own notice.
     QNetworkReply* reply = _reply;
@@ -94,20 +95,20 @@ void SaveImageLocally::replyFinished() {
     }
     const QByteArray body = reply->readAll();
     dropReply();
-    if (PictureQueue* queue = _context.network ? &PictureQueue::of(*_context.network) : nullptr)
+    if (PictureQueue* queue = _network ? &PictureQueue::of(*_network) : nullptr)
         queue->release(this);
     const std::optional<QString> folder = ImageFiles::productFolder(_context.paths.storageDir, _productId);
-    if (body.isEmpty() || !folder || !_context.network) {
+    if (body.isEmpty() || !folder || !_network) {
         qCWarning(lcImages, "picture of product %lld not stored: empty", qlonglong(_productId));
         finish(false);
         return;
     }
     QPointer<SaveImageLocally> self(this);
-    PictureQueue::of(*_context.network)
-        .store({body, _size, _context.paths.storageDir, *folder, _fileName}, [self](bool written) {
-            if (self)
-                self->stored(written);
-        });
+    PictureQueue::of(*_network).store({body, _size, _context.paths.storageDir, *folder, _fileName},
+                                      [self](bool written) {
+                                          if (self)
+                                              self->stored(written);
+                                      });
 }
 
 void SaveImageLocally::stored(bool written) {
@@ -162,8 +163,8 @@ void SaveImageLocally::finish(bool stored) {
     _done = true;
     _wholeLimit.stop();
     dropReply();
-    if (_context.network)
-        PictureQueue::of(*_context.network).release(this);
+    if (_network)
+        PictureQueue::of(*_network).release(this);
     // Leave the receiver before calling out: the completion may well delete it.
     setParent(nullptr);
     deleteLater();

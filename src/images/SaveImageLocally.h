@@ -11,6 +11,7 @@
 #include <functional>
 
 struct AppContext;
+class QNetworkAccessManager;
 class QNetworkReply;
 
 // Downloads a product's picture from the image endpoint in the given size, stores it as
@@ -60,6 +61,8 @@ private:
     QString _view;
     QString _fileName;
     Completion _completion;
+    // A row may end after the client's access manager: never reached through the context.
+    QPointer<QNetworkAccessManager> _network;
     QPointer<QNetworkReply> _reply;
     QTimer _wholeLimit;
     bool _done = false;

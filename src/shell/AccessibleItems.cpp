@@ -1,6 +1,7 @@
 #include "AccessibleItems.h"
 
 #include <QAccessible>
+#include <QColor>
 #include <QJsonArray>
 #include <QMetaEnum>
 #include <QQuickItem>
@@ -41,7 +42,8 @@ AccessibleItems AccessibleItems::of(QQuickWindow* window) {
         found.walkTree(window);
     } else {
         found._source = Source::QuickItems;
-        found.walkItem(window->contentItem(), QRect(QPoint(0, 0), window->size()));
+        found.walkItem(window->contentItem(), QRect(QPoint(0, 0), window->size()), 1.0);
+        found.markCovered();
     }
     return found;
 }
@@ -70,8 +72,10 @@ void AccessibleItems::walkTree(QQuickWindow* window) {
     }
 }
 
-void AccessibleItems::walkItem(const QQuickItem* item, const QRect& clip) {
-    if (!item->isVisible() || item->opacity() <= 0)
+// Parents before children, children in the order they are drawn.
+void AccessibleItems::walkItem(const QQuickItem* item, const QRect& clip, qreal opacity) {
+    opacity *= item->opacity();
+    if (!item->isVisible() || opacity <= 0)
         return;
     const QRect rect =
         item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect().intersected(clip);
@@ -89,12 +93,27 @@ void AccessibleItems::walkItem(const QQuickItem* item, const QRect& clip) {
     const bool emptyText = role == QAccessible::StaticText && name.isEmpty();
     if (role != QAccessible::NoRole && !emptyText && !rect.isEmpty())
         _items.append({roleName(role), name, rect, item->objectName(), item});
+    if (opacity >= 1 && item->inherits("QQuickRectangle") &&
+        item->property("color").value<QColor>().alpha() == 255 && !rect.isEmpty())
+        _covers.append({rect, _items.size()});
     const QRect childClip = item->clip() ? rect : clip;
     if (childClip.isEmpty())
         return;
-    const QList<QQuickItem*> children = item->childItems();
+    QList<QQuickItem*> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
     for (const QQuickItem* child : children)
-        walkItem(child, childClip);
+        walkItem(child, childClip, opacity);
+}
+
+void AccessibleItems::markCovered() {
+    for (qsizetype i = 0; i < _items.size(); ++i) {
+        const QRect& rect = _items.at(i).rect;
+        _items[i].covered = std::any_of(_covers.cbegin(), _covers.cend(), [&](const Cover& cover) {
+            return cover.itemsBefore > i && cover.rect.contains(rect);
+        });
+    }
+    _covers.clear();
 }
 
 QJsonObject AccessibleItems::toJson() const {
@@ -106,6 +125,8 @@ QJsonObject AccessibleItems::toJson() const {
             {QStringLiteral("width"), item.rect.width()}, {QStringLiteral("height"), item.rect.height()}};
         if (!item.objectName.isEmpty())
             entry.insert(QStringLiteral("objectName"), item.objectName);
+        if (item.covered)
+            entry.insert(QStringLiteral("covered"), true);
         items.append(entry);
     }
     return {{QStringLiteral("source"), _source == Source::AccessibilityTree

@@ -12,7 +12,8 @@ class QQuickWindow;
 // with its role, its name and the part of it that shows, in window pixels. Read from the
 // platform's accessibility tree when there is one; where the platform builds none (the
 // offscreen one), from the items themselves: each visible item's Accessible role and name,
-// and a text's own text as a static text.
+// and a text's own text as a static text; an item wholly under an opaque rectangle drawn
+// after it (an overlay, the sort options) is marked covered: it is there but not seen.
 class AccessibleItems {
 public:
     struct Item {
@@ -23,6 +24,8 @@ public:
         QString objectName;
         // The item itself, where the walk went through the items (not kept beyond the walk).
         const QQuickItem* item = nullptr;
+        // Wholly under an opaque rectangle drawn after it.
+        bool covered = false;
     };
 
     enum class Source { AccessibilityTree, QuickItems };
@@ -33,12 +36,21 @@ public:
     Source source() const { return _source; }
     const QList<Item>& items() const { return _items; }
     // {"source": ..., "window": {"width", "height"}, "items": [{"role", "name", "x", "y",
-    // "width", "height", "objectName"?}]}
+    // "width", "height", "objectName"?, "covered"?}]}
     QJsonObject toJson() const;
 
 private:
     void walkTree(QQuickWindow* window);
-    void walkItem(const QQuickItem* item, const QRect& clip);
+    void walkItem(const QQuickItem* item, const QRect& clip, qreal opacity);
+    void markCovered();
+
+    // Opaque rectangles met while walking, and where the items list stood at each: they hide
+    // the items found before them.
+    struct Cover {
+        QRect rect;
+        qsizetype itemsBefore;
+    };
+    QList<Cover> _covers;
 
     Source _source = Source::QuickItems;
     QSize _windowSize;

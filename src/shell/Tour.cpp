@@ -181,6 +181,23 @@ QList<Tour::Step> Tour::script() {
                       _input.backButton();
                       return QString();
                   }});
+    // The arrow in the action bar goes back as the key does.
+    steps.append({QStringLiteral("detail-again"), QStringLiteral("tap the first discount of the list again"),
+                  [this] {
+                      return _input.tap(QStringLiteral("card"), QStringLiteral("allDiscountsPlace"))
+                                 ? QString()
+                                 : QStringLiteral("no discount row on screen");
+                  },
+                  [view] {
+                      const QStringList history = view->historyNames();
+                      return !history.isEmpty() && history.last() == QStringLiteral("DetailedDiscount");
+                  }});
+    steps.append({QStringLiteral("back-arrow"), QStringLiteral("tap the back arrow"),
+                  [this] { return tap(QStringLiteral("backArrow")); },
+                  [view] {
+                      const QStringList history = view->historyNames();
+                      return !history.isEmpty() && history.last() != QStringLiteral("DetailedDiscount");
+                  }});
     appendSearchAndSortSteps(steps);
     appendSettingsSaveSteps(steps);
     appendPushSteps(steps);
@@ -322,6 +339,19 @@ void Tour::appendSearchAndSortSteps(QList<Step>& steps) {
                       return QString();
                   },
                   [] { return true; }, std::chrono::seconds(10), count});
+    // A search that finds nothing says so; the clear button empties the field.
+    steps.append({QStringLiteral("search-nothing"), QStringLiteral("type \"qqq\" into the search field"),
+                  [this] {
+                      if (!_input.tap(QStringLiteral("searchField"), QStringLiteral("allDiscountsPlace")))
+                          return QStringLiteral("no search field on screen");
+                      _input.type(QStringLiteral("qqq"));
+                      return QString();
+                  },
+                  [panel] { return panel->noResultsShown(); }, std::chrono::seconds(10), count});
+    steps.append({QStringLiteral("search-clear-button"),
+                  QStringLiteral("tap the clear button of the search field"),
+                  [this] { return tap(QStringLiteral("clearSearch"), QStringLiteral("allDiscountsPlace")); },
+                  [panel] { return panel->searchText().isEmpty(); }, std::chrono::seconds(10), count});
     steps.append(
         {QStringLiteral("sort-options"), QStringLiteral("open the sort options"),
          [this] { return tap(QStringLiteral("openListGroup"), QStringLiteral("allDiscountsPlace")); },

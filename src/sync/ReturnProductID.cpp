@@ -16,19 +16,22 @@ namespace {
 // loose index.
 class ProductsByItem {
 public:
-    explicit ProductsByItem(const QList<Row>& rows)
-        : _item(QStringLiteral("merchant_item_id"))
-        , _id(QStringLiteral("id")) {
+    // rows: id, merchant_item_id (selectAllProductsIDs), in the select's order.
+    explicit ProductsByItem(const QList<QVariantList>& rows) {
         _byItem.reserve(rows.size());
-        for (const Row& row : rows) {
-            const auto item = row.constFind(_item);
-            if (item == row.cend() || item->typeId() != QMetaType::LongLong) {
+        for (const QVariantList& row : rows) {
+            const QVariant item = row.value(1);
+            if (item.typeId() != QMetaType::LongLong) {
                 _byItem.clear();
-                _loose.emplace(rows, _item);
+                QList<QVariantMap> maps;
+                maps.reserve(rows.size());
+                for (const QVariantList& each : rows)
+                    maps.append(QVariantMap{{_id, each.value(0)}, {_item, each.value(1)}});
+                _loose.emplace(maps, _item);
                 return;
             }
             // A later row replaces an earlier one: the last product of an item counts.
-            _byItem.insert(item->toLongLong(), row.value(_id));
+            _byItem.insert(item.toLongLong(), row.value(0));
         }
     }
 
@@ -42,8 +45,8 @@ public:
     }
 
 private:
-    QString _item;
-    QString _id;
+    QString _item = QStringLiteral("merchant_item_id");
+    QString _id = QStringLiteral("id");
     QHash<qint64, QVariant> _byItem;
     std::optional<RowIndex> _loose;
 };
@@ -60,7 +63,7 @@ ReturnProductID::ReturnProductID(SyncDatabase& db)
 QVariantList ReturnProductID::productIdsOf(const QVariantList& items) {
     if (!_db.isOpen() || items.isEmpty())
         return {};
-    const auto rows = _db.select(LocalDBQueries::selectAllProductsIDs());
+    const auto rows = _db.selectValues(LocalDBQueries::selectAllProductsIDs());
     if (!rows || rows->isEmpty())
         return {};
     const ProductsByItem products(*rows);
@@ -79,7 +82,7 @@ void ReturnProductID::getProductIDs(RecordList records,
     };
     if (!_db.isOpen() || records.isEmpty())
         return deliver({});
-    const auto rows = _db.select(LocalDBQueries::selectAllProductsIDs());
+    const auto rows = _db.selectValues(LocalDBQueries::selectAllProductsIDs());
     if (!rows || rows->isEmpty())
         return deliver({});
 

@@ -52,6 +52,14 @@ std::optional<QList<Row>> SyncDatabase::select(const Statement& query) {
     return result;
 }
 
+std::optional<QList<QVariantList>> SyncDatabase::selectValues(const Statement& query) {
+    if (!isOpen())
+        return std::nullopt;
+    std::optional<QList<QVariantList>> result;
+    _db.selectValues(query, [&result](const QList<QVariantList>& rows) { result = rows; });
+    return result;
+}
+
 std::optional<qint64> SyncDatabase::insert(const RecordList& source, const Statement& query) {
     if (!isOpen())
         return std::nullopt;

@@ -34,6 +34,8 @@ public:
     bool isOpen() const;
 
     std::optional<QList<Row>> select(const Statement& query);
+    // Rows as values in the statement's column order (LocalDBRequests::selectValues).
+    std::optional<QList<QVariantList>> selectValues(const Statement& query);
     std::optional<qint64> insert(const RecordList& source, const Statement& query);
     // Records as values in the order of fields (LocalDBRequests::insertRows).
     std::optional<qint64> insertRows(const QStringList& fields, const QList<QVariantList>& rows,

@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -165,6 +167,19 @@ private slots:
         }
         QTRY_VERIFY(downloads.allGone());
         QTRY_COMPARE(front.picturesClosed, PictureQueue::MAX_RUNNING);
+    }
+
+    // exit() with pictures being stored and the access manager never destroyed: the
+    // worker must not decode on while the image plugins' statics end.
+    void exitWhileStoringEndsCleanly() {
+        QTemporaryDir storage;
+        QVERIFY(storage.isValid());
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QStringLiteral(KIVORA_EXIT_WHILE_STORING), {storage.path()});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
     }
 };
 

@@ -26,6 +26,10 @@ Window {
     Text { x: 300; text: "outside" }
     Item { Accessible.ignored: true; Accessible.role: Accessible.Button; Accessible.name: "ignored"
            width: 10; height: 10 }
+    Text { x: 0; y: 80; text: "under a veil" }
+    Rectangle { x: 0; y: 78; width: 100; height: 22; color: Qt.rgba(1, 1, 1, 0.5) }
+    Text { x: 100; y: 80; text: "under a card" }
+    Rectangle { x: 100; y: 78; width: 100; height: 22; color: "white" }
     Item {
         x: 150; y: 50; width: 40; height: 40; clip: true
         Text { y: 60; text: "clipped away" }
@@ -41,13 +45,16 @@ Window {
         QCOMPARE(found.source(), AccessibleItems::Source::QuickItems);
         QStringList seen;
         for (const AccessibleItems::Item& item : found.items())
-            seen << item.role + QLatin1Char(':') + item.name;
+            seen << item.role + QLatin1Char(':') + item.name +
+                        (item.covered ? QStringLiteral(" (covered)") : QString());
         QCOMPARE(seen, (QStringList{QStringLiteral("Button:Go"), QStringLiteral("StaticText:Hi there"),
+                                    QStringLiteral("StaticText:under a veil"),
+                                    QStringLiteral("StaticText:under a card (covered)"),
                                     QStringLiteral("StaticText:partly")}));
         QCOMPARE(found.items().at(0).rect, QRect(10, 20, 30, 40));
         QCOMPARE(found.items().at(0).objectName, QStringLiteral("go"));
         // Only the part inside the clipping parent shows.
-        QCOMPARE(found.items().at(2).rect, QRect(170, 70, 20, 20));
+        QCOMPARE(found.items().at(4).rect, QRect(170, 70, 20, 20));
 
         const QJsonObject json = found.toJson();
         QCOMPARE(json.value(QStringLiteral("source")).toString(), QStringLiteral("items"));

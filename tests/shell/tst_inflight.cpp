@@ -141,13 +141,11 @@ private slots:
             QVERIFY2(c.brokenScreen().isEmpty(), qPrintable(c.brokenScreen()));
             QCOMPARE(c.view()->currentState(), KivoraHomeView::COMMON_STATE);
             QVERIFY(c.app()->isUserLogIn());
-            // (With a push message the rerun update of the old member races the sign-in.)
-            if (leave != QLatin1String("p")) {
-                const RowList member = c.db.select(LocalDBQueries::selectUserDetailsShort());
-                QVERIFY(member && !member->isEmpty());
-                QCOMPARE(member->constFirst().value(QStringLiteral("phone_number")).toString(),
-                         c.server.member(refused ? 0 : 1).phoneNumber);
-            }
+            // With a push message the rerun update of the old member races the sign-in too.
+            const RowList member = c.db.select(LocalDBQueries::selectUserDetailsShort());
+            QVERIFY(member && !member->isEmpty());
+            QCOMPARE(member->constFirst().value(QStringLiteral("phone_number")).toString(),
+                     c.server.member(refused ? 0 : 1).phoneNumber);
 
             // The next showing starts clean: no message of the attempt that is over.
             c.view()->actionContent_clickHandler();

@@ -60,7 +60,8 @@ private slots:
             QVERIFY2(dump.open(QIODevice::ReadOnly), qPrintable(dump.fileName()));
             const QJsonArray items =
                 QJsonDocument::fromJson(dump.readAll()).object().value(QStringLiteral("items")).toArray();
-            QVERIFY2(!items.isEmpty(), qPrintable(name));
+            // The splash hides everything; every later step shows something to read.
+            QVERIFY2(!items.isEmpty() || name.endsWith(QStringLiteral("-splash.png")), qPrintable(name));
             for (const QJsonValue& value : items) {
                 const QJsonObject item = value.toObject();
                 const QString role = item.value(QStringLiteral("role")).toString();
