@@ -320,6 +320,20 @@ LocalDBRequests::~LocalDBRequests() {
     sqlite3_close_v2(_conn);
 }
 
+// Releases a batch's savepoint, or undoes the batch (and a transaction it opened itself) when
+// a row failed or the release did.
+bool LocalDBRequests::endBatch(bool ok, bool insideTransaction) {
+    if (ok && SqlCipher::exec(_conn, "RELEASE kivora_batch"))
+        return true;
+    if (!sqlite3_get_autocommit(_conn)) {
+        SqlCipher::exec(_conn, "ROLLBACK TO kivora_batch");
+        SqlCipher::exec(_conn, "RELEASE kivora_batch");
+    }
+    if (!insideTransaction && !sqlite3_get_autocommit(_conn))
+        SqlCipher::exec(_conn, "ROLLBACK");
+    return false;
+}
+
 void LocalDBRequests::reportError() {
     // SQLite's messages name tables and columns, never the values.
     if (_conn)
@@ -433,15 +447,8 @@ void LocalDBRequests::insertRequest(const RecordList& source, const Statement& q
             ++_insertedRowsCount;
         }
         sqlite3_reset(handle);
-        if (!ok || !SqlCipher::exec(_conn, "RELEASE kivora_batch")) {
-            if (!sqlite3_get_autocommit(_conn)) {
-                SqlCipher::exec(_conn, "ROLLBACK TO kivora_batch");
-                SqlCipher::exec(_conn, "RELEASE kivora_batch");
-            }
-            if (!insideTransaction && !sqlite3_get_autocommit(_conn))
-                SqlCipher::exec(_conn, "ROLLBACK");
+        if (!endBatch(ok, insideTransaction))
             return reportError();
-        }
     }
     if (callbackResult)
         callbackResult(_insertedRowsCount);
@@ -485,15 +492,8 @@ void LocalDBRequests::insertRows(const QStringList& fields, const QList<QVariant
             ++_insertedRowsCount;
         }
         sqlite3_reset(handle);
-        if (!ok || !SqlCipher::exec(_conn, "RELEASE kivora_batch")) {
-            if (!sqlite3_get_autocommit(_conn)) {
-                SqlCipher::exec(_conn, "ROLLBACK TO kivora_batch");
-                SqlCipher::exec(_conn, "RELEASE kivora_batch");
-            }
-            if (!insideTransaction && !sqlite3_get_autocommit(_conn))
-                SqlCipher::exec(_conn, "ROLLBACK");
+        if (!endBatch(ok, insideTransaction))
             return reportError();
-        }
     }
     if (callbackResult)
         callbackResult(_insertedRowsCount);

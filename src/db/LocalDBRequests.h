@@ -74,6 +74,7 @@ public:
 
 private:
     void reportError();
+    bool endBatch(bool ok, bool insideTransaction);
     SqlCipher::Prepared prepare(const Statement& query, bool ready) const;
 
     const AppContext& _context;
