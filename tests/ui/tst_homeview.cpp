@@ -4,6 +4,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <array>
+#include <memory>
+#include <optional>
+
 // Start-up, tab switching, the history and the back key.
 class TestHomeView : public QObject {
     Q_OBJECT
@@ -47,6 +51,51 @@ private slots:
             QCOMPARE(overlay->x(), HomeViewFixture::WIDTH);
             QVERIFY(!overlay->isVisible());
         }
+    }
+
+    // The update behind a decision says which lists it gave rows; only those read again,
+    // both discount lists too once the day has changed since they were read (discounts end
+    // by the day). The settings read again as always.
+    void decisionReadsOnlyTheListsTheUpdateChanged_data() {
+        QTest::addColumn<std::optional<ListChanges>>("changes");
+        QTest::addColumn<int>("daysLater");
+        QTest::addColumn<QList<bool>>("read"); // mass, personal, history
+        const QList<bool> none{false, false, false};
+        const QList<bool> all{true, true, true};
+        QTest::newRow("not told: every list") << std::optional<ListChanges>() << 0 << all;
+        QTest::newRow("nothing changed") << std::optional(ListChanges::none()) << 0 << none;
+        QTest::newRow("personal only")
+            << std::optional(ListChanges{false, true, false}) << 0 << QList<bool>{false, true, false};
+        QTest::newRow("history only")
+            << std::optional(ListChanges{false, false, true}) << 0 << QList<bool>{false, false, true};
+        QTest::newRow("nothing changed, next day")
+            << std::optional(ListChanges::none()) << 1 << QList<bool>{true, true, false};
+        QTest::newRow("history only, next day") << std::optional(ListChanges{false, false, true}) << 1 << all;
+    }
+    void decisionReadsOnlyTheListsTheUpdateChanged() {
+        QFETCH(std::optional<ListChanges>, changes);
+        QFETCH(int, daysLater);
+        QFETCH(QList<bool>, read);
+        HomeViewFixture f;
+        f.view->creationCompleteHandler();
+        f.today = f.today.addDays(daysLater);
+        std::array<std::unique_ptr<QSignalSpy>, 3> reads;
+        for (int tab = 0; tab < 3; ++tab)
+            reads[tab] = std::make_unique<QSignalSpy>(f.view->tab(tab), &ScreenHandle::updateDBSignal);
+        QSignalSpy settings(f.view->settingsComponent(), &ScreenHandle::updateDBSignal);
+        if (changes)
+            f.view->setDecisionChanges(*changes);
+        f.answerDecision(true);
+        for (int tab = 0; tab < 3; ++tab)
+            QCOMPARE(reads[tab]->size(), read.at(tab) ? 1 : 0);
+        QCOMPARE(settings.size(), 1);
+        QCOMPARE(f.history(), QStringList{QStringLiteral("AllDiscounts")});
+
+        // What one decision was told does not carry over to the next, nor the day once read.
+        f.view->pushNotificationReceived({}, {});
+        f.answerDecision(true);
+        for (int tab = 0; tab < 3; ++tab)
+            QCOMPARE(reads[tab]->size(), read.at(tab) ? 2 : 1);
     }
 
     void startWithoutMember_data() {
