@@ -27,7 +27,8 @@ KivoraHomeView::KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServ
     , _timeouts(timeouts)
     , _state(COMMON_STATE)
     // The lists read what is stored as soon as their screens exist, which follow the view.
-    , _discountsDay(today()) {
+    , _discountsDay(today())
+    , _historySignedIn(app.isUserLogIn()) {
     _tabs[0] = new ScreenHandle(QStringLiteral("AllDiscounts"), 0, this);
     _tabs[1] = new ScreenHandle(QStringLiteral("SMSDiscounts"), 1, this);
     _tabs[2] = new ScreenHandle(QStringLiteral("SalesHistory"), 2, this);
@@ -620,6 +621,10 @@ void KivoraHomeView::reload(ListChanges lists) {
         lists.personalDiscounts = true;
         _discountsDay = day;
     }
+    if (_app.isUserLogIn() != _historySignedIn)
+        lists.salesHistory = true;
+    if (lists.salesHistory)
+        _historySignedIn = _app.isUserLogIn();
     const std::array<bool, 3> read{lists.massDiscounts, lists.personalDiscounts, lists.salesHistory};
     for (int tab = 0; tab < 3; ++tab)
         if (read[tab])

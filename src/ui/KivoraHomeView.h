@@ -216,4 +216,7 @@ private:
     std::optional<ListChanges> _decisionChanges;
     // The day both discount lists were last read on.
     QDate _discountsDay;
+    // Whether a member was signed in when the history last read: its total and message
+    // come from its reading.
+    bool _historySignedIn = false;
 };

@@ -95,14 +95,16 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("byPush");
         QTest::addColumn<QList<bool>>("readAgain"); // mass, personal, history
-        const QList<bool> none{false, false, false};
         for (const bool push : {false, true}) {
             const char* how = push ? "push" : "start";
+            // At a start the history read before the member was known: it reads again.
+            const bool history = !push;
+            const QList<bool> none{false, false, history};
             QTest::addRow("%s: nothing new", how) << QStringLiteral("nothing") << push << none;
             QTest::addRow("%s: a new mass discount", how)
-                << QStringLiteral("mass discount") << push << QList<bool>{true, false, false};
+                << QStringLiteral("mass discount") << push << QList<bool>{true, false, history};
             QTest::addRow("%s: a personal discount deleted", how)
-                << QStringLiteral("personal discount gone") << push << QList<bool>{false, true, false};
+                << QStringLiteral("personal discount gone") << push << QList<bool>{false, true, history};
             // Stored products are never changed, so nothing the lists show changes.
             QTest::addRow("%s: a product's title changed", how)
                 << QStringLiteral("product title") << push << none;
@@ -152,6 +154,8 @@ private slots:
         QCOMPARE(c.kivora->freshness()->salesHistory(), stamps.salesHistory());
         QVERIFY(!c.kivora->freshness()->stale());
         // The member's messages follow the sign-in, not the reading.
+        const SMSDiscounts* personal = c.kivora->discountScreens()->smsDiscounts();
+        QCOMPARE(personal->noDiscountsText().isEmpty(), personal->rowCount() > 0);
         QVERIFY(c.kivora->accountScreens()->salesHistory()->message().isEmpty());
         QVERIFY(!c.kivora->accountScreens()->salesHistory()->totalSaved().isEmpty());
     }

@@ -25,8 +25,6 @@ SalesHistory::SalesHistory(const AppContext& context, KivoraAppState& app, Scree
     , _panel(new SearchSortModule(texts, sizes, context.paths.applicationDir, this))
     , _pictures(new PictureLookups(context, this)) {
     connect(_panel, &SearchSortModule::listSourceChanged, this, &SalesHistory::showPanelRows);
-    // The rows stay the same when a member signs in or out; what is said about them does not.
-    connect(&_app, &KivoraAppState::isUserLogInChanged, this, &SalesHistory::showTotal);
     if (handle) {
         connect(handle, &ScreenHandle::updateDBSignal, this, &SalesHistory::read);
         handle->setCloseTransient(
@@ -108,8 +106,6 @@ void SalesHistory::read() {
     if (!opened) {
         // The message keeps its text; the next reading tries the database again.
         _panel->createListSourceBackUp({});
-        _saved = 0;
-        _hasSales = false;
         return;
     }
     double saved = 0;
@@ -120,18 +116,13 @@ void SalesHistory::read() {
         saved += savedAmount(oldPrice, newPrice);
     }
     _panel->createListSourceBackUp(rows);
-    _saved = saved;
-    _hasSales = !rows.isEmpty();
-    showTotal();
-}
 
-void SalesHistory::showTotal() {
     const auto text = [this](const char* key) {
         return _texts ? _texts->text(QLatin1String(key)) : QString();
     };
     QString total;
-    if (_app.isUserLogIn() && _hasSales)
-        total = text("totalSavedTitle") + QLatin1Char(' ') + QString::number(_saved, 'f', 2) +
+    if (_app.isUserLogIn() && !rows.isEmpty())
+        total = text("totalSavedTitle") + QLatin1Char(' ') + QString::number(saved, 'f', 2) +
                 QStringLiteral("лв.");
     if (total != _totalSaved) {
         _totalSaved = total;
@@ -139,7 +130,7 @@ void SalesHistory::showTotal() {
     }
     if (!_app.isUserLogIn())
         setMessage(text("noSuchUserSales"));
-    else if (!_hasSales)
+    else if (rows.isEmpty())
         setMessage(text("noSales"));
     else
         setMessage(QString());

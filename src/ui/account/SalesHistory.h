@@ -99,8 +99,6 @@ signals:
 private:
     void showPanelRows();
     void setMessage(const QString& message);
-    // The total and the message from the last reading and whether a member is signed in.
-    void showTotal();
     QUrl asset(const QString& relativePath) const;
 
     const AppContext& _context;
@@ -110,7 +108,5 @@ private:
     PictureLookups* _pictures;
     QString _message;
     QString _totalSaved;
-    double _saved = 0;
-    bool _hasSales = false;
     int _densityClass = 160;
 };
