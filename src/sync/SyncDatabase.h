@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -51,6 +52,11 @@ public:
     // it is rolled back.
     void whenKept(std::function<void()> action);
 
+    // The tables whose rows the kept requests inserted, replaced, updated or deleted (the
+    // stamps not included): outside a transaction so far, inside one once it is committed,
+    // nothing after a rollback.
+    QSet<QString> changedTables() const { return _kept; }
+
 private:
     struct Written {
         qint64 inserted = 0;
@@ -61,6 +67,8 @@ private:
     void logWritten(bool kept);
 
     QMap<QString, Written> _written;
+    QSet<QString> _changed;
+    QSet<QString> _kept;
     friend class SyncTransaction;
     bool begin(const QDateTime& stampTime);
     bool commit();

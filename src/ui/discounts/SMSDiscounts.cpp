@@ -11,6 +11,8 @@ SMSDiscounts::SMSDiscounts(DiscountScreenContext* screen, KivoraAppState& app, U
     , _texts(texts) {
     if (_texts)
         connect(_texts, &UiTexts::langUpdate, this, &SMSDiscounts::updateMessage);
+    // The rows stay the same when a member signs in or out; the message does not.
+    connect(&app, &KivoraAppState::isUserLogInChanged, this, &SMSDiscounts::updateMessage);
     read();
     updateMessage(); // also when the first read answered nothing
 }
