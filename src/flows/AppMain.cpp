@@ -21,7 +21,8 @@ std::optional<Row> storedMember(const AppContext& context) {
 } // namespace
 
 AppMain::AppMain(const AppContext& context, const std::function<void(bool)>& setIsUserLogIn,
-                 Completion completion, std::function<void(bool)> updated) {
+                 Completion completion, std::function<void(bool)> updated,
+                 std::function<void(const ListChanges&)> changed) {
     const auto report = [](const Completion& done, bool hasUser, bool databaseError) {
         if (done)
             done(hasUser, databaseError);
@@ -45,5 +46,5 @@ AppMain::AppMain(const AppContext& context, const std::function<void(bool)>& set
     UpdateDB(
         context, updateRecord,
         [completion = std::move(completion), report](bool) { report(completion, true, false); }, {},
-        std::move(updated));
+        std::move(updated), std::move(changed));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListChanges.h"
+
 #include <functional>
 
 struct AppContext;
@@ -19,7 +21,8 @@ public:
 
     // updated, when given, learns the update synchronisation's real outcome (true: the data
     // is fresh from the server) just before the completion; not called without a member or
-    // when the update had nothing to send.
+    // when the update had nothing to send. changed, when given, learns before both which
+    // lists the update gave rows to show (see UpdateDB); not called without a member.
     AppMain(const AppContext& context, const std::function<void(bool)>& setIsUserLogIn, Completion completion,
-            std::function<void(bool)> updated = {});
+            std::function<void(bool)> updated = {}, std::function<void(const ListChanges&)> changed = {});
 };

@@ -22,6 +22,11 @@ std::optional<QList<Row>> tableStamps(const AppContext& context) {
 
 enum class Outcome { Merged, Failed, Discarded };
 
+struct Result {
+    Outcome outcome = Outcome::Failed;
+    ListChanges changes;
+};
+
 // Whether the member the request was sent for is still the stored one. A sign-in as
 // another member may have committed while the request was out; its reply must not write
 // the previous member back over the new one.
@@ -35,13 +40,15 @@ bool stillStored(SyncDatabase& db, const QVariant& phoneNumber) {
 
 UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
                    std::function<void(bool)> completion, SyncChains::StepGate gate,
-                   std::function<void(bool)> refreshed) {
+                   std::function<void(bool)> refreshed, std::function<void(const ListChanges&)> changed) {
     const auto report = [](const std::function<void(bool)>& done) {
         if (done)
             done(true);
     };
     const auto stamps = tableStamps(context);
     if (!stamps || stamps->isEmpty()) {
+        if (changed)
+            changed(ListChanges::none());
         report(completion);
         return;
     }
@@ -55,31 +62,34 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
     URLRequestJSONData::sendForBody(
         context, std::move(record), ServerCommands::Update,
         [&context, phoneNumber = updateRecord.value(QStringLiteral("phone_number")),
-         completion = std::move(completion), report, gate = std::move(gate),
-         refreshed = std::move(refreshed)](const ReplyBody& body) {
-            SyncWorker::run<Outcome>(
+         completion = std::move(completion), report, gate = std::move(gate), refreshed = std::move(refreshed),
+         changed = std::move(changed)](const ReplyBody& body) {
+            SyncWorker::run<Result>(
                 context.syncWorker,
                 [body, workerContext = SyncWorker::contextFor(context), phoneNumber,
-                 gate = SyncWorker::stoppable(context.syncWorker, gate)] {
+                 gate = SyncWorker::stoppable(context.syncWorker, gate)]() -> Result {
                     const QJsonObject reply = body.record();
                     if (ServerCommands::updateFailed(reply))
-                        return Outcome::Failed;
+                        return {Outcome::Failed, {}};
                     // All of the update or none of it; the outcome is true either
                     // way. Merges run one at a time on the worker, so the member
                     // read here is the one the merge would write over.
                     SyncTransaction sync(workerContext, body.serverTime);
                     if (!sync.isOpen())
-                        return Outcome::Failed;
+                        return {Outcome::Failed, {}};
                     if (!stillStored(sync.db(), phoneNumber))
-                        return Outcome::Discarded;
-                    return SyncChains::update(sync, reply, gate) && sync.commit() ? Outcome::Merged
-                                                                                  : Outcome::Failed;
+                        return {Outcome::Discarded, {}};
+                    if (!SyncChains::update(sync, reply, gate) || !sync.commit())
+                        return {Outcome::Failed, {}};
+                    return {Outcome::Merged, ListChanges::ofTables(sync.db().changedTables())};
                 },
-                [completion, report, refreshed](Outcome outcome) {
+                [completion, report, refreshed, changed](const Result& result) {
+                    if (changed)
+                        changed(result.changes);
                     // A discarded reply says nothing of the data's freshness:
                     // the newer member's synchronisation wrote it.
-                    if (refreshed && outcome != Outcome::Discarded)
-                        refreshed(outcome == Outcome::Merged);
+                    if (refreshed && result.outcome != Outcome::Discarded)
+                        refreshed(result.outcome == Outcome::Merged);
                     report(completion);
                 });
         });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListChanges.h"
 #include "SyncChains.h"
 
 #include <QVariantMap>
@@ -20,7 +21,10 @@ class UpdateDB {
 public:
     // gate: see SyncChains::StepGate (tests stop the chain with it). refreshed, when given,
     // learns just before the completion whether the exchange and the merge succeeded (it is
-    // not called when nothing was sent).
+    // not called when nothing was sent). changed, when given, learns before either which
+    // lists the committed merge gave rows to show: none when nothing was sent, the merge
+    // failed or its reply was dropped.
     UpdateDB(const AppContext& context, const QVariantMap& updateRecord, std::function<void(bool)> completion,
-             SyncChains::StepGate gate = {}, std::function<void(bool)> refreshed = {});
+             SyncChains::StepGate gate = {}, std::function<void(bool)> refreshed = {},
+             std::function<void(const ListChanges&)> changed = {});
 };

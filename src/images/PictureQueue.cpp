@@ -148,6 +148,8 @@ void PictureQueue::store(StoreJob job, std::function<void(bool)> done) {
                     cache = std::make_shared<PictureCache>(job.storageDir, caches->limit);
                 cache->setLimit(caches->limit);
                 cache->added(QDir(job.folder).filePath(job.fileName));
+                if (job.afterWrite)
+                    written = job.afterWrite();
             }
         }
         // The queue outlives its tasks (it waits for them), so it can take the outcome.

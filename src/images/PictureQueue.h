@@ -44,9 +44,13 @@ public:
         QString storageDir;
         QString folder;   // the product folder, made when missing
         QString fileName; // inside it
+        // Run on the worker once the file is written (e.g. its database record, which may
+        // wait for another connection's write lock); false fails the store.
+        std::function<bool()> afterWrite;
     };
-    // Stores a downloaded body as a picture file; done(true) once the file is written,
-    // done(false) when the body is no picture or the file cannot be written.
+    // Stores a downloaded body as a picture file; done(true) once the file is written (and
+    // afterWrite agreed), done(false) when the body is no picture, the file cannot be
+    // written or afterWrite failed.
     void store(StoreJob job, std::function<void(bool written)> done);
 
     // The most the pictures of one storage folder may take (PictureCache::DEFAULT_LIMIT).

@@ -104,17 +104,23 @@ void SaveImageLocally::replyFinished() {
         return;
     }
     QPointer<SaveImageLocally> self(this);
-    PictureQueue::of(*_network).store({body, _size, _context.paths.storageDir, *folder, _fileName},
-                                      [self](bool written) {
+    // The record is written on the picture worker: a merge holding the write lock would
+    // otherwise hold up the interface thread for as long as it runs.
+    AppContext recordContext;
+    recordContext.settings = _context.settings;
+    recordContext.paths = _context.paths;
+    const Picture picture{_productId, _fileName, _flag, _view};
+    PictureQueue::of(*_network).store({body, _size, _context.paths.storageDir, *folder, _fileName,
+                                       [recordContext, picture] { return record(recordContext, picture); }},
+                                      [self](bool stored) {
                                           if (self)
-                                              self->stored(written);
+                                              self->stored(stored);
                                       });
 }
 
-void SaveImageLocally::stored(bool written) {
+void SaveImageLocally::stored(bool stored) {
     if (_done)
         return;
-    const bool stored = written && record();
     if (stored)
         qCInfo(lcImages, "picture of product %lld stored", qlonglong(_productId));
     else
@@ -123,16 +129,16 @@ void SaveImageLocally::stored(bool written) {
     finish(stored);
 }
 
-bool SaveImageLocally::record() const {
+bool SaveImageLocally::record(const AppContext& context, const Picture& picture) {
     bool failed = false;
-    LocalDBRequests db(_context, [&failed](const QString&) { failed = true; });
+    LocalDBRequests db(context, [&failed](const QString&) { failed = true; });
     if (failed)
         return false;
     const RecordList record{QVariantMap{
-        {QStringLiteral("product_id"), _productId},
-        {QStringLiteral("image"), _fileName},
-        {QStringLiteral("flag"), _flag},
-        {QStringLiteral("view"), _view},
+        {QStringLiteral("product_id"), picture.productId},
+        {QStringLiteral("image"), picture.fileName},
+        {QStringLiteral("flag"), picture.flag},
+        {QStringLiteral("view"), picture.view},
     }};
     qint64 inserted = 0;
     db.insertRequest(record, LocalDBQueries::insertInImages(), [&inserted](qint64 rows) { inserted = rows; });

@@ -48,8 +48,15 @@ private:
 
     void start();
     void replyFinished();
-    void stored(bool written);
-    bool record() const;
+    void stored(bool stored);
+    struct Picture {
+        qint64 productId = 0;
+        QString fileName;
+        int flag = 0;
+        QString view;
+    };
+    // Its row in `images`; runs on the picture worker, with a context of its own.
+    static bool record(const AppContext& context, const Picture& picture);
     void finish(bool stored);
     void dropReply();
 

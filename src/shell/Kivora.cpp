@@ -241,11 +241,22 @@ HomeViewServices Kivora::services() {
     };
     QPointer<DataFreshness> freshness(_freshness.get());
     services.runStartupDecision = [this, setIsUserLogIn, freshness](std::function<void(bool, bool)> done) {
-        AppMain(_context, setIsUserLogIn, tracked(std::move(done)), [freshness](bool ok) {
-            if (freshness)
+        QPointer<KivoraHomeView> view(_homeView.get());
+        AppMain(
+            _context, setIsUserLogIn, tracked(std::move(done)),
+            [freshness](bool ok) {
+                if (!freshness)
+                    return;
                 freshness->updateEnded(ok);
-        });
+                // The stamps moved whether or not a list reads again.
+                freshness->read();
+            },
+            [view](const ListChanges& changes) {
+                if (view)
+                    view->setDecisionChanges(changes);
+            });
     };
+    services.today = [this] { return _context.now().date(); };
     services.downloadPublicCatalogue = [this](std::function<void(bool)> done) {
         NoUserData(_context, tracked(std::move(done)));
     };

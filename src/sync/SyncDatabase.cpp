@@ -21,10 +21,15 @@ void SyncDatabase::count(const Statement& query, qint64 rows) {
         QStringLiteral(
             "^\\s*(INSERT|REPLACE|UPDATE|DELETE)\\b(?:\\s+OR\\s+\\w+)?(?:\\s+INTO|\\s+FROM)?\\s+(\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
-    if (!lcSync().isInfoEnabled())
+    const bool logged = lcSync().isInfoEnabled();
+    if (rows <= 0 && !logged)
         return;
     const QRegularExpressionMatch match = pattern.match(query.text);
     if (!match.hasMatch())
+        return;
+    if (rows > 0)
+        (_transaction ? _changed : _kept).insert(match.captured(2));
+    if (!logged)
         return;
     Written& written = _written[match.captured(2)];
     const QString verb = match.captured(1).toUpper();
@@ -58,6 +63,11 @@ std::optional<QList<QVariantList>> SyncDatabase::selectValues(const Statement& q
     std::optional<QList<QVariantList>> result;
     _db.selectValues(query, [&result](const QList<QVariantList>& rows) { result = rows; });
     return result;
+}
+
+bool SyncDatabase::selectEach(const Statement& query,
+                              const std::function<void(const ColumnValues&)>& eachRow) {
+    return isOpen() && _db.selectEach(query, eachRow);
 }
 
 std::optional<qint64> SyncDatabase::insert(const RecordList& source, const Statement& query) {
@@ -123,9 +133,11 @@ bool SyncDatabase::commit() {
     _transaction = false;
     if (!_db.commitTransaction()) {
         _afterCommit.clear();
+        _changed.clear();
         logWritten(false);
         return false;
     }
+    _kept.unite(std::exchange(_changed, {}));
     logWritten(true);
     const QList<std::function<void()>> actions = std::exchange(_afterCommit, {});
     for (const auto& action : actions) {

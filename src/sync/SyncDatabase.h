@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -36,6 +37,8 @@ public:
     std::optional<QList<Row>> select(const Statement& query);
     // Rows as values in the statement's column order (LocalDBRequests::selectValues).
     std::optional<QList<QVariantList>> selectValues(const Statement& query);
+    // Each row to eachRow as the statement runs (LocalDBRequests::selectEach); false on failure.
+    bool selectEach(const Statement& query, const std::function<void(const ColumnValues&)>& eachRow);
     std::optional<qint64> insert(const RecordList& source, const Statement& query);
     // Records as values in the order of fields (LocalDBRequests::insertRows).
     std::optional<qint64> insertRows(const QStringList& fields, const QList<QVariantList>& rows,
@@ -49,6 +52,11 @@ public:
     // it is rolled back.
     void whenKept(std::function<void()> action);
 
+    // The tables whose rows the kept requests inserted, replaced, updated or deleted (the
+    // stamps not included): outside a transaction so far, inside one once it is committed,
+    // nothing after a rollback.
+    QSet<QString> changedTables() const { return _kept; }
+
 private:
     struct Written {
         qint64 inserted = 0;
@@ -59,6 +67,8 @@ private:
     void logWritten(bool kept);
 
     QMap<QString, Written> _written;
+    QSet<QString> _changed;
+    QSet<QString> _kept;
     friend class SyncTransaction;
     bool begin(const QDateTime& stampTime);
     bool commit();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+
 #include <functional>
 
 // What the home view asks of the rest of the client. Each operation calls its completion
@@ -18,4 +20,8 @@ struct HomeViewServices {
     std::function<bool()> pushNotificationReceived;
     std::function<void()> registerForPushNotification;
     std::function<void()> receivePushNotification;
+
+    // Today on the client's clock: a discount list read on an earlier day reads again, since
+    // discounts that ended meanwhile leave it. Without it the day never changes.
+    std::function<QDate()> today;
 };

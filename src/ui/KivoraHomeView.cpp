@@ -25,7 +25,10 @@ KivoraHomeView::KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServ
     , _texts(texts)
     , _services(std::move(services))
     , _timeouts(timeouts)
-    , _state(COMMON_STATE) {
+    , _state(COMMON_STATE)
+    // The lists read what is stored as soon as their screens exist, which follow the view.
+    , _discountsDay(today())
+    , _historySignedIn(app.isUserLogIn()) {
     _tabs[0] = new ScreenHandle(QStringLiteral("AllDiscounts"), 0, this);
     _tabs[1] = new ScreenHandle(QStringLiteral("SMSDiscounts"), 1, this);
     _tabs[2] = new ScreenHandle(QStringLiteral("SalesHistory"), 2, this);
@@ -219,8 +222,10 @@ void KivoraHomeView::componentsInitialization() {
 }
 
 void KivoraHomeView::showComponent(bool hasUser, bool databaseError) {
+    const ListChanges changed = _decisionChanges.value_or(ListChanges::all());
+    _decisionChanges.reset();
     if (hasUser) {
-        sendUpdateDBSingal();
+        reload(changed);
         if (_state.isEmpty())
             setState(COMMON_STATE);
         if (_history.isEmpty())
@@ -633,8 +638,24 @@ void KivoraHomeView::updateComponentsContent() {
 }
 
 void KivoraHomeView::sendUpdateDBSingal() {
-    for (ScreenHandle* tab : _tabs)
-        emit tab->updateDBSignal();
+    reload(ListChanges::all());
+}
+
+void KivoraHomeView::reload(ListChanges lists) {
+    const QDate day = today();
+    if (day != _discountsDay) {
+        lists.massDiscounts = true;
+        lists.personalDiscounts = true;
+        _discountsDay = day;
+    }
+    if (_app.isUserLogIn() != _historySignedIn)
+        lists.salesHistory = true;
+    if (lists.salesHistory)
+        _historySignedIn = _app.isUserLogIn();
+    const std::array<bool, 3> read{lists.massDiscounts, lists.personalDiscounts, lists.salesHistory};
+    for (int tab = 0; tab < 3; ++tab)
+        if (read[tab])
+            emit _tabs[tab]->updateDBSignal();
     if (!_settings->setingsComponentShown())
         emit _settings->updateDBSignal();
 }

@@ -2,6 +2,7 @@
 
 #include "CustomPreloader.h"
 #include "HomeViewServices.h"
+#include "ListChanges.h"
 #include "NavigationButtonBar.h"
 #include "ScreenHandle.h"
 #include "Timeouts.h"
@@ -14,6 +15,7 @@
 #include <QtQmlIntegration/qqmlintegration.h>
 
 #include <array>
+#include <optional>
 
 class KivoraAppState;
 class UiTexts;
@@ -141,6 +143,9 @@ public:
     void setComponentX(ScreenHandle* first, ScreenHandle* second = nullptr);
     void updateComponentsContent();
     void sendUpdateDBSingal();
+    // What the update behind the start-up decision about to be reported changed: that
+    // decision reads only those lists again (the settings as always). Without it, every list.
+    void setDecisionChanges(const ListChanges& changes) { _decisionChanges = changes; }
     void noUserRequestDataCallback(bool ok);
     void pushDetailedDiscount();
     void pushNotificationReceived(const QStringList& components, const QVariantMap& detail);
@@ -163,6 +168,8 @@ signals:
 
 private:
     void setState(const QString& state);
+    void reload(ListChanges lists);
+    QDate today() const { return _services.today ? _services.today() : QDate(); }
     void followShowings();
     void followScreenOnTop();
     void loginSucceeded();
@@ -216,4 +223,10 @@ private:
     quint64 _downloadShowing = 0;
     int _densityClass = 160;
     qreal _width = 0;
+    std::optional<ListChanges> _decisionChanges;
+    // The day both discount lists were last read on.
+    QDate _discountsDay;
+    // Whether a member was signed in when the history last read: its total and message
+    // come from its reading.
+    bool _historySignedIn = false;
 };

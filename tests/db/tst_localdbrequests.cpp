@@ -4,6 +4,7 @@
 #include "LocalDBRequests.h"
 #include "SqlCipher.h"
 #include "TestDatabase.h"
+#include "WaitHook.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,37 +57,6 @@ QVariantMap user(qint64 userId) {
 Statement raw(const QString& text) {
     return Statement{text, {}, true, {}};
 }
-
-// While it lives, connections opened are on the default file system layer with its sleep
-// replaced by `waiting`: a connection that waits for another's lock runs it instead of
-// sleeping, so a test ends the lock exactly while someone waits for it, and only then.
-class WaitHook {
-public:
-    explicit WaitHook(std::function<void()> waiting)
-        : _base(sqlite3_vfs_find(nullptr))
-        , _vfs(*_base) {
-        s_waiting = std::move(waiting);
-        _vfs.zName = "kivora-test-wait";
-        _vfs.xSleep = [](sqlite3_vfs*, int microseconds) {
-            if (s_waiting)
-                s_waiting();
-            return microseconds;
-        };
-        sqlite3_vfs_register(&_vfs, 1);
-    }
-    ~WaitHook() {
-        sqlite3_vfs_unregister(&_vfs);
-        sqlite3_vfs_register(_base, 1);
-        s_waiting = nullptr;
-    }
-    WaitHook(const WaitHook&) = delete;
-    WaitHook& operator=(const WaitHook&) = delete;
-
-private:
-    static inline std::function<void()> s_waiting;
-    sqlite3_vfs* _base;
-    sqlite3_vfs _vfs;
-};
 
 } // namespace
 

@@ -130,6 +130,77 @@ private slots:
         }
     }
 
+    // Which lists the committed update gave rows to show, told before the completion;
+    // what is not kept (a failed reply, a merge stopped midway) changed none.
+    void reportsTheListsItChanged_data() {
+        QTest::addColumn<QString>("kind");      // what changes on the server; empty: nothing
+        QTest::addColumn<QString>("failure");   // empty, "reply error" or "stopped"
+        QTest::addColumn<QList<bool>>("lists"); // mass, personal, history
+        const QList<bool> none{false, false, false};
+        QTest::newRow("nothing") << QString() << QString() << none;
+        QTest::newRow("new mass discount")
+            << s("mass_discounts") << QString() << QList<bool>{true, false, false};
+        QTest::newRow("new personal discount")
+            << s("personal_discounts") << QString() << QList<bool>{false, true, false};
+        QTest::newRow("personal discount deleted")
+            << s("personal deleted") << QString() << QList<bool>{false, true, false};
+        QTest::newRow("new purchase") << s("history") << QString() << QList<bool>{false, false, true};
+        QTest::newRow("merchant renamed") << s("merchants") << QString() << none;
+        QTest::newRow("new mass discount, reply error") << s("mass_discounts") << s("reply error") << none;
+        QTest::newRow("new mass discount, stopped after its step")
+            << s("mass_discounts") << s("stopped") << none;
+    }
+    void reportsTheListsItChanged() {
+        QFETCH(QString, kind);
+        QFETCH(QString, failure);
+        QFETCH(QList<bool>, lists);
+        FlowFixture f;
+        QVERIFY2(f.server.isRunning(), qPrintable(f.server.errorString()));
+        QVERIFY(signInEarlier(f));
+        const auto member = f.server.member(0);
+        const QJsonValue item = productOnServer(f).value(s("merchant_item_id"));
+        const QJsonObject discount{
+            {s("merchant_item_id"), item}, {s("new_price"), 9.5}, {s("discount_type_id"), 2},
+            {s("discount_value"), 10},     {s("infinite"), 0},    {s("user_id"), member.userId}};
+        if (kind == s("mass_discounts") || kind == s("personal_discounts"))
+            QVERIFY(f.server.upsert(kind, discount));
+        else if (kind == s("personal deleted"))
+            QVERIFY(f.server.remove(
+                s("personal_discounts"),
+                f.serverRecords(s("personal_discounts"), member.userId).at(0)[s("discount_id")].toInteger()));
+        else if (kind == s("history"))
+            QVERIFY(f.server.upsert(kind, {{s("user_id"), member.userId},
+                                           {s("merchant_item_id"), item},
+                                           {s("old_price"), 10.0},
+                                           {s("new_price"), 9.0},
+                                           {s("products_count"), 1}}));
+        else if (kind == s("merchants"))
+            QVERIFY(f.server.upsert(kind, {{s("merchant_id"), 1}, {s("merchant_name"), s("Ново име")}}));
+        if (failure == s("reply error"))
+            QVERIFY(f.server.setFault(ReferenceServer::Fault::error(1)));
+        const int massStep = 7;
+        SyncChains::StepGate gate;
+        if (failure == s("stopped"))
+            gate = [massStep](int step) { return step < massStep; };
+
+        QList<ListChanges> told;
+        bool done = false;
+        bool toldFirst = false;
+        UpdateDB(
+            f.context(), {{s("phone_number"), member.phoneNumber}, {s("pin"), member.pin}},
+            [&](bool) {
+                toldFirst = told.size() == 1;
+                done = true;
+            },
+            gate, {}, [&told](const ListChanges& changes) { told.append(changes); });
+        QVERIFY(waitUntil([&done] { return done; }));
+        QVERIFY(toldFirst);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE((QList<bool>{told.first().massDiscounts, told.first().personalDiscounts,
+                              told.first().salesHistory}),
+                 lists);
+    }
+
     void failedReplyAppliesNothingAndStillReportsTrue_data() {
         QTest::addColumn<int>("fault"); // 0 error 1, 1 bad key, 2 no network
         QTest::newRow("error in the reply") << 0;

@@ -1,11 +1,14 @@
+#include "DatabaseKey.h"
 #include "DeleteImages.h"
 #include "ImageCacheHelpers.h"
 #include "ImagesNames.h"
 #include "LocalDBQueries.h"
 #include "PictureCache.h"
 #include "PictureQueue.h"
+#include "SqlCipher.h"
 #include "StubImageEndpoint.h"
 #include "TestDatabase.h"
+#include "WaitHook.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,6 +16,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QNetworkAccessManager>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -278,6 +284,35 @@ private slots:
         QVERIFY(!runDownload(db->context(), 12, 58, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
                              ImagesNames::DISCOUNTS_RENDERER));
         QCOMPARE(fileContent(db->storageDir() + QStringLiteral("/58/58_discounts_cache.jpg")), picture);
+    }
+
+    // A merge may hold the write lock for seconds: the picture's record waits it out on the
+    // picture worker, never on the interface thread, and is kept once the lock ends.
+    void recordWaitsForTheLockOffTheInterfaceThread() {
+        StubImageEndpoint endpoint(200, picture);
+        auto db = database(endpoint.url());
+        QCOMPARE(db->count(QStringLiteral("images")), qint64(0));
+        sqlite3* writer =
+            SqlCipher::open(db->workingFile(), DatabaseKey::derive(db->context().settings.databasePassword),
+                            SqlCipher::OpenMode::Existing);
+        QVERIFY(writer);
+        QVERIFY(SqlCipher::exec(writer, "BEGIN EXCLUSIVE"));
+        std::atomic<QThread*> waiter = nullptr;
+        bool downloaded = false;
+        {
+            WaitHook hook([&] {
+                QThread* none = nullptr;
+                if (waiter.compare_exchange_strong(none, QThread::currentThread()))
+                    SqlCipher::exec(writer, "COMMIT");
+            });
+            downloaded = runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
+                                     ImagesNames::DISCOUNTS_RENDERER);
+        }
+        sqlite3_close_v2(writer);
+        QVERIFY(downloaded);
+        QVERIFY(waiter.load());
+        QVERIFY(waiter.load() != QThread::currentThread());
+        QCOMPARE(db->count(QStringLiteral("images")), qint64(1));
     }
 
     // The rows of a list look up over one connection that lasts until control is back in

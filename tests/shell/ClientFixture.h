@@ -24,6 +24,7 @@ struct Client {
     ReferenceServer server;
     TestDatabase db{server.settings()};
     SlideClock clock;
+    KivoraSetup setup;
     std::unique_ptr<Kivora> kivora;
     QUrl defaultCover;
 
@@ -34,7 +35,6 @@ struct Client {
         QDir().mkpath(to.path());
         for (const QString& name : from.entryList(QDir::Files))
             QFile::copy(from.filePath(name), to.filePath(name));
-        KivoraSetup setup;
         setup.settings = db.context().settings;
         setup.paths = db.context().paths;
         setup.timeouts.serverReply = std::chrono::milliseconds(10000);
@@ -43,6 +43,20 @@ struct Client {
         defaultCover = detail()->pictureSource();
         kivora->start();
     }
+
+    // The client closed and started again on the same storage; beforeStart runs once its
+    // objects exist (and the lists have read what is stored), before it starts.
+    void restart(const std::function<void()>& beforeStart = {}) {
+        kivora.reset();
+        kivora = std::make_unique<Kivora>(setup);
+        kivora->resize(480, 800);
+        if (beforeStart)
+            beforeStart();
+        kivora->start();
+    }
+
+    // Another client on the same storage that has only read what is stored, never started.
+    std::unique_ptr<Kivora> unstartedCopy() const { return std::make_unique<Kivora>(setup); }
 
     KivoraHomeView* view() const { return kivora->homeView(); }
     KivoraAppState* app() const { return kivora->appState(); }
@@ -84,8 +98,8 @@ struct Client {
 
     // A discount of the all-discounts list, shown in the detail.
     QVariantMap firstDiscount() const {
-        const QList<QVariantMap>& rows = kivora->discountScreens()->allDiscounts()->rows();
-        return rows.isEmpty() ? QVariantMap() : rows.first();
+        const DiscountRows rows = kivora->discountScreens()->allDiscounts()->rows();
+        return rows.empty() ? QVariantMap() : rows.front().toMap();
     }
 
     // The newest overlay entry stands on screen, and no overlay shows without an entry.

@@ -27,6 +27,7 @@ struct HomeViewFixture {
     int registrations = 0;
     int listenings = 0;
     bool alreadyReceivedPush = false;
+    QDate today{2026, 12, 23};
 
     HomeViewFixture() {
         texts.setCurrentLang(
@@ -48,6 +49,7 @@ struct HomeViewFixture {
         services.pushNotificationReceived = [this] { return alreadyReceivedPush; };
         services.registerForPushNotification = [this] { ++registrations; };
         services.receivePushNotification = [this] { ++listenings; };
+        services.today = [this] { return today; };
         view = std::make_unique<KivoraHomeView>(app, &texts, services, Timeouts{});
         view->setDensityClass(240);
         view->resizeHandler(WIDTH);

@@ -4,6 +4,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <array>
+#include <memory>
+#include <optional>
+
 // Start-up, tab switching, the history and the back key.
 class TestHomeView : public QObject {
     Q_OBJECT
@@ -47,6 +51,71 @@ private slots:
             QCOMPARE(overlay->x(), HomeViewFixture::WIDTH);
             QVERIFY(!overlay->isVisible());
         }
+    }
+
+    // The update behind a decision says which lists it gave rows; only those read again,
+    // both discount lists too once the day has changed since they were read (discounts end
+    // by the day), the history too when it was read without a member (its total and message
+    // come from its reading). The settings read again as always.
+    void decisionReadsOnlyTheListsTheUpdateChanged_data() {
+        QTest::addColumn<bool>("atStart"); // the lists were read before the member was known
+        QTest::addColumn<std::optional<ListChanges>>("changes");
+        QTest::addColumn<int>("daysLater");
+        QTest::addColumn<QList<bool>>("read"); // mass, personal, history
+        const QList<bool> none{false, false, false};
+        const QList<bool> all{true, true, true};
+        QTest::newRow("not told: every list") << false << std::optional<ListChanges>() << 0 << all;
+        QTest::newRow("nothing changed") << false << std::optional(ListChanges::none()) << 0 << none;
+        QTest::newRow("personal only") << false << std::optional(ListChanges{false, true, false}) << 0
+                                       << QList<bool>{false, true, false};
+        QTest::newRow("history only") << false << std::optional(ListChanges{false, false, true}) << 0
+                                      << QList<bool>{false, false, true};
+        QTest::newRow("nothing changed, next day")
+            << false << std::optional(ListChanges::none()) << 1 << QList<bool>{true, true, false};
+        QTest::newRow("history only, next day")
+            << false << std::optional(ListChanges{false, false, true}) << 1 << all;
+        QTest::newRow("at start, nothing changed")
+            << true << std::optional(ListChanges::none()) << 0 << QList<bool>{false, false, true};
+        QTest::newRow("at start, mass only")
+            << true << std::optional(ListChanges{true, false, false}) << 0 << QList<bool>{true, false, true};
+    }
+    void decisionReadsOnlyTheListsTheUpdateChanged() {
+        QFETCH(bool, atStart);
+        QFETCH(std::optional<ListChanges>, changes);
+        QFETCH(int, daysLater);
+        QFETCH(QList<bool>, read);
+        HomeViewFixture f;
+        if (atStart)
+            f.view->creationCompleteHandler();
+        else
+            f.startWithMember();
+        f.today = f.today.addDays(daysLater);
+        std::array<std::unique_ptr<QSignalSpy>, 3> reads;
+        for (int tab = 0; tab < 3; ++tab)
+            reads[tab] = std::make_unique<QSignalSpy>(f.view->tab(tab), &ScreenHandle::updateDBSignal);
+        QSignalSpy settings(f.view->settingsComponent(), &ScreenHandle::updateDBSignal);
+        if (!atStart)
+            f.view->pushNotificationReceived({}, {});
+        if (changes)
+            f.view->setDecisionChanges(*changes);
+        f.answerDecision(true);
+        for (int tab = 0; tab < 3; ++tab)
+            QCOMPARE(reads[tab]->size(), read.at(tab) ? 1 : 0);
+        QCOMPARE(settings.size(), 1);
+        QCOMPARE(f.history(), QStringList{QStringLiteral("AllDiscounts")});
+
+        // What one decision was told does not carry over to the next.
+        f.view->pushNotificationReceived({}, {});
+        f.answerDecision(true);
+        for (int tab = 0; tab < 3; ++tab)
+            QCOMPARE(reads[tab]->size(), read.at(tab) ? 2 : 1);
+
+        // Nor the day or the member once read.
+        f.view->pushNotificationReceived({}, {});
+        f.view->setDecisionChanges(ListChanges::none());
+        f.answerDecision(true);
+        for (int tab = 0; tab < 3; ++tab)
+            QCOMPARE(reads[tab]->size(), read.at(tab) ? 2 : 1);
     }
 
     void startWithoutMember_data() {
