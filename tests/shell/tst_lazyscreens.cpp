@@ -153,7 +153,7 @@ private slots:
         KivoraHomeView* view = shell.homeView();
         QTRY_COMPARE(shell.kivora().discountScreens()->allDiscounts()->count(), 1);
         QVERIFY(!view->detailedDiscount()->isViewBuilt());
-        const QVariantMap row = shell.kivora().discountScreens()->allDiscounts()->rows().constFirst();
+        const QVariantMap row = shell.kivora().discountScreens()->allDiscounts()->rows().front().toMap();
         emit shell.kivora().appState()->detailedDiscountSignal_SHOW(row);
         QVERIFY(view->detailedDiscount()->isViewBuilt());
         QTRY_VERIFY(shell.settled());
