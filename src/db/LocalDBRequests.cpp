@@ -394,6 +394,31 @@ void LocalDBRequests::selectValues(const Statement& query,
         callbackResult(rows);
 }
 
+bool LocalDBRequests::selectEach(const Statement& query,
+                                 const std::function<void(const QVariantList&)>& eachRow) {
+    const IdTables tables(_conn, query.idTables);
+    SqlCipher::Prepared statement = prepare(query, tables.ok());
+    Binder binder(statement.get());
+    if (!statement || !binder.bindAll(query.bound)) {
+        reportError();
+        return false;
+    }
+    sqlite3_stmt* handle = statement.get();
+    QVariantList row(sqlite3_column_count(handle));
+    int rc;
+    while ((rc = sqlite3_step(handle)) == SQLITE_ROW) {
+        for (int c = 0; c < row.size(); ++c)
+            row[c] = columnValue(handle, c);
+        if (eachRow)
+            eachRow(std::as_const(row));
+    }
+    if (rc != SQLITE_DONE) {
+        reportError();
+        return false;
+    }
+    return true;
+}
+
 void LocalDBRequests::insertRequest(const RecordList& source, const Statement& query,
                                     CountCallback callbackResult) {
     _insertedRowsCount = 0;

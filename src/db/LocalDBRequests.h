@@ -42,6 +42,11 @@ public:
     // The same rows as values in the statement's column order, for readers that know the
     // statement's columns: no map per row. An empty list when nothing matched.
     void selectValues(const Statement& query, std::function<void(const QList<QVariantList>&)> callbackResult);
+    // The same values handed over one row at a time, in one list reused for every row, for
+    // readers that keep a part of each row. False (the error callback called) when the select
+    // failed: the rows handed over until then are not the whole result. eachRow runs while the
+    // statement does, so it makes no request of its own.
+    bool selectEach(const Statement& query, const std::function<void(const QVariantList&)>& eachRow);
     // One prepared statement, one transaction; on any failure everything is rolled back,
     // the error callback is called and callbackResult is not. Each record's field f binds
     // parameter :f (a field without a parameter is not used; a parameter without a field is
