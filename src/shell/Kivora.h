@@ -97,6 +97,9 @@ public:
 
     // The window exists: listen to the back key on it and to activation and deactivation.
     void appComplete(QWindow* window);
+    // The window has drawn its first screen after the splash: the other screens' views are
+    // built now, in the background.
+    void buildViewsAhead();
     // The home view's creation is complete: the language texts start loading and the
     // start-up sequence runs.
     void start();
@@ -111,8 +114,9 @@ public:
     Q_INVOKABLE void swipeFinished(qreal dx, qreal dy, qreal velocityX);
 
     // True while an operation the home view started (start-up decision, catalogue download)
-    // has not reported yet.
-    bool busy() const { return _running > 0; }
+    // has not reported yet, and while a window's screens are still to be built after its
+    // first screen.
+    bool busy() const;
 
 signals:
     void splashVisibleChanged();
@@ -127,6 +131,7 @@ private:
     void notifyMessage(const QStringList& components);
     void notificationClicked();
     void hideSplash();
+    void followBusy();
 
     AppContext _context;
     int _densityClass;
@@ -151,4 +156,7 @@ private:
     std::unique_ptr<Languages> _lang;
     bool _splashVisible = true;
     int _running = 0;
+    // The splash has gone: the window will build the screens' views after its next frame.
+    bool _viewsAwaited = false;
+    bool _busy = false;
 };

@@ -23,16 +23,17 @@ public:
         ProductsByItem products;
         qsizetype count = 0;
         bool integers = true;
-        const bool read = db.selectEach(LocalDBQueries::selectAllProductsIDs(), [&](const QVariantList& row) {
+        const bool read = db.selectEach(LocalDBQueries::selectAllProductsIDs(), [&](const ColumnValues& row) {
             ++count;
-            if (!integers || row.size() < 2)
+            if (!integers)
                 return;
-            if (row.at(1).typeId() != QMetaType::LongLong) {
+            const QVariant item = row.value(1);
+            if (item.typeId() != QMetaType::LongLong) {
                 integers = false;
                 return;
             }
             // A later row replaces an earlier one: the last product of an item counts.
-            products._byItem.insert(row.at(1).toLongLong(), row.at(0));
+            products._byItem.insert(item.toLongLong(), row.value(0));
         });
         if (!read || count == 0)
             return std::nullopt;

@@ -66,7 +66,7 @@ std::optional<QList<QVariantList>> SyncDatabase::selectValues(const Statement& q
 }
 
 bool SyncDatabase::selectEach(const Statement& query,
-                              const std::function<void(const QVariantList&)>& eachRow) {
+                              const std::function<void(const ColumnValues&)>& eachRow) {
     return isOpen() && _db.selectEach(query, eachRow);
 }
 

@@ -26,6 +26,24 @@ void ScreenHandle::setVisible(bool visible) {
         return;
     _visible = visible;
     emit visibleChanged();
+    // After the change: a loader that sees the screen showing builds its view synchronously,
+    // or finishes one it was building in the background.
+    if (visible)
+        wantView();
+}
+
+void ScreenHandle::wantView() {
+    if (_viewWanted)
+        return;
+    _viewWanted = true;
+    emit viewWantedChanged();
+}
+
+void ScreenHandle::setViewBuilt(bool built) {
+    if (_viewBuilt == built)
+        return;
+    _viewBuilt = built;
+    emit viewBuiltChanged();
 }
 
 void ScreenHandle::setShowing(bool showing) {

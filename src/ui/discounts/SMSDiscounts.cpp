@@ -17,7 +17,7 @@ SMSDiscounts::SMSDiscounts(DiscountScreenContext* screen, KivoraAppState& app, U
     updateMessage(); // also when the first read answered nothing
 }
 
-void SMSDiscounts::rowsRead(const QList<QVariantMap>& rows) {
+void SMSDiscounts::rowsRead(const SharedRows& rows) {
     setShownRows(rows);
     updateMessage();
 }
@@ -26,7 +26,7 @@ void SMSDiscounts::updateMessage() {
     QString key;
     if (!app().isUserLogIn())
         key = QStringLiteral("noUserPersonalDiscount");
-    else if (currentRows().isEmpty())
+    else if (currentRows().empty())
         key = QStringLiteral("noPersonalDiscounts");
     const QString text = key.isEmpty() || !_texts ? QString() : _texts->text(key);
     if (text == _noDiscountsText)
