@@ -25,6 +25,7 @@ int runClient(const ShellOptions& options) {
     setup.paths = platformStoragePaths(options.storageDir);
     setup.densityClass = profile.densityClass();
     setup.theme = ThemeChoice::fromName(options.theme);
+    setup.readHiddenListsOnFirstUse = true;
 
     Kivora kivora(setup);
     KivoraWindow window(kivora, profile.windowSize);

@@ -67,7 +67,10 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     _homeView->setDensityClass(_densityClass);
     // The arrow goes back as the back key does.
     _backArrow = std::make_unique<BackArrow>(_homeView.get(), [this] { backKeyPressedHandler(false); });
-    // The screens' view models: the lists read what is stored as soon as they exist.
+    // The screens' view models: the lists read what is stored as soon as they exist (those
+    // not on view, if so set up, when first wanted).
+    _homeView->smsDiscounts()->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse);
+    _homeView->salesHistory()->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse);
     _discountScreens = std::make_unique<DiscountScreens>(_context, *_appState, _texts.get(),
                                                          _deviceSizes.get(), _homeView.get());
     QPointer<PushNotifications> push(_pushNotifications.get());

@@ -52,6 +52,7 @@ int Tour::run(const ShellOptions& options) {
     setup.paths = platformStoragePaths(options.storageDir.isEmpty() ? fresh.path() : options.storageDir);
     setup.densityClass = profile.densityClass();
     setup.theme = ThemeChoice::fromName(options.theme);
+    setup.readHiddenListsOnFirstUse = true;
 
     Kivora kivora(setup);
     KivoraWindow window(kivora, profile.windowSize);

@@ -2,6 +2,8 @@
 
 #include <QVariantAnimation>
 
+#include <memory>
+
 ScreenHandle::ScreenHandle(const QString& name, int tabNumber, QObject* parent)
     : QObject(parent)
     , _name(name)
@@ -37,6 +39,19 @@ void ScreenHandle::wantView() {
         return;
     _viewWanted = true;
     emit viewWantedChanged();
+}
+
+void ScreenHandle::firstRead(QObject* model, std::function<void()> read) {
+    if (!_firstReadWhenWanted || _viewWanted) {
+        read();
+        return;
+    }
+    auto pending = std::make_shared<QMetaObject::Connection>();
+    *pending =
+        connect(this, &ScreenHandle::viewWantedChanged, model, std::move(read), Qt::SingleShotConnection);
+    connect(
+        this, &ScreenHandle::updateDBSignal, model, [pending] { QObject::disconnect(*pending); },
+        Qt::SingleShotConnection);
 }
 
 void ScreenHandle::setViewBuilt(bool built) {

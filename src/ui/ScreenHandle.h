@@ -75,6 +75,14 @@ public:
     bool isViewBuilt() const { return _viewBuilt; }
     void setViewBuilt(bool built);
 
+    // The screen's view model reads its content first when the view is first wanted, not when
+    // it is made: set by the application for the screens not on view at start, whose reads
+    // would otherwise come before the first frame. Off: the first read runs at once.
+    void setFirstReadWhenWanted(bool deferred) { _firstReadWhenWanted = deferred; }
+    // The view model's first read, at once or deferred as above; a reload (updateDBSignal)
+    // before the view is wanted takes its place.
+    void firstRead(QObject* model, std::function<void()> read);
+
     // A linear slide of x from `from` to `to`. A new slide replaces a running one, whose
     // completion then never runs; `done` runs once the slide has reached `to`.
     void slide(qreal from, qreal to, std::chrono::milliseconds duration, std::function<void()> done = {});
@@ -108,6 +116,7 @@ private:
     bool _onTop = false;
     bool _viewWanted = false;
     bool _viewBuilt = false;
+    bool _firstReadWhenWanted = false;
     QPointer<QVariantAnimation> _slide;
     qreal _target = 0;
     quint64 _showing = 0;

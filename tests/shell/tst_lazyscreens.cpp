@@ -3,9 +3,11 @@
 #include "../ui_discounts/DiscountFixture.h"
 #include "AccessibleItems.h"
 #include "AllDiscounts.h"
+#include "DiscountScreens.h"
 #include "KivoraAppState.h"
 #include "KivoraHomeView.h"
 #include "LocalDBQueries.h"
+#include "SMSDiscounts.h"
 #include "ScreenHandle.h"
 
 #include <QJsonDocument>
@@ -161,6 +163,59 @@ private slots:
         QCOMPARE(shell.item(QStringLiteral("detailTitle"))->property("text").toString(),
                  QStringLiteral("Под игото"));
         QCOMPARE(shell.item(QStringLiteral("detailFlickable"))->mapToScene(QPointF(0, 0)).x(), 0.0);
+    }
+
+    // The first read of a screen's view model: at once, or, where deferred, when the view is
+    // first wanted; a reload meanwhile takes its place.
+    void firstRead_data() {
+        QTest::addColumn<bool>("deferred");
+        QTest::addColumn<bool>("reloadFirst");
+        QTest::addColumn<bool>("byShowing");
+        QTest::addColumn<int>("readsAtOnce");
+        QTest::addColumn<int>("readsWhenWanted");
+        QTest::newRow("at once") << false << false << false << 1 << 1;
+        QTest::newRow("deferred, built ahead") << true << false << false << 0 << 1;
+        QTest::newRow("deferred, shown") << true << false << true << 0 << 1;
+        QTest::newRow("deferred, reloaded first") << true << true << false << 1 << 1;
+    }
+    void firstRead() {
+        QFETCH(bool, deferred);
+        QFETCH(bool, reloadFirst);
+        QFETCH(bool, byShowing);
+        QFETCH(int, readsAtOnce);
+        QFETCH(int, readsWhenWanted);
+        ScreenHandle handle(QStringLiteral("SMSDiscounts"), 1);
+        handle.setFirstReadWhenWanted(deferred);
+        QObject model;
+        int reads = 0;
+        QObject::connect(&handle, &ScreenHandle::updateDBSignal, &model, [&reads] { ++reads; });
+        handle.firstRead(&model, [&reads] { ++reads; });
+        if (reloadFirst)
+            emit handle.updateDBSignal();
+        QCOMPARE(reads, readsAtOnce);
+        if (byShowing)
+            handle.setVisible(true);
+        else
+            handle.wantView();
+        QCOMPARE(reads, readsWhenWanted);
+        handle.setVisible(false);
+        handle.setVisible(true);
+        QCOMPARE(reads, readsWhenWanted);
+    }
+
+    // In the client the lists not on view at start are read after the first frame, and show
+    // what is stored.
+    void hiddenListsReadAfterTheFirstScreen() {
+        ShellFixture shell;
+        shell.readHiddenListsOnFirstUse = true;
+        storeClub(shell.db());
+        QVERIFY2(shell.start(160, {480, 800}, false), qPrintable(shell.error()));
+        DiscountScreens* discounts = shell.kivora().discountScreens();
+        QCOMPARE(discounts->allDiscounts()->count(), 1);
+        QCOMPARE(discounts->smsDiscounts()->count(), 0);
+        shell.kivora().start();
+        QTRY_VERIFY(shell.settled());
+        QCOMPARE(discounts->smsDiscounts()->count(), 1);
     }
 
     // A view built when its screen first shows reads out the same as one built ahead in the

@@ -29,8 +29,10 @@ SalesHistory::SalesHistory(const AppContext& context, KivoraAppState& app, Scree
         connect(handle, &ScreenHandle::updateDBSignal, this, &SalesHistory::read);
         handle->setCloseTransient(
             [panel = QPointer<SearchSortModule>(_panel)] { return panel && panel->closeOptions(); });
+        handle->firstRead(this, [this] { read(); });
+    } else {
+        read();
     }
-    read();
 }
 
 SalesHistory::RowSizes SalesHistory::rowSizesFor(int densityClass) {

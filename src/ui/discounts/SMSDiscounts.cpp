@@ -3,6 +3,7 @@
 #include "DensityValue.h"
 #include "DiscountScreenContext.h"
 #include "KivoraAppState.h"
+#include "ScreenHandle.h"
 #include "UiTexts.h"
 
 SMSDiscounts::SMSDiscounts(DiscountScreenContext* screen, KivoraAppState& app, UiTexts* texts,
@@ -13,7 +14,10 @@ SMSDiscounts::SMSDiscounts(DiscountScreenContext* screen, KivoraAppState& app, U
         connect(_texts, &UiTexts::langUpdate, this, &SMSDiscounts::updateMessage);
     // The rows stay the same when a member signs in or out; the message does not.
     connect(&app, &KivoraAppState::isUserLogInChanged, this, &SMSDiscounts::updateMessage);
-    read();
+    if (handle)
+        handle->firstRead(this, [this] { read(); });
+    else
+        read();
     updateMessage(); // also when the first read answered nothing
 }
 
