@@ -34,6 +34,7 @@ bool mergeItemSection(SyncDatabase& db, const ItemSection& section) {
     QList<ServerSection::FieldValues*> added;
     QVariantList items;
     SectionKeys addedKeys;
+    addedKeys.reserve(records->size());
     for (ServerSection::FieldValues& record : *records) {
         const QVariant& key = at(record, keyAt);
         if ((stored.isEmpty() || !stored.first(key)) && addedKeys.firstTime(key)) {

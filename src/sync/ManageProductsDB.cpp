@@ -84,6 +84,7 @@ bool merge(SyncDatabase& db, const QJsonValue& section, const QJsonValue& idList
     const qsizetype itemAt = ServerSection::ruleIndex(rules, ITEM);
     QList<QVariantList> added;
     SectionKeys addedKeys;
+    addedKeys.reserve(records->size());
     for (ServerSection::FieldValues& record : *records) {
         const QVariant& item = record.at(itemAt);
         if ((stored.isEmpty() || !stored.first(item)) && addedKeys.firstTime(item))

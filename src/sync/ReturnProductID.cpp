@@ -7,6 +7,8 @@
 #include <QHash>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,8 @@ public:
         ProductsByItem products;
         qsizetype count = 0;
         bool integers = true;
+        // Gathered first, so that the hash is made at its size once.
+        std::vector<std::pair<qint64, QVariant>> pairs;
         const bool read = db.selectEach(LocalDBQueries::selectAllProductsIDs(), [&](const ColumnValues& row) {
             ++count;
             if (!integers)
@@ -32,13 +36,17 @@ public:
                 integers = false;
                 return;
             }
-            // A later row replaces an earlier one: the last product of an item counts.
-            products._byItem.insert(item.toLongLong(), row.value(0));
+            pairs.emplace_back(item.toLongLong(), row.value(0));
         });
         if (!read || count == 0)
             return std::nullopt;
-        if (integers)
+        if (integers) {
+            products._byItem.reserve(qsizetype(pairs.size()));
+            // A later row replaces an earlier one: the last product of an item counts.
+            for (auto& [item, id] : pairs)
+                products._byItem.insert(item, std::move(id));
             return products;
+        }
         const auto rows = db.selectValues(LocalDBQueries::selectAllProductsIDs());
         if (!rows || rows->isEmpty())
             return std::nullopt;

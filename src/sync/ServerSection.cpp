@@ -116,7 +116,7 @@ std::optional<ServerSection::FieldValues> readChecked(const QJsonObject& record,
     // Every value a record carries reads as a valid variant, null included: one still
     // invalid afterwards is a field the record lacks.
     ServerSection::FieldValues row(rules.size());
-    const bool ok = finder.each(record, [&](qsizetype rule, const QJsonValue& value) {
+    const bool ok = finder.each(record, [&](qsizetype rule, QJsonValueConstRef value) {
         auto checked = RecordRules::checked(rules.at(rule).kind, value);
         if (!checked)
             return false;
