@@ -4,8 +4,9 @@ import QtQuick.Controls.Material
 import Kivora
 
 // The client's one window: the action bar over the home view's content area, in which the
-// tab bar, the three tab screens and the three overlays stand where the home view puts
-// them; the loading overlay and the splash above everything.
+// tab bar, the three tab screens and the four overlays stand where the home view puts
+// them; the loading overlay and the splash above everything. A screen's view is built when
+// the screen first shows, or in the background once the first screen has been drawn.
 ApplicationWindow {
     id: window
 
@@ -75,38 +76,40 @@ ApplicationWindow {
         ScreenPlace {
             objectName: "allDiscountsPlace"
             handle: window.homeView.allDiscounts
-            AllDiscounts { anchors.fill: parent; kivora: window.kivora }
+            view: Component { AllDiscounts { kivora: window.kivora } }
         }
         ScreenPlace {
             objectName: "smsDiscountsPlace"
             handle: window.homeView.smsDiscounts
-            SMSDiscounts { anchors.fill: parent; kivora: window.kivora }
+            view: Component { SMSDiscounts { kivora: window.kivora } }
         }
         ScreenPlace {
             objectName: "salesHistoryPlace"
             handle: window.homeView.salesHistory
-            SalesHistory { anchors.fill: parent; kivora: window.kivora }
+            view: Component { SalesHistory { kivora: window.kivora } }
         }
         ScreenPlace {
             objectName: "detailedDiscountPlace"
             handle: window.homeView.detailedDiscount
-            DetailedDiscount { anchors.fill: parent; kivora: window.kivora }
+            view: Component { DetailedDiscount { kivora: window.kivora } }
         }
         // After the detail, on its level: the card covers it.
         ScreenPlace {
             objectName: "memberCardPlace"
             handle: window.homeView.memberCard
-            MemberCard { anchors.fill: parent; kivora: window.kivora }
+            view: Component { MemberCard { kivora: window.kivora } }
         }
         ScreenPlace {
             objectName: "settingsComponentPlace"
             handle: window.homeView.settingsComponent
-            SettingsComponent { anchors.fill: parent; kivora: window.kivora }
+            // Incubated, its date wheels would not take their positions.
+            incubated: false
+            view: Component { SettingsComponent { kivora: window.kivora } }
         }
         ScreenPlace {
             objectName: "loginComponentPlace"
             handle: window.homeView.loginComponent
-            LoginComponent { anchors.fill: parent; kivora: window.kivora }
+            view: Component { LoginComponent { kivora: window.kivora } }
         }
 
         Connections {

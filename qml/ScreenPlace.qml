@@ -2,9 +2,15 @@ import QtQuick
 import Kivora
 
 // Where the home view puts one of its screens: its horizontal position, stacking level and
-// visibility. The screen itself fills the place.
+// visibility. The screen's view fills the place; it is built on first use (the handle's
+// viewWanted), synchronously when the screen shows, else in the background.
 Item {
+    id: place
+
     required property ScreenHandle handle
+    required property Component view
+    // Built ahead of use in the background (incubated), unless its items need building at once.
+    property bool incubated: true
 
     x: handle.x
     z: handle.z
@@ -13,4 +19,17 @@ Item {
     readonly property bool covered: !handle.onTop
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        active: place.handle.viewWanted
+        asynchronous: place.incubated && !place.handle.visible
+        sourceComponent: place.view
+    }
+    Binding {
+        target: place.handle
+        property: "viewBuilt"
+        value: loader.status === Loader.Ready || loader.status === Loader.Error
+    }
 }

@@ -2,6 +2,7 @@
 // offscreen and writes a picture of every step.
 
 #include "DeviceProfile.h"
+#include "FirstFrameReport.h"
 #include "Kivora.h"
 #include "KivoraWindow.h"
 #include "PlatformStorage.h"
@@ -28,6 +29,7 @@ int runClient(const ShellOptions& options) {
     setup.paths = platformStoragePaths(options.storageDir);
     setup.densityClass = profile.densityClass();
     setup.theme = ThemeChoice::fromName(options.theme);
+    setup.readHiddenListsOnFirstUse = true;
 
     Kivora kivora(setup);
     KivoraWindow window(kivora, profile.windowSize);
@@ -39,6 +41,9 @@ int runClient(const ShellOptions& options) {
     std::optional<ScriptedStart> script;
     if (!options.signInPhoneNumber.isEmpty() || options.reportState)
         script.emplace(kivora, options.signInPhoneNumber, options.signInPin, options.reportState);
+    std::optional<FirstFrameReport> firstFrame;
+    if (options.reportFirstFrame)
+        firstFrame.emplace(kivora, window.window());
     window.window()->show();
     window.startAfterFirstFrame();
     return QCoreApplication::exec();

@@ -1,11 +1,15 @@
 // One search keystroke at 10,000 rows: a Latin needle against Cyrillic titles, under a title
 // or a price sort, through the all-discounts list model and a ListView laid out after each
 // key, against a plain filter and std::stable_sort of the same rows under the same
-// collation. The slowest key is printed as "X: max_ms = ...".
+// collation. The list reads its rows from a stored database, as the app does. The slowest
+// key is printed as "X: max_ms = ...".
 
 #include "AllDiscounts.h"
+#include "DiscountScreenContext.h"
 #include "KivoraAppState.h"
+#include "LocalDBQueries.h"
 #include "SearchSortModule.h"
+#include "TestDatabase.h"
 #include "Transliteration.h"
 
 #include <QCollator>
@@ -62,6 +66,37 @@ QList<QVariantMap> makeRows() {
     return rows;
 }
 
+// The rows as stored products and mass discounts of type 2 (shown under the product's
+// title), all valid on the bench's day.
+void store(TestDatabase& db, const QList<QVariantMap>& rows) {
+    db.setNow(QDateTime(QDate(2024, 12, 31), QTime(12, 0)));
+    db.insert(LocalDBQueries::insertInDiscountTypes(),
+              {{{QStringLiteral("id"), 2},
+                {QStringLiteral("discount_type"), 0},
+                {QStringLiteral("title"), QStringLiteral("Процент")}}});
+    RecordList products;
+    RecordList discounts;
+    for (const QVariantMap& row : rows) {
+        const qint64 id = row.value(QStringLiteral("discount_id")).toLongLong() + 1;
+        products.append({{QStringLiteral("merchant_item_id"), 100000 + id},
+                         {QStringLiteral("title"), row.value(QStringLiteral("title"))},
+                         {QStringLiteral("author"), row.value(QStringLiteral("author"))},
+                         {QStringLiteral("price"), 120.0},
+                         {QStringLiteral("merchant_id"), 1}});
+        discounts.append({{QStringLiteral("discount_id"), id},
+                          {QStringLiteral("product_id"), id},
+                          {QStringLiteral("new_price"), row.value(QStringLiteral("new_price"))},
+                          {QStringLiteral("discount_type_id"), 2},
+                          {QStringLiteral("discount_value"), 10},
+                          {QStringLiteral("created_at"), row.value(QStringLiteral("created_at"))},
+                          {QStringLiteral("end_date"), QStringLiteral("2030-01-01")},
+                          {QStringLiteral("infinite"), 0}});
+    }
+    if (!db.insert(LocalDBQueries::insertInProducts(), products) ||
+        !db.insert(LocalDBQueries::insertInMassDiscounts(), discounts))
+        qFatal("cannot store the rows");
+}
+
 const QCollator& collator() {
     static const QCollator instance = [] {
         QCollator c(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
@@ -71,10 +106,17 @@ const QCollator& collator() {
     return instance;
 }
 
-// The list model over the rows, shown by a ListView in an offscreen window.
+// The list model over the stored rows, shown by a ListView in an offscreen window.
+struct StoredRows {
+    TestDatabase db;
+    StoredRows() { store(db, makeRows()); }
+};
+
 struct ListOnScreen {
+    StoredRows stored;
+    DiscountScreenContext screen{stored.db.context()};
     KivoraAppState app;
-    AllDiscounts list{nullptr, app, nullptr, nullptr, nullptr};
+    AllDiscounts list{&screen, app, nullptr, nullptr, nullptr};
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window{new QQuickWindow};
     std::unique_ptr<QQuickItem> view;
@@ -93,7 +135,8 @@ struct ListOnScreen {
         view->setParentItem(window->contentItem());
         window->resize(360, 640);
         window->show();
-        list.searchSortModule()->createListSourceBackUp(makeRows());
+        if (list.count() != ROWS)
+            qFatal("the list read %d rows", list.count());
         layout();
     }
     // Lays the view out and lets the delegates it let go be deleted, as the next frame would.

@@ -122,6 +122,26 @@ QString discountList(const QString& table) {
                           "ORDER BY DATETIME(d.created_at) DESC, d.discount_id DESC");
 }
 
+// t.id is the discount_types table's integer key (or NULL without a type), so IN compares
+// it as the reader would compare any stored form of 1 or 2. A text end date after today's
+// text is a later day; NULL (no date, or no date the engine reads) is never valid.
+Statement validDiscountList(const QString& table, const QDate& today) {
+    Statement statement = plain(
+        QStringLiteral(
+            "SELECT d.discount_id, d.product_id, d.new_price, d.discount_value, DATETIME(d.created_at), "
+            "DATE(d.end_date), d.infinite, p.merchant_item_id, "
+            "CASE WHEN t.id IN (1, 2) THEN p.title ELSE t.title END, p.author, p.description, p.price, "
+            "t.id, t.discount_type FROM ") +
+        table +
+        QStringLiteral(" AS d LEFT JOIN products AS p ON p.id = d.product_id "
+                       "LEFT JOIN discount_types AS t ON t.id = d.discount_type_id "
+                       "WHERE DATE(d.end_date) > :today "
+                       "ORDER BY DATETIME(d.created_at) DESC, d.discount_id DESC"));
+    statement.bound.insert(QStringLiteral(":today"), today.toString(QStringLiteral("yyyy-MM-dd")));
+    statement.valid = today.isValid();
+    return statement;
+}
+
 Statement discountDetail(const QString& table, const QVariant& discountId) {
     Statement statement =
         plain(QStringLiteral(
@@ -411,6 +431,14 @@ Statement selectMassDiscounts() {
 
 Statement selectPersonalDiscounts() {
     return plain(discountList(discountTableName(DiscountTable::Personal)));
+}
+
+Statement selectValidDiscounts(DiscountTable table, const QDate& today) {
+    return validDiscountList(discountTableName(table), today);
+}
+
+Statement selectAnyDiscount(DiscountTable table) {
+    return plain(QStringLiteral("SELECT 1 FROM ") + discountTableName(table) + QStringLiteral(" LIMIT 1"));
 }
 
 Statement selectMassDiscountsDetail(const QVariant& discountId) {

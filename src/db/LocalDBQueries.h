@@ -2,12 +2,32 @@
 
 #include "Statement.h"
 
+#include <QDate>
 #include <QStringList>
 #include <QVariantList>
 
 // The two discount tables; statements per table are chosen from these fixed names only.
 enum class DiscountTable { Mass, Personal };
 QString discountTableName(DiscountTable table); // "mass_discounts" or "personal_discounts"
+
+// The columns of LocalDBQueries::selectValidDiscounts, in their order.
+enum class DiscountListColumn : int {
+    DiscountId,
+    ProductId,
+    NewPrice,
+    DiscountValue,
+    CreatedAt,
+    EndDate,
+    Infinite,
+    MerchantItemId,
+    Title,
+    Author,
+    Description,
+    OldPrice,
+    DiscountTypeId,
+    DiscountType,
+    Count
+};
 
 // Every statement the client runs, by name. Record statements take their values as
 // named parameters of a batch insert; the others get theirs bound here.
@@ -82,8 +102,17 @@ Statement deleteFromDiscounts(DiscountTable table, const QVariantList& discountI
 Statement selectAllDiscounts(DiscountTable table);
 Statement insertInMassDiscounts();
 Statement insertInPersonalDiscounts();
+// Every stored discount of the table, joined and ordered as the list, with the product's
+// title, the discount type's (discount_type_title) and no validity filter: by column name.
 Statement selectMassDiscounts();
 Statement selectPersonalDiscounts();
+// What a discount list shows: the discounts whose end date (its DATE() form, a text) is
+// after today, newest first (by DATETIME(created_at), then discount_id), each with the
+// product's title for discount types 1 and 2 and the discount type's title for any other
+// type. Its columns, by position, are those of DiscountListColumn.
+Statement selectValidDiscounts(DiscountTable table, const QDate& today);
+// One row when the table holds any discount at all.
+Statement selectAnyDiscount(DiscountTable table);
 Statement selectMassDiscountsDetail(const QVariant& discountId);
 Statement selectPersonalDiscountsDetail(const QVariant& discountId);
 

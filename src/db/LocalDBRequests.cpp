@@ -178,6 +178,18 @@ QVariant columnValue(sqlite3_stmt* statement, int column) {
     }
 }
 
+} // namespace
+
+int ColumnValues::count() const {
+    return sqlite3_column_count(_statement);
+}
+
+QVariant ColumnValues::value(int column) const {
+    return columnValue(_statement, column);
+}
+
+namespace {
+
 struct Column {
     QString name;
     int index;
@@ -371,27 +383,39 @@ void LocalDBRequests::selectRequest(const Statement& query, RowsCallback callbac
 void LocalDBRequests::selectValues(const Statement& query,
                                    std::function<void(const QList<QVariantList>&)> callbackResult) {
     QList<QVariantList> rows;
-    {
-        const IdTables tables(_conn, query.idTables);
-        SqlCipher::Prepared statement = prepare(query, tables.ok());
-        Binder binder(statement.get());
-        if (!statement || !binder.bindAll(query.bound))
-            return reportError();
-        sqlite3_stmt* handle = statement.get();
-        const int columns = sqlite3_column_count(handle);
-        int rc;
-        while ((rc = sqlite3_step(handle)) == SQLITE_ROW) {
-            QVariantList row;
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                row.append(columnValue(handle, c));
-            rows.append(std::move(row));
-        }
-        if (rc != SQLITE_DONE)
-            return reportError();
-    }
-    if (callbackResult)
+    const bool ok = selectEach(query, [&rows](const ColumnValues& columns) {
+        QVariantList row;
+        const int count = columns.count();
+        row.reserve(count);
+        for (int c = 0; c < count; ++c)
+            row.append(columns.value(c));
+        rows.append(std::move(row));
+    });
+    if (ok && callbackResult)
         callbackResult(rows);
+}
+
+bool LocalDBRequests::selectEach(const Statement& query,
+                                 const std::function<void(const ColumnValues&)>& eachRow) {
+    const IdTables tables(_conn, query.idTables);
+    SqlCipher::Prepared statement = prepare(query, tables.ok());
+    Binder binder(statement.get());
+    if (!statement || !binder.bindAll(query.bound)) {
+        reportError();
+        return false;
+    }
+    sqlite3_stmt* handle = statement.get();
+    const ColumnValues columns(handle);
+    int rc;
+    while ((rc = sqlite3_step(handle)) == SQLITE_ROW) {
+        if (eachRow)
+            eachRow(columns);
+    }
+    if (rc != SQLITE_DONE) {
+        reportError();
+        return false;
+    }
+    return true;
 }
 
 void LocalDBRequests::insertRequest(const RecordList& source, const Statement& query,

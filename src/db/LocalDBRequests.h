@@ -12,6 +12,7 @@
 
 struct AppContext;
 struct sqlite3;
+struct sqlite3_stmt;
 namespace SqlCipher {
 class Prepared;
 }
@@ -19,6 +20,20 @@ class Prepared;
 using Row = QVariantMap;                   // result column name (or alias) -> value
 using RowList = std::optional<QList<Row>>; // absent, never empty, when nothing matched
 using RecordList = QList<QVariantMap>;     // input of a batch insert: field name -> value
+
+// One result row of a running statement, read by column position (0 is the first column)
+// by a reader that knows the statement's columns. Valid only while it is handed over.
+class ColumnValues {
+public:
+    explicit ColumnValues(sqlite3_stmt* statement)
+        : _statement(statement) {}
+    int count() const;
+    // As selectRequest gives it: qint64, double, QString, QByteArray or a null QVariant.
+    QVariant value(int column) const;
+
+private:
+    sqlite3_stmt* _statement;
+};
 
 // The one way to the encrypted local database: one connection per object, every
 // request completing, callbacks included, before it returns.
@@ -42,6 +57,10 @@ public:
     // The same rows as values in the statement's column order, for readers that know the
     // statement's columns: no map per row. An empty list when nothing matched.
     void selectValues(const Statement& query, std::function<void(const QList<QVariantList>&)> callbackResult);
+    // Hands each result row to eachRow while the statement runs, in order: nothing is built
+    // but what the reader makes of the row. eachRow must not run requests on this object.
+    // False (with the error callback called) on any failure, possibly after some rows.
+    bool selectEach(const Statement& query, const std::function<void(const ColumnValues&)>& eachRow);
     // One prepared statement, one transaction; on any failure everything is rolled back,
     // the error callback is called and callbackResult is not. Each record's field f binds
     // parameter :f (a field without a parameter is not used; a parameter without a field is

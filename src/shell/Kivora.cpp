@@ -67,7 +67,10 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     _homeView->setDensityClass(_densityClass);
     // The arrow goes back as the back key does.
     _backArrow = std::make_unique<BackArrow>(_homeView.get(), [this] { backKeyPressedHandler(false); });
-    // The screens' view models: the lists read what is stored as soon as they exist.
+    // The screens' view models: the lists read what is stored as soon as they exist (those
+    // not on view, if so set up, when first wanted).
+    _homeView->smsDiscounts()->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse);
+    _homeView->salesHistory()->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse);
     _discountScreens = std::make_unique<DiscountScreens>(_context, *_appState, _texts.get(),
                                                          _deviceSizes.get(), _homeView.get());
     QPointer<PushNotifications> push(_pushNotifications.get());
@@ -82,6 +85,7 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     connect(_homeView.get(), &KivoraHomeView::currentStateChanged, this,
             [view = _homeView.get()] { qCInfo(lcUi, "home view: %s", qPrintable(view->currentState())); });
     connect(_homeView.get(), &KivoraHomeView::componentsAddedChanged, this, &Kivora::hideSplash);
+    connect(_homeView.get(), &KivoraHomeView::buildingViewsChanged, this, &Kivora::followBusy);
 }
 
 // Screens before the home view they hang on, the home view before what its operations use;
@@ -121,6 +125,23 @@ void Kivora::appComplete(QWindow* window) {
                 qOverload<Qt::ApplicationState>(&Kivora::appState));
         appState(application->applicationState());
     }
+}
+
+void Kivora::buildViewsAhead() {
+    _viewsAwaited = false;
+    _homeView->buildViewsAhead();
+    followBusy();
+}
+
+bool Kivora::busy() const {
+    return _running > 0 || _viewsAwaited || _homeView->buildingViews();
+}
+
+void Kivora::followBusy() {
+    if (busy() == _busy)
+        return;
+    _busy = busy();
+    emit busyChanged();
 }
 
 void Kivora::start() {
@@ -189,20 +210,24 @@ void Kivora::hideSplash() {
     if (!_homeView->componentsAdded() || !_splashVisible)
         return;
     _splashVisible = false;
+    // The window builds the other screens' views after its first frame without the splash.
+    _viewsAwaited = _window != nullptr;
     emit splashVisibleChanged();
+    followBusy();
 }
 
 template <typename... Args> std::function<void(Args...)> Kivora::tracked(std::function<void(Args...)> done) {
     ++_running;
-    if (_running == 1)
-        emit busyChanged();
+    followBusy();
     QPointer<Kivora> self(this);
     // Busy until the outcome has been applied, so whoever watches sees the screen it led to.
     return [self, done = std::move(done)](Args... args) {
         if (done)
             done(args...);
-        if (self && --self->_running == 0)
-            emit self->busyChanged();
+        if (self) {
+            --self->_running;
+            self->followBusy();
+        }
     };
 }
 

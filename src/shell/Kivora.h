@@ -39,6 +39,11 @@ struct KivoraSetup {
     QNetworkAccessManager* network = nullptr;
     // --theme: the colour theme for this run, instead of the member's choice.
     std::optional<ThemeChoice::Choice> theme;
+    // The lists of the screens not on view at start (personal discounts, purchase history)
+    // are first read when their views are first wanted, after the window's first frame,
+    // instead of while the client is built. For a client with a window; one without reads
+    // every list at once.
+    bool readHiddenListsOnFirstUse = false;
 };
 
 // The application object: the one place that builds and wires the long-lived objects (the
@@ -97,6 +102,9 @@ public:
 
     // The window exists: listen to the back key on it and to activation and deactivation.
     void appComplete(QWindow* window);
+    // The window has drawn its first screen after the splash: the other screens' views are
+    // built now, in the background.
+    void buildViewsAhead();
     // The home view's creation is complete: the language texts start loading and the
     // start-up sequence runs.
     void start();
@@ -111,8 +119,9 @@ public:
     Q_INVOKABLE void swipeFinished(qreal dx, qreal dy, qreal velocityX);
 
     // True while an operation the home view started (start-up decision, catalogue download)
-    // has not reported yet.
-    bool busy() const { return _running > 0; }
+    // has not reported yet, and while a window's screens are still to be built after its
+    // first screen.
+    bool busy() const;
 
 signals:
     void splashVisibleChanged();
@@ -127,6 +136,7 @@ private:
     void notifyMessage(const QStringList& components);
     void notificationClicked();
     void hideSplash();
+    void followBusy();
 
     AppContext _context;
     int _densityClass;
@@ -151,4 +161,7 @@ private:
     std::unique_ptr<Languages> _lang;
     bool _splashVisible = true;
     int _running = 0;
+    // The splash has gone: the window will build the screens' views after its next frame.
+    bool _viewsAwaited = false;
+    bool _busy = false;
 };

@@ -34,6 +34,20 @@ KivoraWindow::KivoraWindow(Kivora& kivora, QSize size)
     _window->resize(size);
     report();
     _kivora.appComplete(_window);
+    // The screens not on view are built once the first screen after the splash is drawn.
+    QObject::connect(&_kivora, &Kivora::splashVisibleChanged, &_engine, [this] {
+        if (_kivora.splashVisible() || !_window)
+            return;
+        QPointer<Kivora> kivora(&_kivora);
+        auto build = [kivora] {
+            if (kivora)
+                kivora->buildViewsAhead();
+        };
+        QObject::connect(_window, &QQuickWindow::frameSwapped, &_engine, build,
+                         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        // A window that is not drawn builds them all the same.
+        QTimer::singleShot(1000, &_engine, build);
+    });
 }
 
 void KivoraWindow::startAfterFirstFrame() {

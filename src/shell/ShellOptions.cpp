@@ -56,12 +56,17 @@ std::optional<ShellOptions> ShellOptions::parse(const QStringList& arguments, QS
         QStringLiteral("report-state"),
         QStringLiteral("Print a line on standard output at every change of the client's state "
                        "(screen, start-up or catalogue download running, sign-in running)."));
+    const QCommandLineOption reportFirstFrameOption(
+        QStringLiteral("report-first-frame"),
+        QStringLiteral("Print a line on standard output once the first frame after the splash has been "
+                       "drawn (the screen it shows, the rows of the discount list)."));
     const QCommandLineOption themeOption(
         QStringLiteral("theme"),
         QStringLiteral("Colour theme for this run: light, dark or system (the member's choice is kept)."),
         QStringLiteral("light|dark|system"));
     parser.addOptions({dpiOption, sizeOption, tourOption, phoneOption, pinOption, storageOption,
-                       awaitPushOption, signInOption, reportStateOption, themeOption});
+                       awaitPushOption, signInOption, reportStateOption, reportFirstFrameOption,
+                       themeOption});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -139,6 +144,11 @@ std::optional<ShellOptions> ShellOptions::parse(const QStringList& arguments, QS
         }
     }
     options.reportState = parser.isSet(reportStateOption);
+    options.reportFirstFrame = parser.isSet(reportFirstFrameOption);
+    if (options.reportFirstFrame && options.tour()) {
+        *error = QStringLiteral("--report-first-frame does not go with --tour");
+        return std::nullopt;
+    }
     if (parser.isSet(phoneOption) != parser.isSet(pinOption)) {
         *error = QStringLiteral("--phone and --pin go together");
         return std::nullopt;

@@ -22,6 +22,9 @@ struct ShellOptions {
     QString signInPin;
     QString theme;            // --theme light|dark|system: the colour theme for this run
     bool reportState = false; // --report-state: one line on standard output per change of state
+    // --report-first-frame: one line on standard output when the first frame after the splash
+    // has been drawn
+    bool reportFirstFrame = false;
 
     bool tour() const { return !tourDir.isEmpty(); }
 

@@ -52,6 +52,7 @@ int Tour::run(const ShellOptions& options) {
     setup.paths = platformStoragePaths(options.storageDir.isEmpty() ? fresh.path() : options.storageDir);
     setup.densityClass = profile.densityClass();
     setup.theme = ThemeChoice::fromName(options.theme);
+    setup.readHiddenListsOnFirstUse = true;
 
     Kivora kivora(setup);
     KivoraWindow window(kivora, profile.windowSize);
@@ -235,11 +236,10 @@ void Tour::appendMemberCardSteps(QList<Step>& steps) {
     steps.append(
         {QStringLiteral("ending-soon"),
          QStringLiteral("scroll the list to the first discount that ends within three days"), [this] {
-             const QList<QVariantMap>& rows = _kivora.discountScreens()->allDiscounts()->rows();
+             const DiscountRows rows = _kivora.discountScreens()->allDiscounts()->rows();
              const QDate today = _kivora.context().now().date();
-             const auto soon = std::find_if(rows.cbegin(), rows.cend(), [&today](const QVariantMap& row) {
-                 return DiscountFormats::endsSoon(row.value(QStringLiteral("end_date")),
-                                                  row.value(QStringLiteral("infinite")), today);
+             const auto soon = std::find_if(rows.cbegin(), rows.cend(), [&today](const DiscountRow& row) {
+                 return DiscountFormats::endsSoon(row.endDate, row.infinite, today);
              });
              QQuickItem* list = _input.item(QStringLiteral("allDiscountsList"));
              if (soon == rows.cend() || !list)
@@ -419,33 +419,32 @@ void Tour::appendPushSteps(QList<Step>& steps) {
     if (_awaitPushSeconds)
         appendAwaitedPushSteps(steps);
     else
-        steps.append(
-            {QStringLiteral("push-detail"),
-             QStringLiteral("open a push message for a personal discount from the background"),
-             [this] {
-                 const QList<QVariantMap>& rows = _kivora.discountScreens()->smsDiscounts()->currentRows();
-                 if (rows.isEmpty())
-                     return QStringLiteral("no personal discount stored");
-                 const QVariantMap& row = rows.constFirst();
-                 const QVariantMap detail{
-                     {QStringLiteral("discounts_db"), QStringLiteral("personal_discounts")},
-                     {QStringLiteral("discount_id"), row.value(QStringLiteral("discount_id"))},
-                     {QStringLiteral("merchant_item_id"), row.value(QStringLiteral("merchant_item_id"))}};
-                 _kivora.appState(Qt::ApplicationInactive);
-                 emit _kivora.appState()->pushNotificationSignal(
-                     {QStringLiteral("personal_discounts"), QStringLiteral("DETAIL")}, detail);
-                 _kivora.appState(Qt::ApplicationActive);
-                 return QString();
-             },
-             [view] {
-                 const QStringList history = view->historyNames();
-                 return !history.isEmpty() && history.last() == QStringLiteral("DetailedDiscount");
-             },
-             std::chrono::seconds(90),
-             [] {
-                 return QStringLiteral(
-                     "push message: dispatched by the tour itself (personal_discounts, DETAIL)");
-             }});
+        steps.append({QStringLiteral("push-detail"),
+                      QStringLiteral("open a push message for a personal discount from the background"),
+                      [this] {
+                          const DiscountRows& rows = _kivora.discountScreens()->smsDiscounts()->currentRows();
+                          if (rows.empty())
+                              return QStringLiteral("no personal discount stored");
+                          const DiscountRow& row = rows.front();
+                          const QVariantMap detail{
+                              {QStringLiteral("discounts_db"), QStringLiteral("personal_discounts")},
+                              {QStringLiteral("discount_id"), row.discountId},
+                              {QStringLiteral("merchant_item_id"), row.merchantItemId}};
+                          _kivora.appState(Qt::ApplicationInactive);
+                          emit _kivora.appState()->pushNotificationSignal(
+                              {QStringLiteral("personal_discounts"), QStringLiteral("DETAIL")}, detail);
+                          _kivora.appState(Qt::ApplicationActive);
+                          return QString();
+                      },
+                      [view] {
+                          const QStringList history = view->historyNames();
+                          return !history.isEmpty() && history.last() == QStringLiteral("DetailedDiscount");
+                      },
+                      std::chrono::seconds(90),
+                      [] {
+                          return QStringLiteral(
+                              "push message: dispatched by the tour itself (personal_discounts, DETAIL)");
+                      }});
     steps.append(
         {QStringLiteral("back-from-push-detail"), QStringLiteral("press the back key (Escape)"), [this] {
              _input.key(Qt::Key_Escape);

@@ -1,48 +1,32 @@
 #include "GetLocalDBDiscounts.h"
 
 #include "AppContext.h"
-#include "LooseValue.h"
 #include "SyncDatabase.h"
 
-namespace {
-
-// Types 1 and 2 are shown under the product's title, every other type under its own.
-bool showsProductTitle(const QVariant& discountTypeId) {
-    return LooseValue::equal(discountTypeId, 1) || LooseValue::equal(discountTypeId, 2);
-}
-
-} // namespace
-
 GetLocalDBDiscounts::GetLocalDBDiscounts(const AppContext& context, DiscountTable table,
-                                         const std::function<void(const RowList&)>& callback) {
+                                         const std::function<void(DiscountList)>& callback) {
     SyncDatabase db(context);
     if (!db.isOpen())
         return;
-    const auto rows = db.select(table == DiscountTable::Mass ? LocalDBQueries::selectMassDiscounts()
-                                                             : LocalDBQueries::selectPersonalDiscounts());
-    if (!rows)
+    DiscountRows rows;
+    const bool read =
+        db.selectEach(LocalDBQueries::selectValidDiscounts(table, context.now().date()),
+                      [&rows](const ColumnValues& columns) { rows.push_back(DiscountRow::read(columns)); });
+    if (!read)
         return;
-    const auto deliver = [&callback](const RowList& result) {
-        if (callback)
-            callback(result);
-    };
-    if (rows->isEmpty()) {
-        deliver(std::nullopt);
-        return;
+    if (rows.empty()) {
+        // Nothing valid: an empty table reads as no list at all.
+        bool any = false;
+        if (!db.selectEach(LocalDBQueries::selectAnyDiscount(table),
+                           [&any](const ColumnValues&) { any = true; }))
+            return;
+        if (!any) {
+            if (callback)
+                callback(std::nullopt);
+            return;
+        }
     }
-
-    // Dates are stored as YYYY-MM-DD texts, so comparing texts compares days.
-    const QString today = context.now().date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString typeTitle = QStringLiteral("discount_type_title");
-    QList<Row> valid;
-    for (Row row : *rows) {
-        const QVariant endDate = row.value(QStringLiteral("end_date"));
-        if (endDate.typeId() != QMetaType::QString || !(endDate.toString() > today))
-            continue;
-        if (!showsProductTitle(row.value(QStringLiteral("discount_type_id"))))
-            row.insert(QStringLiteral("title"), row.value(typeTitle));
-        row.remove(typeTitle);
-        valid.append(row);
-    }
-    deliver(valid);
+    rows.shrink_to_fit(); // the list keeps them: not the growth's spare half
+    if (callback)
+        callback(std::move(rows));
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "DiscountRow.h"
 #include "LocalDBQueries.h"
-#include "LocalDBRequests.h"
 
 #include <functional>
+
+struct AppContext;
 
 // The discounts of one table that are still valid today, newest first, each with the
 // title its list shows. Delivers an absent list when the table is empty, an empty one
@@ -12,5 +14,5 @@
 class GetLocalDBDiscounts {
 public:
     GetLocalDBDiscounts(const AppContext& context, DiscountTable table,
-                        const std::function<void(const RowList&)>& callback);
+                        const std::function<void(DiscountList)>& callback);
 };

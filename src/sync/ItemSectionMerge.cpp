@@ -28,16 +28,16 @@ bool mergeItemSection(SyncDatabase& db, const ItemSection& section) {
     const qsizetype keyAt = ServerSection::ruleIndex(section.rules, section.key);
     const qsizetype itemAt = ServerSection::ruleIndex(section.rules, QStringLiteral("merchant_item_id"));
     const auto at = [](const ServerSection::FieldValues& record, qsizetype i) {
-        return i < 0 ? QJsonValue(QJsonValue::Undefined) : record.at(i);
+        return i < 0 ? QVariant() : record.at(i);
     };
     QList<const ServerSection::FieldValues*> added;
     QVariantList items;
     SectionKeys addedKeys;
     for (const ServerSection::FieldValues& record : *records) {
-        const QVariant key = ServerSection::boundValue(at(record, keyAt));
+        const QVariant key = at(record, keyAt);
         if ((stored.isEmpty() || !stored.first(key)) && addedKeys.firstTime(key)) {
             added.append(&record);
-            items.append(ServerSection::plainValue(at(record, itemAt)));
+            items.append(at(record, itemAt));
         }
     }
     if (added.isEmpty())
@@ -58,7 +58,7 @@ bool mergeItemSection(SyncDatabase& db, const ItemSection& section) {
         QVariantList row;
         row.reserve(fieldAt.size());
         for (const qsizetype i : std::as_const(fieldAt))
-            row.append(i == -2 ? products.at(r) : ServerSection::plainValue(at(*added.at(r), i)));
+            row.append(i == -2 ? products.at(r) : at(*added.at(r), i));
         mapped.append(std::move(row));
     }
     const auto count = db.insertRows(section.fields, mapped, section.insert);

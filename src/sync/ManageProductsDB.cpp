@@ -85,12 +85,12 @@ bool merge(SyncDatabase& db, const QJsonValue& section, const QJsonValue& idList
     QList<QVariantList> added;
     SectionKeys addedKeys;
     for (const ServerSection::FieldValues& record : *records) {
-        const QVariant item = ServerSection::boundValue(record.at(itemAt));
+        const QVariant& item = record.at(itemAt);
         if ((stored.isEmpty() || !stored.first(item)) && addedKeys.firstTime(item)) {
             QVariantList row;
             row.reserve(fieldAt.size());
             for (const qsizetype i : std::as_const(fieldAt))
-                row.append(i < 0 ? QVariant() : ServerSection::plainValue(record.at(i)));
+                row.append(i < 0 ? QVariant() : record.at(i));
             added.append(std::move(row));
         }
     }

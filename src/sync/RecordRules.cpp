@@ -21,21 +21,15 @@ bool isIntegerText(const QString& text) {
     return ok;
 }
 
-bool isInteger(const QJsonValue& value) {
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        return std::isfinite(number) && std::trunc(number) == number && std::abs(number) <= MAX_EXACT_INTEGER;
-    }
-    return value.isString() && isIntegerText(value.toString());
+bool isIntegral(double number) {
+    return std::isfinite(number) && std::trunc(number) == number && std::abs(number) <= MAX_EXACT_INTEGER;
 }
 
-bool isNumber(const QJsonValue& value) {
-    if (value.isDouble())
-        return std::isfinite(value.toDouble());
-    if (!value.isString() || value.toString().size() > MAX_NUMBER_TEXT)
+bool isNumberText(const QString& text) {
+    if (text.size() > MAX_NUMBER_TEXT)
         return false;
     bool ok = false;
-    const double number = value.toString().trimmed().toDouble(&ok);
+    const double number = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(number);
 }
 
@@ -123,8 +117,50 @@ bool isCredential(const QString& text) {
     return true;
 }
 
-bool absent(const QJsonValue& value) {
-    return value.isNull() || value.isUndefined();
+// A text value, read once: the same text is then what is stored.
+bool acceptsText(Kind kind, const QString& text) {
+    switch (kind) {
+    case Kind::Key:
+    case Kind::Integer:
+    case Kind::Flag:
+        return isIntegerText(text);
+    case Kind::Number:
+        return isNumberText(text);
+    case Kind::Text:
+    case Kind::Scalar:
+        return isStorableText(text);
+    case Kind::Date:
+        return isDate(text);
+    case Kind::Credential:
+        return isCredential(text);
+    }
+    return false;
+}
+
+// Any other value: null, missing, true/false, a number, an array or an object.
+bool acceptsOther(Kind kind, const QJsonValue& value) {
+    const QJsonValue::Type type = value.type();
+    const bool absent = type == QJsonValue::Null || type == QJsonValue::Undefined;
+    const bool integral = type == QJsonValue::Double && isIntegral(value.toDouble());
+    const bool finite = type == QJsonValue::Double && std::isfinite(value.toDouble());
+    switch (kind) {
+    case Kind::Key:
+        return integral;
+    case Kind::Integer:
+        return absent || integral;
+    case Kind::Flag:
+        return absent || type == QJsonValue::Bool || integral;
+    case Kind::Number:
+        return absent || finite;
+    case Kind::Text:
+    case Kind::Date:
+        return absent;
+    case Kind::Credential:
+        return type == QJsonValue::Undefined;
+    case Kind::Scalar:
+        return absent || type == QJsonValue::Bool || finite;
+    }
+    return false;
 }
 
 } // namespace
@@ -187,26 +223,19 @@ Rules deviceNumber() {
 }
 
 bool accepts(Kind kind, const QJsonValue& value) {
-    switch (kind) {
-    case Kind::Key:
-        return isInteger(value);
-    case Kind::Integer:
-        return absent(value) || isInteger(value);
-    case Kind::Flag:
-        return absent(value) || value.isBool() || isInteger(value);
-    case Kind::Number:
-        return absent(value) || isNumber(value);
-    case Kind::Text:
-        return absent(value) || (value.isString() && isStorableText(value.toString()));
-    case Kind::Date:
-        return absent(value) || (value.isString() && isDate(value.toString()));
-    case Kind::Credential:
-        return value.isUndefined() || (value.isString() && isCredential(value.toString()));
-    case Kind::Scalar:
-        return absent(value) || value.isBool() || (value.isDouble() && std::isfinite(value.toDouble())) ||
-               (value.isString() && isStorableText(value.toString()));
+    return value.isString() ? acceptsText(kind, value.toString()) : acceptsOther(kind, value);
+}
+
+std::optional<QVariant> checked(Kind kind, const QJsonValue& value) {
+    if (value.isString()) {
+        QString text = value.toString();
+        if (!acceptsText(kind, text))
+            return std::nullopt;
+        return QVariant(std::move(text));
     }
-    return false;
+    if (!acceptsOther(kind, value))
+        return std::nullopt;
+    return value.isUndefined() ? QVariant() : value.toVariant();
 }
 
 bool accepts(const Rules& rules, const QJsonObject& record) {

@@ -4,6 +4,9 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 // What each field of a server record may hold before anything of it is stored. A record
 // that breaks a rule fails its whole section, before any request, as a malformed section does.
@@ -44,6 +47,9 @@ Rules deviceNumber();
 
 // A missing field is an undefined value.
 bool accepts(Kind kind, const QJsonValue& value);
+// The value as QJsonValue::toVariant() reads it (invalid for a missing field) when it holds to
+// its rule, nothing when it breaks it; a text is read once for both.
+std::optional<QVariant> checked(Kind kind, const QJsonValue& value);
 bool accepts(const Rules& rules, const QJsonObject& record);
 
 } // namespace RecordRules

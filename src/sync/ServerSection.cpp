@@ -1,5 +1,7 @@
 #include "ServerSection.h"
 
+#include <QCborMap>
+#include <QCborValue>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringTokenizer>
@@ -51,6 +53,85 @@ QVariant idOf(const QJsonValue& item) {
     return QVariant(QStringLiteral("[object]"));
 }
 
+// Finds the fields the rules name in one pass over a record's keys. A look-up by name
+// searches the keys with a text comparison for every step, and a QJsonObject iterator makes
+// a new text of every key; the same object read as a QCborMap (which shares its data) gives
+// keys that compare in place. The records of a section mostly carry the same fields in the
+// same places, so each key is first compared with the one met at its place in the record
+// before: one comparison per key.
+class FieldFinder {
+public:
+    explicit FieldFinder(const RecordRules::Rules& rules) {
+        _names.reserve(rules.size());
+        for (const RecordRules::Field& field : rules)
+            _names.append(QCborValue(field.name));
+    }
+
+    // Calls found(rule, value) for each field of the record that a rule names, in the
+    // record's order, until it returns false.
+    template <typename Found> bool each(const QJsonObject& record, const Found& found) {
+        const QCborMap keys = QCborMap::fromJsonObject(record);
+        if (keys.size() != record.size())
+            return false;
+        auto key = keys.constBegin();
+        qsizetype at = 0;
+        for (auto it = record.constBegin(); it != record.constEnd(); ++it, ++key, ++at) {
+            const qsizetype rule = ruleOf(at, key.key());
+            if (rule >= 0 && !found(rule, it.value()))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    qsizetype ruleOf(qsizetype at, const QCborValue& key) {
+        if (at < _met.size() && key == _met.at(at).key)
+            return _met.at(at).rule;
+        Met met{key, -1};
+        for (qsizetype i = 0; i < _names.size(); ++i) {
+            if (key == _names.at(i)) {
+                met = {_names.at(i), i};
+                break;
+            }
+        }
+        if (at < _met.size())
+            _met[at] = met;
+        else
+            _met.append(met);
+        return met.rule;
+    }
+
+    struct Met {
+        QCborValue key;
+        qsizetype rule; // -1: a field no rule names
+    };
+    QList<QCborValue> _names;
+    QList<Met> _met; // by place in the record before
+};
+
+// One record's values by rule; nothing when one breaks its rule.
+std::optional<ServerSection::FieldValues> readChecked(const QJsonObject& record,
+                                                      const RecordRules::Rules& rules, FieldFinder& finder) {
+    // Every value a record carries reads as a valid variant, null included: one still
+    // invalid afterwards is a field the record lacks.
+    ServerSection::FieldValues row(rules.size());
+    const bool ok = finder.each(record, [&](qsizetype rule, const QJsonValue& value) {
+        auto checked = RecordRules::checked(rules.at(rule).kind, value);
+        if (!checked)
+            return false;
+        row[rule] = std::move(*checked);
+        return true;
+    });
+    if (!ok)
+        return std::nullopt;
+    for (qsizetype rule = 0; rule < rules.size(); ++rule) {
+        if (!row.at(rule).isValid() &&
+            !RecordRules::accepts(rules.at(rule).kind, QJsonValue(QJsonValue::Undefined)))
+            return std::nullopt;
+    }
+    return row;
+}
+
 } // namespace
 
 namespace ServerSection {
@@ -97,25 +178,26 @@ std::optional<QList<QJsonObject>> checkedObjects(const QJsonValue& section, cons
 }
 
 std::optional<QList<FieldValues>> checkedValues(const QJsonValue& section, const RecordRules::Rules& rules) {
-    QStringList fields;
-    fields.reserve(rules.size());
-    for (const RecordRules::Field& field : rules)
-        fields.append(field.name);
-    const auto objects = ServerSection::objects(section, fields);
-    if (!objects)
-        return std::nullopt;
     QList<FieldValues> rows;
-    rows.reserve(objects->size());
-    for (const QJsonObject& record : *objects) {
-        FieldValues row;
-        row.reserve(rules.size());
-        for (const RecordRules::Field& field : rules) {
-            QJsonValue v = record.value(field.name);
-            if (!RecordRules::accepts(field.kind, v))
-                return std::nullopt;
-            row.append(std::move(v));
-        }
-        rows.append(std::move(row));
+    if (section.isNull() || section.isUndefined())
+        return rows;
+    FieldFinder finder(rules);
+    if (section.isObject()) {
+        auto row = readChecked(section.toObject(), rules, finder);
+        if (!row)
+            return std::nullopt;
+        rows.append(std::move(*row));
+        return rows;
+    }
+    if (!section.isArray())
+        return std::nullopt;
+    const QJsonArray items = section.toArray();
+    rows.reserve(items.size());
+    for (const QJsonValue& item : items) {
+        auto row = item.isObject() ? readChecked(item.toObject(), rules, finder) : std::nullopt;
+        if (!row)
+            return std::nullopt;
+        rows.append(std::move(*row));
     }
     return rows;
 }
@@ -126,22 +208,6 @@ qsizetype ruleIndex(const RecordRules::Rules& rules, const QString& field) {
             return i;
     }
     return -1;
-}
-
-QVariant boundValue(const QJsonValue& v) {
-    switch (v.type()) {
-    case QJsonValue::Bool:
-        return QVariant(qint64(v.toBool() ? 1 : 0));
-    case QJsonValue::Double:
-    case QJsonValue::String:
-        return v.toVariant();
-    default:
-        return QVariant();
-    }
-}
-
-QVariant plainValue(const QJsonValue& v) {
-    return v.isUndefined() ? QVariant() : v.toVariant();
 }
 
 std::optional<QList<QVariantMap>> records(const QJsonValue& section, const QStringList& fields) {
@@ -156,7 +222,16 @@ std::optional<QList<QVariantMap>> records(const QJsonValue& section, const QStri
 }
 
 QVariant value(const QJsonObject& record, const QString& field) {
-    return boundValue(record.value(field));
+    const QJsonValue v = record.value(field);
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        return QVariant(qint64(v.toBool() ? 1 : 0));
+    case QJsonValue::Double:
+    case QJsonValue::String:
+        return v.toVariant();
+    default:
+        return QVariant();
+    }
 }
 
 QVariantMap cut(const QJsonObject& record, const QStringList& fields) {

@@ -23,15 +23,13 @@ std::optional<QList<QJsonObject>> objects(const QJsonValue& section, const QStri
 // refuses the section whole.
 std::optional<QList<QJsonObject>> checkedObjects(const QJsonValue& section, const RecordRules::Rules& rules);
 
-// The same checks, with each rule's field looked up once: row r holds record r's value of
-// rules[i] at i (undefined when the record lacks it), for merges that read every field.
-using FieldValues = QList<QJsonValue>;
+// The same checks, each record read in one pass: row r holds record r's value of rules[i]
+// at i, as QJsonValue::toVariant() reads it (invalid when the record lacks it), for merges
+// that read every field.
+using FieldValues = QVariantList;
 std::optional<QList<FieldValues>> checkedValues(const QJsonValue& section, const RecordRules::Rules& rules);
 // The position of a field among the rules; -1 when no rule names it.
 qsizetype ruleIndex(const RecordRules::Rules& rules, const QString& field);
-// One looked-up field as value() gives it, and as cut() and values() give it.
-QVariant boundValue(const QJsonValue& v);
-QVariant plainValue(const QJsonValue& v);
 
 // The same, each record cut to exactly `fields` (missing ones null), so a stray field never
 // reaches a statement.

@@ -65,6 +65,11 @@ std::optional<QList<QVariantList>> SyncDatabase::selectValues(const Statement& q
     return result;
 }
 
+bool SyncDatabase::selectEach(const Statement& query,
+                              const std::function<void(const ColumnValues&)>& eachRow) {
+    return isOpen() && _db.selectEach(query, eachRow);
+}
+
 std::optional<qint64> SyncDatabase::insert(const RecordList& source, const Statement& query) {
     if (!isOpen())
         return std::nullopt;

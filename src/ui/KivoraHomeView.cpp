@@ -121,6 +121,33 @@ QList<ScreenHandle*> KivoraHomeView::overlays() const {
     return {_settings, _login, _detail, _card};
 }
 
+void KivoraHomeView::buildViewsAhead() {
+    if (_viewsAhead)
+        return;
+    _viewsAhead = true;
+    // The tabs first, in the order the tab bar names them, then the overlays.
+    QList<ScreenHandle*> screens(_tabs.cbegin(), _tabs.cend());
+    screens << overlays();
+    for (ScreenHandle* screen : screens)
+        connect(screen, &ScreenHandle::viewBuiltChanged, this, &KivoraHomeView::followViews);
+    for (ScreenHandle* screen : screens)
+        screen->wantView();
+    followViews();
+}
+
+void KivoraHomeView::followViews() {
+    bool building = false;
+    for (const ScreenHandle* tab : _tabs)
+        building = building || !tab->isViewBuilt();
+    for (const ScreenHandle* overlay : overlays())
+        building = building || !overlay->isViewBuilt();
+    building = building && _viewsAhead;
+    if (building == _buildingViews)
+        return;
+    _buildingViews = building;
+    emit buildingViewsChanged();
+}
+
 void KivoraHomeView::followShowings() {
     for (ScreenHandle* overlay : overlays())
         overlay->setShowing(_history.contains(overlay));

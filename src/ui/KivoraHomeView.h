@@ -107,6 +107,12 @@ public:
     // Whether any screen is still moving.
     bool isSliding() const;
 
+    // The window has drawn its first screen: the views of the screens not yet shown are
+    // built from now on, in the background, so that a first tap on them does not wait.
+    void buildViewsAhead();
+    // A view wanted ahead is not built yet.
+    bool buildingViews() const { return _buildingViews; }
+
     // Entry points of the view.
     Q_INVOKABLE void creationCompleteHandler();
     Q_INVOKABLE void navigationTabs_changeHandler(int oldTab, int newTab);
@@ -155,6 +161,7 @@ signals:
     void overlayOnTopChanged();
     void historyChanged();
     void ringChanged();
+    void buildingViewsChanged();
     // The keyboard focus goes to the tab bar.
     void focusTabBarRequested();
     // The back key with a single history entry: the client closes.
@@ -187,6 +194,7 @@ private:
     void putOnScreen(ScreenHandle* overlay);
     ScreenHandle* newest() const { return _history.isEmpty() ? nullptr : _history.last(); }
     QList<ScreenHandle*> overlays() const;
+    void followViews();
 
     KivoraAppState& _app;
     QPointer<UiTexts> _texts;
@@ -210,6 +218,8 @@ private:
     bool _catalogueDownloadRunning = false;
     QPointer<ScreenHandle> _screenOnTop;
     bool _overlayOnTop = false;
+    bool _viewsAhead = false;
+    bool _buildingViews = false;
     // The login screen's showing that the running download belongs to.
     quint64 _downloadShowing = 0;
     int _densityClass = 160;

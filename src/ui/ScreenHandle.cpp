@@ -2,6 +2,8 @@
 
 #include <QVariantAnimation>
 
+#include <memory>
+
 ScreenHandle::ScreenHandle(const QString& name, int tabNumber, QObject* parent)
     : QObject(parent)
     , _name(name)
@@ -26,6 +28,37 @@ void ScreenHandle::setVisible(bool visible) {
         return;
     _visible = visible;
     emit visibleChanged();
+    // After the change: a loader that sees the screen showing builds its view synchronously,
+    // or finishes one it was building in the background.
+    if (visible)
+        wantView();
+}
+
+void ScreenHandle::wantView() {
+    if (_viewWanted)
+        return;
+    _viewWanted = true;
+    emit viewWantedChanged();
+}
+
+void ScreenHandle::firstRead(QObject* model, std::function<void()> read) {
+    if (!_firstReadWhenWanted || _viewWanted) {
+        read();
+        return;
+    }
+    auto pending = std::make_shared<QMetaObject::Connection>();
+    *pending =
+        connect(this, &ScreenHandle::viewWantedChanged, model, std::move(read), Qt::SingleShotConnection);
+    connect(
+        this, &ScreenHandle::updateDBSignal, model, [pending] { QObject::disconnect(*pending); },
+        Qt::SingleShotConnection);
+}
+
+void ScreenHandle::setViewBuilt(bool built) {
+    if (_viewBuilt == built)
+        return;
+    _viewBuilt = built;
+    emit viewBuiltChanged();
 }
 
 void ScreenHandle::setShowing(bool showing) {

@@ -27,6 +27,8 @@ class ScreenHandle : public QObject {
     Q_PROPERTY(bool sliding READ isSliding NOTIFY slidingChanged)
     Q_PROPERTY(bool showing READ isShowing NOTIFY showingChanged)
     Q_PROPERTY(bool onTop READ isOnTop NOTIFY onTopChanged)
+    Q_PROPERTY(bool viewWanted READ isViewWanted NOTIFY viewWantedChanged)
+    Q_PROPERTY(bool viewBuilt READ isViewBuilt WRITE setViewBuilt NOTIFY viewBuiltChanged)
 
 public:
     // tabNumber is 0..2 for a tab component and -1 for an overlay.
@@ -64,7 +66,25 @@ public:
 
     void setX(qreal x);
     void setZ(int z);
+    // Showing the screen wants its view, at once.
     void setVisible(bool visible);
+
+    // The screen's view (its items) is built on first use: from the moment the screen first
+    // shows, or earlier when the window builds the views ahead (wantView). Once wanted it is
+    // never dropped, so it keeps what it shows (the scroll position, a typed text).
+    bool isViewWanted() const { return _viewWanted; }
+    void wantView();
+    // Set by the view's loader: the view exists (or could not be made).
+    bool isViewBuilt() const { return _viewBuilt; }
+    void setViewBuilt(bool built);
+
+    // The screen's view model reads its content first when the view is first wanted, not when
+    // it is made: set by the application for the screens not on view at start, whose reads
+    // would otherwise come before the first frame. Off: the first read runs at once.
+    void setFirstReadWhenWanted(bool deferred) { _firstReadWhenWanted = deferred; }
+    // The view model's first read, at once or deferred as above; a reload (updateDBSignal)
+    // before the view is wanted takes its place.
+    void firstRead(QObject* model, std::function<void()> read);
 
     // A linear slide of x from `from` to `to`. A new slide replaces a running one, whose
     // completion then never runs; `done` runs once the slide has reached `to`.
@@ -83,6 +103,8 @@ signals:
     void onTopChanged();
     void slidingChanged();
     void showingChanged();
+    void viewWantedChanged();
+    void viewBuiltChanged();
     // A new showing begins: the screen starts clean.
     void showingStarted();
     // Read the content again from the local database.
@@ -95,6 +117,9 @@ private:
     int _z = 0;
     bool _visible = false;
     bool _onTop = false;
+    bool _viewWanted = false;
+    bool _viewBuilt = false;
+    bool _firstReadWhenWanted = false;
     QPointer<QVariantAnimation> _slide;
     qreal _target = 0;
     quint64 _showing = 0;

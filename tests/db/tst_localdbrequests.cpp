@@ -352,6 +352,36 @@ private slots:
         QCOMPARE(errors.count, 0);
     }
 
+    // Rows by column position, in the statement's order, its values bound; a statement that
+    // cannot run hands over no row and reports once.
+    void selectEachHandsRowsByPosition() {
+        TestDatabase db;
+        QVERIFY(db.insert(LocalDBQueries::insertInProducts(),
+                          {product(7, QStringLiteral("Тютюн")), product(8, QStringLiteral("Бай Ганьо")),
+                           product(9, QStringLiteral("Под игото"))}));
+        Errors errors;
+        LocalDBRequests requests(db.context(), errors.callback());
+        Statement query = raw(QStringLiteral(
+            "SELECT title, merchant_item_id, NULL FROM products WHERE merchant_item_id > :least "
+            "ORDER BY merchant_item_id DESC"));
+        query.bound.insert(QStringLiteral(":least"), 7);
+        QList<QVariantList> seen;
+        QVERIFY(requests.selectEach(query, [&seen](const ColumnValues& columns) {
+            seen.append({columns.count(), columns.value(0), columns.value(1), columns.value(2)});
+        }));
+        QCOMPARE(seen, (QList<QVariantList>{{3, QStringLiteral("Под игото"), qint64(9), QVariant()},
+                                            {3, QStringLiteral("Бай Ганьо"), qint64(8), QVariant()}}));
+        QCOMPARE(errors.count, 0);
+
+        query.valid = false;
+        int rows = 0;
+        QVERIFY(!requests.selectEach(query, [&rows](const ColumnValues&) { ++rows; }));
+        QVERIFY(!requests.selectEach(raw(QStringLiteral("SELECT nothing FROM nowhere")),
+                                     [&rows](const ColumnValues&) { ++rows; }));
+        QCOMPARE(rows, 0);
+        QCOMPARE(errors.count, 2);
+    }
+
     void deleteCountsDeletedRows_data() {
         QTest::addColumn<QVariantList>("keep");
         QTest::addColumn<qint64>("deleted");

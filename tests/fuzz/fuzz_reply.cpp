@@ -56,8 +56,8 @@ void readEverything(const AppContext& context) {
     IsUserLogIn(context, nullptr, nullptr);
     GetUserDetails(context, [](const QVariantMap&) {});
     GetDBTblLastUpdate(context, [](const QVariantMap&) {});
-    GetLocalDBDiscounts(context, DiscountTable::Mass, [](const RowList&) {});
-    GetLocalDBDiscounts(context, DiscountTable::Personal, [](const RowList&) {});
+    GetLocalDBDiscounts(context, DiscountTable::Mass, [](const DiscountList&) {});
+    GetLocalDBDiscounts(context, DiscountTable::Personal, [](const DiscountList&) {});
 }
 
 // Every role of every row of a list model.
@@ -85,7 +85,7 @@ void showEverything(const AppContext& context) {
     readModel(history);
     for (const DiscountsListModel* list :
          {static_cast<DiscountsListModel*>(&all), static_cast<DiscountsListModel*>(&personal)}) {
-        for (const QVariantMap& row : list->rows()) {
+        for (const DiscountRow& row : list->rows()) {
             DiscountsRenderer renderer;
             renderer.setScreen(&screen);
             renderer.setDiscount(row);

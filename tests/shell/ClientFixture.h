@@ -98,8 +98,8 @@ struct Client {
 
     // A discount of the all-discounts list, shown in the detail.
     QVariantMap firstDiscount() const {
-        const QList<QVariantMap>& rows = kivora->discountScreens()->allDiscounts()->rows();
-        return rows.isEmpty() ? QVariantMap() : rows.first();
+        const DiscountRows rows = kivora->discountScreens()->allDiscounts()->rows();
+        return rows.empty() ? QVariantMap() : rows.front().toMap();
     }
 
     // The newest overlay entry stands on screen, and no overlay shows without an entry.

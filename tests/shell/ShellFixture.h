@@ -24,6 +24,8 @@ public:
     }
 
     TestDatabase& db() { return _db; }
+    // As the client's executable sets it up; off unless a test turns it on before start().
+    bool readHiddenListsOnFirstUse = false;
 
     // Builds the application object and the window and shows it; start-up runs when run
     // is true, as after the splash's first frame. False when the window did not load.
@@ -35,6 +37,7 @@ public:
         setup.timeouts.slideLong = std::chrono::milliseconds(40);
         setup.timeouts.serverReply = std::chrono::milliseconds(3000);
         setup.densityClass = densityClass;
+        setup.readHiddenListsOnFirstUse = readHiddenListsOnFirstUse;
         _kivora = std::make_unique<Kivora>(setup);
         _window = std::make_unique<KivoraWindow>(*_kivora, size);
         if (!_window->window())

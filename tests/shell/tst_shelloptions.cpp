@@ -142,25 +142,32 @@ private slots:
         QTest::addColumn<QString>("phoneNumber");
         QTest::addColumn<QString>("pin");
         QTest::addColumn<bool>("reportState");
+        QTest::addColumn<bool>("reportFirstFrame");
         QTest::newRow("sign-in and report")
             << QStringList{QStringLiteral("--sign-in"), QStringLiteral("888123456:1234"),
                            QStringLiteral("--report-state")}
-            << true << QStringLiteral("888123456") << QStringLiteral("1234") << true;
-        QTest::newRow("report alone")
-            << QStringList{QStringLiteral("--report-state")} << true << QString() << QString() << true;
+            << true << QStringLiteral("888123456") << QStringLiteral("1234") << true << false;
+        QTest::newRow("report alone") << QStringList{QStringLiteral("--report-state")} << true << QString()
+                                      << QString() << true << false;
         QTest::newRow("sign-in with a plus")
             << QStringList{QStringLiteral("--sign-in=+359888123456:1234")} << true
-            << QStringLiteral("+359888123456") << QStringLiteral("1234") << false;
+            << QStringLiteral("+359888123456") << QStringLiteral("1234") << false << false;
         QTest::newRow("sign-in without a PIN")
             << QStringList{QStringLiteral("--sign-in"), QStringLiteral("888123456")} << false << QString()
-            << QString() << false;
+            << QString() << false << false;
         QTest::newRow("sign-in with letters")
             << QStringList{QStringLiteral("--sign-in"), QStringLiteral("888123456:12a4")} << false
-            << QString() << QString() << false;
+            << QString() << QString() << false << false;
         QTest::newRow("sign-in with the tour")
             << QStringList{QStringLiteral("--tour=/tmp/t"), QStringLiteral("--sign-in"),
                            QStringLiteral("888123456:1234")}
-            << false << QString() << QString() << false;
+            << false << QString() << QString() << false << false;
+        QTest::newRow("first frame") << QStringList{QStringLiteral("--report-first-frame"),
+                                                    QStringLiteral("--storage=/tmp/s")}
+                                     << true << QString() << QString() << false << true;
+        QTest::newRow("first frame with the tour")
+            << QStringList{QStringLiteral("--tour=/tmp/t"), QStringLiteral("--report-first-frame")} << false
+            << QString() << QString() << false << false;
     }
 
     void scriptedStart() {
@@ -169,6 +176,7 @@ private slots:
         QFETCH(QString, phoneNumber);
         QFETCH(QString, pin);
         QFETCH(bool, reportState);
+        QFETCH(bool, reportFirstFrame);
         QString error;
         const auto options = ShellOptions::parse(QStringList{QStringLiteral("kivora")} + arguments, &error);
         QCOMPARE(options.has_value(), valid);
@@ -179,6 +187,7 @@ private slots:
         QCOMPARE(options->signInPhoneNumber, phoneNumber);
         QCOMPARE(options->signInPin, pin);
         QCOMPARE(options->reportState, reportState);
+        QCOMPARE(options->reportFirstFrame, reportFirstFrame);
     }
 
     void asksForTourBeforeTheApplicationExists() {

@@ -1,6 +1,7 @@
 #include "GetDBTblLastUpdate.h"
 #include "GetLocalDBDiscounts.h"
 #include "GetUserDetails.h"
+#include "LooseValue.h"
 #include "ManageUserDetailsDB.h"
 #include "SyncTestSupport.h"
 
@@ -20,6 +21,34 @@ QVariantMap discount(qint64 id, const QVariant& productId, const QVariant& typeI
             {QStringLiteral("end_date"), endDate},  {QStringLiteral("infinite"), infinite}};
 }
 
+// The delivered rows as maps of their fields.
+RowList asMaps(const DiscountList& found) {
+    if (!found)
+        return std::nullopt;
+    QList<Row> maps;
+    for (const DiscountRow& row : *found)
+        maps.append(row.toMap());
+    return maps;
+}
+
+// What the reader made of the whole stored join before the rule moved into its statement:
+// a text end date after today, and the discount type's title unless the type is 1 or 2.
+QList<Row> formerRule(const QList<Row>& stored, const QDate& today) {
+    const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
+    QList<Row> valid;
+    for (Row row : stored) {
+        const QVariant endDate = row.value(QStringLiteral("end_date"));
+        if (endDate.typeId() != QMetaType::QString || !(endDate.toString() > day))
+            continue;
+        const QVariant type = row.value(QStringLiteral("discount_type_id"));
+        if (!LooseValue::equal(type, 1) && !LooseValue::equal(type, 2))
+            row.insert(QStringLiteral("title"), row.value(QStringLiteral("discount_type_title")));
+        row.remove(QStringLiteral("discount_type_title"));
+        valid.append(row);
+    }
+    return valid;
+}
+
 } // namespace
 
 // What the lists and the sign-in read back.
@@ -34,6 +63,9 @@ private slots:
     void validDiscountsAgainstToday();
     void titlesAndOrder_data();
     void titlesAndOrder();
+    void validityAndTitleAsBefore_data();
+    void validityAndTitleAsBefore();
+    void farEndDateAsBefore();
     void emptyTableIsAbsent();
     void failedDatabaseDeliversNothing();
     void tableStamps();
@@ -90,7 +122,7 @@ void TestReaders::validDiscountsAgainstToday() {
 
     QList<RowList> delivered;
     GetLocalDBDiscounts(on(today), DiscountTable::Personal,
-                        [&delivered](const RowList& found) { delivered.append(found); });
+                        [&delivered](const DiscountList& found) { delivered.append(asMaps(found)); });
     QCOMPARE(delivered.size(), 1);
     QVERIFY(delivered.constFirst().has_value());
     QCOMPARE(delivered.constFirst()->size(), listed ? 1 : 0);
@@ -138,7 +170,7 @@ void TestReaders::titlesAndOrder() {
 
     RowList delivered;
     GetLocalDBDiscounts(on(QDate(2024, 3, 15)), discountTable,
-                        [&delivered](const RowList& found) { delivered = found; });
+                        [&delivered](const DiscountList& found) { delivered = asMaps(found); });
     QVERIFY(delivered);
     QCOMPARE(column(*delivered, QStringLiteral("discount_id")),
              (QVariantList{qint64(3), qint64(2), qint64(1), qint64(4)}));
@@ -152,10 +184,96 @@ void TestReaders::titlesAndOrder() {
     QCOMPARE(delivered->constFirst().value(QStringLiteral("old_price")).toDouble(), 20.0);
 }
 
+// The statement lists the rows, with the titles, that the reader's own rule gave over the
+// whole stored join, for the end dates and type ids a merge can store.
+void TestReaders::validityAndTitleAsBefore_data() {
+    QTest::addColumn<QVariant>("endDate");
+    QTest::addColumn<QVariant>("typeId");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<QVariant>("title");
+    const QVariant tomorrow(QStringLiteral("2024-03-16"));
+    const QVariant book(QStringLiteral("Под игото"));
+    QTest::newRow("tomorrow, type 1") << tomorrow << QVariant(1) << true << book;
+    QTest::newRow("tomorrow, type 2") << tomorrow << QVariant(2) << true << book;
+    QTest::newRow("type 1 as text") << tomorrow << QVariant(QStringLiteral("1")) << true << book;
+    QTest::newRow("type 2 as spaced text") << tomorrow << QVariant(QStringLiteral(" 2")) << true << book;
+    QTest::newRow("type 2 as a real") << tomorrow << QVariant(2.0) << true << book;
+    QTest::newRow("type 3") << tomorrow << QVariant(3) << true << QVariant(QStringLiteral("Вид 3"));
+    QTest::newRow("type 4 as text") << tomorrow << QVariant(QStringLiteral("4")) << true
+                                    << QVariant(QStringLiteral("Вид 4"));
+    QTest::newRow("type 5") << tomorrow << QVariant(5) << true << QVariant(QStringLiteral("Вид 5"));
+    QTest::newRow("type 1.5") << tomorrow << QVariant(1.5) << true << QVariant();
+    QTest::newRow("unknown type") << tomorrow << QVariant(9) << true << QVariant();
+    QTest::newRow("type as other text") << tomorrow << QVariant(QStringLiteral("x")) << true << QVariant();
+    QTest::newRow("no type") << tomorrow << QVariant() << true << QVariant();
+    QTest::newRow("today") << QVariant(QStringLiteral("2024-03-15")) << QVariant(1) << false << QVariant();
+    QTest::newRow("yesterday") << QVariant(QStringLiteral("2024-03-14")) << QVariant(3) << false
+                               << QVariant();
+    QTest::newRow("tomorrow with a time")
+        << QVariant(QStringLiteral("2024-03-16 08:00:00")) << QVariant(1) << true << book;
+    QTest::newRow("no end date") << QVariant() << QVariant(1) << false << QVariant();
+    QTest::newRow("end date not a date")
+        << QVariant(QStringLiteral("soon")) << QVariant(1) << false << QVariant();
+    // The engine reads a number as a Julian day: 2460386.5 is 2024-03-17.
+    QTest::newRow("end date as a Julian day") << QVariant(2460386.5) << QVariant(2) << true << book;
+}
+
+// A number far out of the calendar: what it lists depends on the engine's DATE(), and only
+// has to be what the former rule made of it.
+void TestReaders::farEndDateAsBefore() {
+    const QDate today(2024, 3, 15);
+    seed(context(),
+         {discount(1, QVariant(), 1, QStringLiteral("2024-03-02 10:00:00"), 20240316),
+          discount(2, QVariant(), 3, QStringLiteral("2024-03-01 10:00:00"), QStringLiteral("2030-01-01"))},
+         LocalDBQueries::insertInMassDiscounts());
+    RowList delivered;
+    GetLocalDBDiscounts(on(today), DiscountTable::Mass,
+                        [&delivered](const DiscountList& found) { delivered = asMaps(found); });
+    QVERIFY(delivered);
+    QCOMPARE(*delivered, formerRule(rows(context(), LocalDBQueries::selectMassDiscounts()), today));
+}
+
+void TestReaders::validityAndTitleAsBefore() {
+    QFETCH(QVariant, endDate);
+    QFETCH(QVariant, typeId);
+    QFETCH(bool, listed);
+    QFETCH(QVariant, title);
+    seed(context(),
+         {{{QStringLiteral("merchant_item_id"), 10},
+           {QStringLiteral("title"), QStringLiteral("Под игото")},
+           {QStringLiteral("price"), 20.0},
+           {QStringLiteral("merchant_id"), 1}}},
+         LocalDBQueries::insertInProducts());
+    const QVariant product =
+        rows(context(), LocalDBQueries::selectAllProductsIDs()).constFirst().value(QStringLiteral("id"));
+    RecordList types;
+    for (int id = 1; id <= 5; ++id)
+        types.append({{QStringLiteral("id"), id},
+                      {QStringLiteral("discount_type"), 0},
+                      {QStringLiteral("title"), QStringLiteral("Вид %1").arg(id)}});
+    seed(context(), types, LocalDBQueries::insertInDiscountTypes());
+    // A valid neighbour, so that the list is never absent.
+    seed(context(),
+         {discount(1, product, typeId, QStringLiteral("2024-03-02 10:00:00"), endDate),
+          discount(2, product, 3, QStringLiteral("2024-03-01 10:00:00"), QStringLiteral("2030-01-01"))},
+         LocalDBQueries::insertInMassDiscounts());
+
+    const QDate today(2024, 3, 15);
+    RowList delivered;
+    GetLocalDBDiscounts(on(today), DiscountTable::Mass,
+                        [&delivered](const DiscountList& found) { delivered = asMaps(found); });
+    QVERIFY(delivered);
+    QCOMPARE(*delivered, formerRule(rows(context(), LocalDBQueries::selectMassDiscounts()), today));
+    QCOMPARE(column(*delivered, QStringLiteral("discount_id")),
+             listed ? (QVariantList{qint64(1), qint64(2)}) : QVariantList{qint64(2)});
+    if (listed)
+        QCOMPARE(delivered->constFirst().value(QStringLiteral("title")), title);
+}
+
 void TestReaders::emptyTableIsAbsent() {
     QList<RowList> delivered;
     GetLocalDBDiscounts(context(), DiscountTable::Mass,
-                        [&delivered](const RowList& found) { delivered.append(found); });
+                        [&delivered](const DiscountList& found) { delivered.append(asMaps(found)); });
     QCOMPARE(delivered.size(), 1);
     QVERIFY(!delivered.constFirst().has_value());
 }
@@ -165,7 +283,7 @@ void TestReaders::failedDatabaseDeliversNothing() {
     AppContext broken = context();
     broken.paths = {nowhere.path(), nowhere.path()};
     int discounts = 0;
-    GetLocalDBDiscounts(broken, DiscountTable::Mass, [&discounts](const RowList&) { ++discounts; });
+    GetLocalDBDiscounts(broken, DiscountTable::Mass, [&discounts](const DiscountList&) { ++discounts; });
     QCOMPARE(discounts, 0);
     QList<QVariantMap> maps;
     GetDBTblLastUpdate(broken, [&maps](const QVariantMap& stamps) { maps.append(stamps); });

@@ -86,7 +86,7 @@ private slots:
         QFETCH(QVariantMap, row);
         QFETCH(QStringList, texts);
         DiscountsRenderer renderer;
-        renderer.setDiscount(row);
+        renderer.setDiscount(DiscountRow::fromMap(row));
         QCOMPARE((QStringList{renderer.title(), renderer.author(), renderer.oldPrice(), renderer.newPrice(),
                               renderer.endDate(), renderer.discountValue()}),
                  texts);
@@ -123,7 +123,8 @@ private slots:
         screen.setTexts(&texts);
         DiscountsRenderer renderer;
         renderer.setScreen(&screen);
-        renderer.setDiscount(fields({{"end_date", endDate}, {"infinite", infinite}, {"discount_value", 5}}));
+        renderer.setDiscount(DiscountRow::fromMap(
+            fields({{"end_date", endDate}, {"infinite", infinite}, {"discount_value", 5}})));
         QCOMPARE(renderer.endingSoon(), marked ? QStringLiteral("Изтича скоро") : QString());
 
         // A new language reaches the mark of a row on screen.
@@ -164,19 +165,23 @@ private slots:
         QVERIFY(renderer.badgeSource().toLocalFile().startsWith(db.applicationDir()));
 
         // Types 3 and 4 show their picture, wrap their title and cannot be pressed.
-        renderer.setDiscount(fields({{"discount_type_id", 3}, {"product_id", 1}, {"merchant_item_id", 9}}));
+        renderer.setDiscount(DiscountRow::fromMap(
+            fields({{"discount_type_id", 3}, {"product_id", 1}, {"merchant_item_id", 9}})));
         QCOMPARE(renderer.pictureSource().fileName(), QStringLiteral("product_discount_") + suffix);
         QVERIFY(renderer.fixedPicture());
         QVERIFY(!renderer.pressable());
-        renderer.setDiscount(fields({{"discount_type_id", 4}, {"product_id", 1}, {"merchant_item_id", 9}}));
+        renderer.setDiscount(DiscountRow::fromMap(
+            fields({{"discount_type_id", 4}, {"product_id", 1}, {"merchant_item_id", 9}})));
         QCOMPARE(renderer.pictureSource().fileName(), QStringLiteral("basket_discount_") + suffix);
         // Any other type: nothing cached, so the default picture while downloading.
-        renderer.setDiscount(fields({{"discount_type_id", 1}, {"product_id", 1}, {"merchant_item_id", 9}}));
+        renderer.setDiscount(DiscountRow::fromMap(
+            fields({{"discount_type_id", 1}, {"product_id", 1}, {"merchant_item_id", 9}})));
         QCOMPARE(renderer.pictureSource().fileName(), QStringLiteral("default_") + suffix);
         QVERIFY(renderer.pressable());
         QVERIFY(!renderer.fixedPicture());
         // No stored product: the default picture.
-        renderer.setDiscount(fields({{"discount_type_id", 2}, {"product_id", QVariant()}}));
+        renderer.setDiscount(
+            DiscountRow::fromMap(fields({{"discount_type_id", 2}, {"product_id", QVariant()}})));
         QCOMPARE(renderer.pictureSource().fileName(), QStringLiteral("default_") + suffix);
     }
 
@@ -205,7 +210,7 @@ private slots:
         {
             DiscountsRenderer renderer;
             renderer.setScreen(&screen);
-            renderer.setDiscount(row);
+            renderer.setDiscount(DiscountRow::fromMap(row));
             QCOMPARE(renderer.pictureSource().fileName(), QStringLiteral("default_320dpi.png"));
             QTRY_COMPARE_WITH_TIMEOUT(renderer.pictureSource(), QUrl::fromLocalFile(file), 10000);
         }
@@ -221,15 +226,16 @@ private slots:
         // Shown again: straight from the cache.
         DiscountsRenderer again;
         again.setScreen(&screen);
-        again.setDiscount(row);
+        again.setDiscount(DiscountRow::fromMap(row));
         QCOMPARE(again.pictureSource(), QUrl::fromLocalFile(file));
 
         // A view given another row before its download ends shows only the new row's picture.
         QVERIFY(server.clearReceivedRequests());
         QVERIFY(server.setFault(ReferenceServer::Fault::delay(300).on(ReferenceServer::Route::Image)));
-        again.setDiscount(fields(
-            {{"discount_type_id", 1}, {"product_id", otherProduct}, {"merchant_item_id", otherItemId}}));
-        again.setDiscount(fields({{"discount_type_id", 3}, {"product_id", otherProduct}}));
+        again.setDiscount(DiscountRow::fromMap(fields(
+            {{"discount_type_id", 1}, {"product_id", otherProduct}, {"merchant_item_id", otherItemId}})));
+        again.setDiscount(
+            DiscountRow::fromMap(fields({{"discount_type_id", 3}, {"product_id", otherProduct}})));
         const QString otherFile =
             QDir(db.storageDir()).filePath(QStringLiteral("%1/%1_discounts_cache.jpg").arg(otherProduct));
         // The file is written, recorded and reported in one go, so once its row is there the
@@ -264,13 +270,13 @@ private slots:
 
         DiscountsRenderer renderer;
         renderer.setScreen(&screen);
-        renderer.setDiscount(
-            fields({{"discount_type_id", 2}, {"product_id", product}, {"merchant_item_id", itemId}}));
+        renderer.setDiscount(DiscountRow::fromMap(
+            fields({{"discount_type_id", 2}, {"product_id", product}, {"merchant_item_id", itemId}})));
         QCOMPARE(queue.running(), 1);
         renderer.setPictureWanted(false);
         QCOMPARE(queue.running(), 0);
-        renderer.setDiscount(fields(
-            {{"discount_type_id", 2}, {"product_id", otherProduct}, {"merchant_item_id", otherItemId}}));
+        renderer.setDiscount(DiscountRow::fromMap(fields(
+            {{"discount_type_id", 2}, {"product_id", otherProduct}, {"merchant_item_id", otherItemId}})));
         QCOMPARE(queue.running() + queue.waiting(), 0);
 
         QVERIFY(server.resetFaults());

@@ -12,10 +12,12 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole)
             return {};
-        return shownRow(index.row()).value(QStringLiteral("id"));
+        return shownRow<QList<QVariantMap>>(index.row()).value(QStringLiteral("id"));
     }
-    void reset(const QList<QVariantMap>& rows) { resetRows(rows); }
-    void show(const QList<QVariantMap>& source, const std::vector<int>& order) { showOrder(source, order); }
+    void reset(const std::shared_ptr<const QList<QVariantMap>>& rows) { resetRows(rows); }
+    void show(const std::shared_ptr<const QList<QVariantMap>>& source, const std::vector<int>& order) {
+        showOrder(source, order);
+    }
     std::vector<int> shown() const {
         std::vector<int> ids;
         for (int row = 0; row < rowCount(); ++row)
@@ -24,11 +26,11 @@ public:
     }
 };
 
-QList<QVariantMap> source(int n) {
+std::shared_ptr<const QList<QVariantMap>> source(int n) {
     QList<QVariantMap> rows;
     for (int i = 0; i < n; ++i)
         rows.append({{QStringLiteral("id"), i}});
-    return rows;
+    return std::make_shared<const QList<QVariantMap>>(rows);
 }
 
 } // namespace
@@ -60,7 +62,7 @@ private slots:
         QFETCH(bool, moved);
         Rows model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const QList<QVariantMap> rows = source(8);
+        const auto rows = source(8);
         model.reset(rows);
         model.show(rows, from);
         QCOMPARE(model.shown(), from);

@@ -29,8 +29,10 @@ SalesHistory::SalesHistory(const AppContext& context, KivoraAppState& app, Scree
         connect(handle, &ScreenHandle::updateDBSignal, this, &SalesHistory::read);
         handle->setCloseTransient(
             [panel = QPointer<SearchSortModule>(_panel)] { return panel && panel->closeOptions(); });
+        handle->firstRead(this, [this] { read(); });
+    } else {
+        read();
     }
-    read();
 }
 
 SalesHistory::RowSizes SalesHistory::rowSizesFor(int densityClass) {
@@ -66,7 +68,7 @@ double SalesHistory::savedAmount(const QVariant& oldPrice, const QVariant& newPr
 QVariant SalesHistory::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const QVariantMap& sale = shownRow(index.row());
+    const QVariantMap& sale = shownRow<QList<QVariantMap>>(index.row());
     switch (role) {
     case SaleRole: {
         // The row as the panel holds it, Latin forms included.
@@ -105,7 +107,7 @@ void SalesHistory::read() {
     }
     if (!opened) {
         // The message keeps its text; the next reading tries the database again.
-        _panel->createListSourceBackUp({});
+        showRead({});
         return;
     }
     double saved = 0;
@@ -115,7 +117,7 @@ void SalesHistory::read() {
         row.insert(QStringLiteral("discount_value"), discountValue(oldPrice, newPrice));
         saved += savedAmount(oldPrice, newPrice);
     }
-    _panel->createListSourceBackUp(rows);
+    showRead(rows);
 
     const auto text = [this](const char* key) {
         return _texts ? _texts->text(QLatin1String(key)) : QString();
@@ -136,9 +138,15 @@ void SalesHistory::read() {
         setMessage(QString());
 }
 
+void SalesHistory::showRead(const QList<QVariantMap>& rows) {
+    _read = std::make_shared<const QList<QVariantMap>>(rows);
+    _panel->createListSourceBackUp(
+        std::make_shared<const SearchSortRules::SharedRows<QList<QVariantMap>>>(_read));
+}
+
 void SalesHistory::showPanelRows() {
     const int before = count();
-    showOrder(_panel->listSourceBackUp(), _panel->shownIndexes());
+    showOrder(_read, _panel->shownIndexes());
     if (count() != before)
         emit countChanged();
 }

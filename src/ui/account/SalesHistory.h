@@ -10,6 +10,8 @@
 #include <QVariantMap>
 #include <QtQmlIntegration/qqmlintegration.h>
 
+#include <memory>
+
 struct AppContext;
 class DeviceSizes;
 class KivoraAppState;
@@ -97,6 +99,7 @@ signals:
     void densityClassChanged();
 
 private:
+    void showRead(const QList<QVariantMap>& rows);
     void showPanelRows();
     void setMessage(const QString& message);
     QUrl asset(const QString& relativePath) const;
@@ -104,6 +107,8 @@ private:
     const AppContext& _context;
     KivoraAppState& _app;
     QPointer<UiTexts> _texts;
+    // The purchases of the last read, shared with the panel.
+    std::shared_ptr<const QList<QVariantMap>> _read = std::make_shared<const QList<QVariantMap>>();
     SearchSortModule* _panel;
     PictureLookups* _pictures;
     QString _message;

@@ -18,15 +18,15 @@ AllDiscounts::AllDiscounts(DiscountScreenContext* screen, KivoraAppState& app, U
                 [this, screen] { _panel->setDensityClass(screen->densityClass()); });
     }
     connect(_panel, &SearchSortModule::listSourceChanged, this,
-            [this] { setShownOrder(_panel->listSourceBackUp(), _panel->shownIndexes()); });
+            [this] { setShownOrder(current(), _panel->shownIndexes()); });
     if (handle)
         handle->setCloseTransient(
             [panel = QPointer<SearchSortModule>(_panel)] { return panel && panel->closeOptions(); });
     read();
 }
 
-void AllDiscounts::rowsRead(const QList<QVariantMap>& rows) {
-    _panel->createListSourceBackUp(rows);
+void AllDiscounts::rowsRead(const SharedRows& rows) {
+    _panel->createListSourceBackUp(std::make_shared<const SearchSortRules::SharedRows<DiscountRows>>(rows));
 }
 
 int AllDiscounts::searchPanelHeightFor(int densityClass) {

@@ -29,7 +29,7 @@ public:
     int listTop() const override;
 
 protected:
-    void rowsRead(const QList<QVariantMap>& rows) override;
+    void rowsRead(const SharedRows& rows) override;
 
 private:
     SearchSortModule* _panel;

@@ -29,7 +29,10 @@ QString validity(const QVariant& endDate, const QVariant& infinite) {
 }
 
 QString text(const QVariantMap& row, const QString& field) {
-    const QVariant value = row.value(field);
+    return text(row.value(field));
+}
+
+QString text(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
 

@@ -20,6 +20,7 @@ QString validity(const QVariant& endDate, const QVariant& infinite);
 
 // The text of a field; empty when absent.
 QString text(const QVariantMap& row, const QString& field);
+QString text(const QVariant& value);
 
 // True for a non-zero number (or a text of one); false for zero, null and anything else.
 bool isNonZero(const QVariant& value);

@@ -27,19 +27,19 @@ DiscountsListModel::DiscountsListModel(DiscountScreenContext* screen, KivoraAppS
 QVariant DiscountsListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const QVariantMap& row = shownRow(index.row());
+    const DiscountRow& row = shownRow<DiscountRows>(index.row());
     switch (role) {
     case DiscountRole:
-        return row;
+        return QVariant::fromValue(row);
     case DiscountIdRole:
-        return row.value(QStringLiteral("discount_id"));
+        return row.discountId;
     case DiscountTypeIdRole:
-        return row.value(QStringLiteral("discount_type_id"));
+        return row.discountTypeId;
     case Qt::DisplayRole:
     case TitleRole:
-        return DiscountFormats::text(row, QStringLiteral("title"));
+        return DiscountFormats::text(row.title);
     case PressableRole:
-        return !DiscountFormats::isFixedPictureType(row.value(QStringLiteral("discount_type_id")));
+        return !DiscountFormats::isFixedPictureType(row.discountTypeId);
     default:
         return {};
     }
@@ -57,17 +57,25 @@ void DiscountsListModel::read() {
     if (!_screen)
         return;
     // A failed read answers nothing: the list keeps what it shows.
-    GetLocalDBDiscounts(_screen->context(), _table, [this](const RowList& rows) {
-        _current = rows.value_or(QList<QVariantMap>());
+    GetLocalDBDiscounts(_screen->context(), _table, [this](DiscountList rows) {
+        _current = std::make_shared<const DiscountRows>(std::move(rows).value_or(DiscountRows()));
         rowsRead(_current);
     });
 }
 
-void DiscountsListModel::rowsRead(const QList<QVariantMap>& rows) {
+DiscountRows DiscountsListModel::rows() const {
+    DiscountRows shown;
+    shown.reserve(size_t(count()));
+    for (int row = 0; row < count(); ++row)
+        shown.push_back(shownRow<DiscountRows>(row));
+    return shown;
+}
+
+void DiscountsListModel::rowsRead(const SharedRows& rows) {
     setShownRows(rows);
 }
 
-void DiscountsListModel::setShownRows(const QList<QVariantMap>& rows) {
+void DiscountsListModel::setShownRows(const SharedRows& rows) {
     const int before = count();
     resetRows(rows);
     setSelectedIndex(-1);
@@ -75,7 +83,7 @@ void DiscountsListModel::setShownRows(const QList<QVariantMap>& rows) {
         emit countChanged();
 }
 
-void DiscountsListModel::setShownOrder(const QList<QVariantMap>& source, const std::vector<int>& order) {
+void DiscountsListModel::setShownOrder(const SharedRows& source, const std::vector<int>& order) {
     const int before = count();
     showOrder(source, order);
     setSelectedIndex(-1);
@@ -87,10 +95,11 @@ void DiscountsListModel::tap(int index) {
     if (index < 0 || index >= count())
         return;
     setSelectedIndex(index);
-    const QVariantMap row = shownRow(index);
-    if (DiscountFormats::isFixedPictureType(row.value(QStringLiteral("discount_type_id"))))
+    const DiscountRow& row = shownRow<DiscountRows>(index);
+    if (DiscountFormats::isFixedPictureType(row.discountTypeId))
         return;
-    emit _app.detailedDiscountSignal_SHOW(row);
+    // The detail takes a whole row as a map, as it takes a push message's record.
+    emit _app.detailedDiscountSignal_SHOW(row.toMap());
     setSelectedIndex(-1);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "DiscountRow.h"
 #include "LocalDBQueries.h"
 #include "OrderedRowsModel.h"
 
-#include <QList>
 #include <QPointer>
-#include <QVariantMap>
 #include <QtQmlIntegration/qqmlintegration.h>
+
+#include <memory>
 
 class DeviceSizes;
 #include "DiscountScreenContext.h"
@@ -46,9 +47,10 @@ public:
 
     DiscountScreenContext* screen() const { return _screen; }
     int count() const { return shownCount(); }
-    const QList<QVariantMap>& rows() const { return shownRows(); }
+    // The shown rows, in their order (a copy).
+    DiscountRows rows() const;
     // The rows of the last read, in the reader's order.
-    const QList<QVariantMap>& currentRows() const { return _current; }
+    const DiscountRows& currentRows() const { return *_current; }
     int selectedIndex() const { return _selected; }
 
     virtual int listTop() const = 0;
@@ -67,11 +69,13 @@ signals:
     void geometryChanged();
 
 protected:
+    using SharedRows = std::shared_ptr<const DiscountRows>;
     // The rows of a read; the list shows them unless a subclass decides otherwise.
-    virtual void rowsRead(const QList<QVariantMap>& rows);
-    void setShownRows(const QList<QVariantMap>& rows);
+    virtual void rowsRead(const SharedRows& rows);
+    void setShownRows(const SharedRows& rows);
     // The rows of source at the indexes of order (see OrderedRowsModel::showOrder).
-    void setShownOrder(const QList<QVariantMap>& source, const std::vector<int>& order);
+    void setShownOrder(const SharedRows& source, const std::vector<int>& order);
+    const SharedRows& current() const { return _current; }
     KivoraAppState& app() const { return _app; }
 
 private:
@@ -81,7 +85,7 @@ private:
     KivoraAppState& _app;
     DiscountTable _table;
     QPointer<DeviceSizes> _sizes;
-    QList<QVariantMap> _current;
+    SharedRows _current = std::make_shared<const DiscountRows>();
     int _selected = -1;
     int _actionBarHeight = 0;
 };

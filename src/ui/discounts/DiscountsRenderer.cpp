@@ -11,12 +11,6 @@
 
 #include <QDir>
 
-namespace {
-const QString PRODUCT_ID = QStringLiteral("product_id");
-const QString MERCHANT_ITEM_ID = QStringLiteral("merchant_item_id");
-const QString DISCOUNT_TYPE_ID = QStringLiteral("discount_type_id");
-} // namespace
-
 DiscountsRenderer::DiscountsRenderer(QObject* parent)
     : QObject(parent) {}
 
@@ -42,24 +36,22 @@ void DiscountsRenderer::setScreen(DiscountScreenContext* screen) {
     show();
 }
 
-void DiscountsRenderer::setDiscount(const QVariantMap& discount) {
+void DiscountsRenderer::setDiscount(const DiscountRow& discount) {
     _discount = discount;
     show();
 }
 
 void DiscountsRenderer::show() {
     ++_shown;
-    const QVariantMap& row = _discount;
-    _title = DiscountFormats::text(row, QStringLiteral("title"));
-    _author = DiscountFormats::text(row, QStringLiteral("author"));
-    _oldPrice = DiscountFormats::amount(row.value(QStringLiteral("old_price")));
-    _newPrice = DiscountFormats::amount(row.value(QStringLiteral("new_price")));
-    _endDate = DiscountFormats::validity(row.value(QStringLiteral("end_date")),
-                                         row.value(QStringLiteral("infinite")));
+    const DiscountRow& row = _discount;
+    _title = DiscountFormats::text(row.title);
+    _author = DiscountFormats::text(row.author);
+    _oldPrice = DiscountFormats::amount(row.oldPrice);
+    _newPrice = DiscountFormats::amount(row.newPrice);
+    _endDate = DiscountFormats::validity(row.endDate, row.infinite);
     showEndingSoon();
-    _discountValue = DiscountFormats::discountValue(row.value(QStringLiteral("discount_value")),
-                                                    row.value(QStringLiteral("discount_type")));
-    _fixedPicture = DiscountFormats::isFixedPictureType(row.value(DISCOUNT_TYPE_ID));
+    _discountValue = DiscountFormats::discountValue(row.discountValue, row.discountType);
+    _fixedPicture = DiscountFormats::isFixedPictureType(row.discountTypeId);
     emit discountChanged();
     showPicture();
 }
@@ -73,19 +65,18 @@ QString DiscountsRenderer::accessibleName() const {
 }
 
 void DiscountsRenderer::showEndingSoon() {
-    const bool soon = _screen && DiscountFormats::endsSoon(_discount.value(QStringLiteral("end_date")),
-                                                           _discount.value(QStringLiteral("infinite")),
+    const bool soon = _screen && DiscountFormats::endsSoon(_discount.endDate, _discount.infinite,
                                                            _screen->context().now().date());
     _endingSoon = soon ? _screen->text(QStringLiteral("endingSoonTitle")) : QString();
 }
 
 void DiscountsRenderer::showPicture() {
-    if (!_screen || _discount.isEmpty()) {
+    if (!_screen || _discount == DiscountRow()) {
         setPictureSource({});
         return;
     }
     const DensityPictures pictures = DensityPictures::forClass(densityClass());
-    const std::optional<qint64> type = ImageFiles::toInteger(_discount.value(DISCOUNT_TYPE_ID));
+    const std::optional<qint64> type = ImageFiles::toInteger(_discount.discountTypeId);
     if (type == 3) {
         setPictureSource(_screen->asset(pictures.productDiscount));
         return;
@@ -97,7 +88,7 @@ void DiscountsRenderer::showPicture() {
 
     const QUrl defaultPicture = _screen->asset(pictures.defaultCover);
     // Without a stored product there is no folder to cache in and no item to ask for.
-    const std::optional<qint64> productId = ImageFiles::toInteger(_discount.value(PRODUCT_ID));
+    const std::optional<qint64> productId = ImageFiles::toInteger(_discount.productId);
     if (!productId) {
         setPictureSource(defaultPicture);
         return;
@@ -110,7 +101,7 @@ void DiscountsRenderer::showPicture() {
         return;
     }
     setPictureSource(defaultPicture);
-    const QVariant merchantItemId = _discount.value(MERCHANT_ITEM_ID);
+    const QVariant merchantItemId = _discount.merchantItemId;
     if (!_pictureWanted || !ImageFiles::toInteger(merchantItemId))
         return;
     const quint64 shown = _shown;

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <QtQmlIntegration/qqmlintegration.h>
 
+#include "DiscountRow.h"
 #include "DiscountScreenContext.h"
 
 // One row of a discount list: its texts in their display forms, its picture and the sizes
@@ -22,7 +23,7 @@ class DiscountsRenderer : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(DiscountScreenContext* screen READ screen WRITE setScreen NOTIFY screenChanged)
-    Q_PROPERTY(QVariantMap discount READ discount WRITE setDiscount NOTIFY discountChanged)
+    Q_PROPERTY(DiscountRow discount READ discount WRITE setDiscount NOTIFY discountChanged)
     Q_PROPERTY(QString title READ title NOTIFY discountChanged)
     Q_PROPERTY(QString author READ author NOTIFY discountChanged)
     Q_PROPERTY(QString oldPrice READ oldPrice NOTIFY discountChanged)
@@ -55,8 +56,8 @@ public:
 
     DiscountScreenContext* screen() const { return _screen; }
     void setScreen(DiscountScreenContext* screen);
-    QVariantMap discount() const { return _discount; }
-    void setDiscount(const QVariantMap& discount);
+    DiscountRow discount() const { return _discount; }
+    void setDiscount(const DiscountRow& discount);
 
     QString title() const { return _title; }
     QString author() const { return _author; }
@@ -104,7 +105,7 @@ private:
     void setPictureSource(const QUrl& source);
 
     QPointer<DiscountScreenContext> _screen;
-    QVariantMap _discount;
+    DiscountRow _discount; // all null: no row
     QString _title;
     QString _author;
     QString _oldPrice;

@@ -13,47 +13,30 @@ int OrderedRowsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : shownCount();
 }
 
-const QList<QVariantMap>& OrderedRowsModel::shownRows() const {
-    if (!_rows) {
-        QList<QVariantMap> rows;
-        rows.reserve(shownCount());
-        for (int row = 0; row < shownCount(); ++row)
-            rows.append(shownRow(row));
-        _rows = std::move(rows);
-    }
-    return *_rows;
-}
-
-void OrderedRowsModel::resetRows(const QList<QVariantMap>& rows) {
+void OrderedRowsModel::setRead(std::shared_ptr<const void> read, qsizetype size,
+                               const std::vector<int>* order) {
     beginResetModel();
-    _source = rows;
-    _order.resize(size_t(rows.size()));
-    std::iota(_order.begin(), _order.end(), 0);
+    _read = std::move(read);
+    _size = size;
+    if (order) {
+        _order = *order;
+    } else {
+        _order.resize(size_t(size));
+        std::iota(_order.begin(), _order.end(), 0);
+    }
     _rest.clear();
     _restPos = 0;
-    _rows.reset();
     endResetModel();
 }
 
-void OrderedRowsModel::showOrder(const QList<QVariantMap>& source, const std::vector<int>& order) {
-    if (!_source.isSharedWith(source) || _source.size() != source.size()) {
-        beginResetModel();
-        _source = source;
-        _order = order;
-        _rest.clear();
-        _restPos = 0;
-        _rows.reset();
-        endResetModel();
-        return;
-    }
+void OrderedRowsModel::followOrder(const std::vector<int>& order) {
     if (order == _order)
         return;
-    _rows.reset();
     if (changeRuns(order) > MAX_STEPS) {
         replaceMiddle(order);
         return;
     }
-    const size_t size = size_t(_source.size());
+    const size_t size = size_t(_size);
     std::vector<char> inTarget(size, 0);
     for (int i : order)
         inTarget[size_t(i)] = 1;
@@ -73,7 +56,7 @@ void OrderedRowsModel::showOrder(const QList<QVariantMap>& source, const std::ve
 }
 
 size_t OrderedRowsModel::changeRuns(const std::vector<int>& target) const {
-    const size_t size = size_t(_source.size());
+    const size_t size = size_t(_size);
     std::vector<char> inTarget(size, 0);
     for (int i : target)
         inTarget[size_t(i)] = 1;
@@ -144,7 +127,7 @@ void OrderedRowsModel::reorder(const std::vector<int>& wanted) {
     if (wanted == _order)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> rowOf(size_t(_source.size()), -1);
+    std::vector<int> rowOf(size_t(_size), -1);
     for (size_t row = 0; row < wanted.size(); ++row)
         rowOf[size_t(wanted[row])] = int(row);
     const QModelIndexList from = persistentIndexList();

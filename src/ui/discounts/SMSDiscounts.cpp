@@ -3,6 +3,7 @@
 #include "DensityValue.h"
 #include "DiscountScreenContext.h"
 #include "KivoraAppState.h"
+#include "ScreenHandle.h"
 #include "UiTexts.h"
 
 SMSDiscounts::SMSDiscounts(DiscountScreenContext* screen, KivoraAppState& app, UiTexts* texts,
@@ -13,11 +14,14 @@ SMSDiscounts::SMSDiscounts(DiscountScreenContext* screen, KivoraAppState& app, U
         connect(_texts, &UiTexts::langUpdate, this, &SMSDiscounts::updateMessage);
     // The rows stay the same when a member signs in or out; the message does not.
     connect(&app, &KivoraAppState::isUserLogInChanged, this, &SMSDiscounts::updateMessage);
-    read();
+    if (handle)
+        handle->firstRead(this, [this] { read(); });
+    else
+        read();
     updateMessage(); // also when the first read answered nothing
 }
 
-void SMSDiscounts::rowsRead(const QList<QVariantMap>& rows) {
+void SMSDiscounts::rowsRead(const SharedRows& rows) {
     setShownRows(rows);
     updateMessage();
 }
@@ -26,7 +30,7 @@ void SMSDiscounts::updateMessage() {
     QString key;
     if (!app().isUserLogIn())
         key = QStringLiteral("noUserPersonalDiscount");
-    else if (currentRows().isEmpty())
+    else if (currentRows().empty())
         key = QStringLiteral("noPersonalDiscounts");
     const QString text = key.isEmpty() || !_texts ? QString() : _texts->text(key);
     if (text == _noDiscountsText)

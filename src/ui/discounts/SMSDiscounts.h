@@ -34,7 +34,7 @@ signals:
     void messageAreaChanged();
 
 protected:
-    void rowsRead(const QList<QVariantMap>& rows) override;
+    void rowsRead(const SharedRows& rows) override;
 
 private:
     QPointer<UiTexts> _texts;

@@ -31,7 +31,9 @@ SearchSortModule::SearchSortModule(UiTexts* texts, DeviceSizes* sizes, const QSt
     , _texts(texts)
     , _sizes(sizes)
     , _applicationDir(applicationDir)
-    , _options(new ListOptionsModel(this)) {
+    , _options(new ListOptionsModel(this))
+    , _backUp(std::make_shared<const SearchSortRules::SharedRows<QList<QVariantMap>>>(
+          std::make_shared<const QList<QVariantMap>>())) {
     if (_texts)
         connect(_texts, &UiTexts::langUpdate, this, &SearchSortModule::setLangTitles);
     if (_sizes) {
@@ -42,22 +44,30 @@ SearchSortModule::SearchSortModule(UiTexts* texts, DeviceSizes* sizes, const QSt
 }
 
 void SearchSortModule::createListSourceBackUp(const QList<QVariantMap>& rows) {
-    _backUp = rows;
+    createListSourceBackUp(std::make_shared<const SearchSortRules::SharedRows<QList<QVariantMap>>>(
+        std::make_shared<const QList<QVariantMap>>(rows)));
+}
+
+void SearchSortModule::createListSourceBackUp(std::shared_ptr<const SearchSortRules::SearchRows> rows) {
+    _backUp = std::move(rows);
     _latin.clear();
     _sortKeys.reset();
     _sortedFor.reset();
-    _shown.resize(size_t(rows.size()));
+    _shown.resize(size_t(_backUp->size()));
     std::iota(_shown.begin(), _shown.end(), 0);
     _listSource.reset();
     emit listSourceChanged();
 }
 
 const std::vector<SearchSortRules::LatinForms>& SearchSortModule::latinForms() const {
-    if (_latin.size() != size_t(_backUp.size())) {
+    if (_latin.size() != size_t(_backUp->size())) {
+        static const QString title = QStringLiteral("title");
+        static const QString author = QStringLiteral("author");
         _latin.clear();
-        _latin.reserve(size_t(_backUp.size()));
-        for (const QVariantMap& row : _backUp)
-            _latin.push_back(SearchSortRules::latinForms(row));
+        _latin.reserve(size_t(_backUp->size()));
+        for (qsizetype row = 0; row < _backUp->size(); ++row)
+            _latin.push_back(
+                SearchSortRules::latinForms(_backUp->value(row, title), _backUp->value(row, author)));
     }
     return _latin;
 }
@@ -67,7 +77,7 @@ const QList<QVariantMap>& SearchSortModule::listSource() const {
         QList<QVariantMap> rows;
         rows.reserve(qsizetype(_shown.size()));
         for (int i : _shown) {
-            QVariantMap row = _backUp.at(i);
+            QVariantMap row = _backUp->map(i);
             SearchSortRules::addLatinForms(row);
             rows.append(row);
         }
@@ -108,7 +118,7 @@ void SearchSortModule::search() {
 
 const std::vector<int>& SearchSortModule::sortedRead() {
     if (!_sortedFor || !(*_sortedFor == *_lastSort)) {
-        _sortedRead.resize(size_t(_backUp.size()));
+        _sortedRead.resize(size_t(_backUp->size()));
         std::iota(_sortedRead.begin(), _sortedRead.end(), 0);
         sortKeys().sort(_sortedRead, *_lastSort);
         _sortedFor = _lastSort;
@@ -118,12 +128,12 @@ const std::vector<int>& SearchSortModule::sortedRead() {
 
 const SearchSortRules::SortKeys& SearchSortModule::sortKeys() {
     if (!_sortKeys || !_sortKeys->serves(*_lastSort))
-        _sortKeys.emplace(_backUp, *_lastSort);
+        _sortKeys.emplace(*_backUp, *_lastSort);
     return *_sortKeys;
 }
 
 bool SearchSortModule::noResultsShown() const {
-    return _shown.empty() && !_backUp.isEmpty() && !SearchSortRules::searchNeedle(_searchText).isEmpty();
+    return _shown.empty() && _backUp->size() > 0 && !SearchSortRules::searchNeedle(_searchText).isEmpty();
 }
 
 void SearchSortModule::applyLastSort() {

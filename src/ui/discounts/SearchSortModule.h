@@ -21,9 +21,9 @@ class UiTexts;
 
 // The search and sort bar above a list (all discounts, purchase history). It filters the
 // rows its host hands over after each read by a search text in Cyrillic or Latin letters,
-// and orders them by one of five sort options. The host shows shownIndexes() of
-// listSourceBackUp() and follows each listSourceChanged(). Rows are maps from field name to value, so any
-// list can use it.
+// and orders them by one of five sort options. The host shows shownIndexes() of the read
+// it handed over and follows each listSourceChanged(). The panel reads the rows through
+// SearchSortRules::SearchRows, so any list's rows (typed ones, maps) can use it.
 //
 //     panel.createListSourceBackUp(rows);   // after every read: all rows, read order
 //     panel.setSearchText(u"вазов");        // filters the full set, re-applies the last sort
@@ -74,11 +74,11 @@ public:
 
     // The host's rows after a read: they become the full set and the shown rows, in the
     // read's order. Neither search nor sort is applied.
+    void createListSourceBackUp(std::shared_ptr<const SearchSortRules::SearchRows> rows);
     void createListSourceBackUp(const QList<QVariantMap>& rows);
-    // The shown rows, each with its Latin forms added (built when asked for).
+    // The shown rows as maps, each with its Latin forms added (built when asked for).
     const QList<QVariantMap>& listSource() const;
-    // The rows of the last read as handed over, and the indexes into them that show, in order.
-    const QList<QVariantMap>& listSourceBackUp() const { return _backUp; }
+    // The indexes into the rows of the last read that show, in order.
     const std::vector<int>& shownIndexes() const { return _shown; }
 
     QString searchText() const { return _searchText; }
@@ -167,7 +167,7 @@ private:
     // All rows of the read in the order of the last sort.
     const std::vector<int>& sortedRead();
 
-    QList<QVariantMap> _backUp;
+    std::shared_ptr<const SearchSortRules::SearchRows> _backUp;
     // Built at the first search after a read, and the keys at the first sort.
     mutable std::vector<SearchSortRules::LatinForms> _latin;
     std::optional<SearchSortRules::SortKeys> _sortKeys;

@@ -15,9 +15,12 @@ namespace SearchSortRules {
 
 namespace {
 
-QString text(const QVariantMap& row, const QString& field) {
-    const QVariant value = row.value(field);
+QString text(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
+}
+
+QString text(const QVariantMap& row, const QString& field) {
+    return text(row.value(field));
 }
 
 QString latinForm(const QString& source) {
@@ -86,14 +89,14 @@ std::optional<double> numericValue(const QVariant& value) {
     return number;
 }
 
-LatinForms latinForms(const QVariantMap& row) {
+LatinForms latinForms(const QVariant& titleValue, const QVariant& author) {
     LatinForms forms;
-    const QString title = text(row, QStringLiteral("title"));
+    const QString title = text(titleValue);
     if (title.isEmpty())
         return forms;
     const QString latinTitle = latinForm(title);
     forms.titleSize = latinTitle.size();
-    forms.both = latinTitle + QChar(0) + latinForm(text(row, QStringLiteral("author")));
+    forms.both = latinTitle + QChar(0) + latinForm(text(author));
     return forms;
 }
 
@@ -106,12 +109,12 @@ bool matches(const LatinForms& forms, const QString& needle) {
     return forms.title().contains(needle) || forms.author().contains(needle);
 }
 
-SortKeys::SortKeys(const QList<QVariantMap>& rows, const SortOrder& order)
+SortKeys::SortKeys(const SearchRows& rows, const SortOrder& order)
     : _order(order) {
-    _keys.reserve(rows.size());
-    for (const QVariantMap& row : rows) {
+    _keys.reserve(size_t(rows.size()));
+    for (qsizetype row = 0; row < rows.size(); ++row) {
         Key key;
-        const QVariant value = row.value(order.field);
+        const QVariant value = rows.value(row, order.field);
         if (order.numeric) {
             key.number = numericValue(value);
         } else if (!value.isNull() && order.collated) {
@@ -120,7 +123,7 @@ SortKeys::SortKeys(const QList<QVariantMap>& rows, const SortOrder& order)
             key.plain = value.toString();
         }
         if (!order.secondField.isEmpty())
-            key.second = text(row, order.secondField);
+            key.second = text(rows.value(row, order.secondField));
         _keys.push_back(std::move(key));
     }
 }
@@ -160,7 +163,8 @@ void SortKeys::sort(std::vector<int>& indexes, const SortOrder& order) const {
 void sort(QList<QVariantMap>& rows, const SortOrder& order) {
     std::vector<int> index(size_t(rows.size()));
     std::iota(index.begin(), index.end(), 0);
-    SortKeys(rows, order).sort(index, order);
+    SortKeys(SharedRows<QList<QVariantMap>>(std::make_shared<const QList<QVariantMap>>(rows)), order)
+        .sort(index, order);
     QList<QVariantMap> sorted;
     sorted.reserve(rows.size());
     for (int i : index)

@@ -5,12 +5,52 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 // The rules of the search and sort panel over rows of any list (discounts, purchases):
-// each row is a map from field name to value.
+// each row gives a value for a field name.
 namespace SearchSortRules {
+
+// The rows of one read as the panel reads them.
+class SearchRows {
+public:
+    virtual ~SearchRows() = default;
+    virtual qsizetype size() const = 0;
+    // The row's value under a field name ("title", "new_price", ...); null when it has none.
+    virtual QVariant value(qsizetype row, QStringView field) const = 0;
+    // The row as a map of its fields, for what wants whole rows (not on a keystroke's path).
+    virtual QVariantMap map(qsizetype row) const = 0;
+};
+
+inline QVariant valueOf(const QVariantMap& row, QStringView field) {
+    return row.value(field.toString());
+}
+inline QVariantMap mapOf(const QVariantMap& row) {
+    return row;
+}
+// A typed row gives value(field) and toMap().
+template <class Row> QVariant valueOf(const Row& row, QStringView field) {
+    return row.value(field);
+}
+template <class Row> QVariantMap mapOf(const Row& row) {
+    return row.toMap();
+}
+
+// The rows of a shared container (a vector of typed rows, a list of maps), kept alive with it.
+template <class Rows> class SharedRows : public SearchRows {
+public:
+    explicit SharedRows(std::shared_ptr<const Rows> rows)
+        : _rows(std::move(rows)) {}
+    qsizetype size() const override { return qsizetype(_rows->size()); }
+    QVariant value(qsizetype row, QStringView field) const override { return valueOf(at(row), field); }
+    QVariantMap map(qsizetype row) const override { return mapOf(at(row)); }
+
+private:
+    const auto& at(qsizetype row) const { return (*_rows)[std::size_t(row)]; }
+    std::shared_ptr<const Rows> _rows;
+};
 
 // The fields the panel adds to each row: the lower-cased Latin forms of title and author.
 inline const QString EN_TITLE = QStringLiteral("en_title");
@@ -52,14 +92,14 @@ struct LatinForms {
         return hasTitle() ? QStringView(both).sliced(titleSize + 1) : QStringView();
     }
 };
-LatinForms latinForms(const QVariantMap& row);
+LatinForms latinForms(const QVariant& title, const QVariant& author);
 bool matches(const LatinForms& forms, const QString& needle);
 
 // The sort keys of every row of a read for one order, built once and used by each sort after it.
 class SortKeys {
 public:
     SortKeys() = default;
-    SortKeys(const QList<QVariantMap>& rows, const SortOrder& order);
+    SortKeys(const SearchRows& rows, const SortOrder& order);
     // True when these keys serve order (in either direction).
     bool serves(const SortOrder& order) const;
     // Sorts indexes into the rows the keys were built from, stably, in the direction of order.
