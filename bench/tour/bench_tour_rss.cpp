@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <net/if.h>
 #include <sched.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -83,10 +84,11 @@ bool enterPrivateNetwork() {
            writeFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1") && loopbackUp();
 }
 
-// A program run to its end with its output dropped: its peak resident size in KiB, or
-// nothing when it could not run or failed.
+// A program run with its output dropped, to its end, or when `until` is given, until it
+// prints that text (then it is stopped): its peak resident size in KiB, or nothing when it
+// could not run or failed.
 std::optional<long> peakOf(const QString& program, const QStringList& arguments,
-                           const std::vector<std::string>& extraEnvironment) {
+                           const std::vector<std::string>& extraEnvironment, const QByteArray& until = {}) {
     std::vector<std::string> texts{program.toStdString()};
     for (const QString& argument : arguments)
         texts.push_back(argument.toStdString());
@@ -108,13 +110,32 @@ std::optional<long> peakOf(const QString& program, const QStringList& arguments,
         envp.push_back(entry.data());
     envp.push_back(nullptr);
 
+    int output[2] = {-1, -1};
+    if (!until.isEmpty() && ::pipe2(output, O_CLOEXEC) != 0)
+        return std::nullopt;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (until.isEmpty())
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    bool printed = until.isEmpty();
+    if (!until.isEmpty()) {
+        ::close(output[1]);
+        QByteArray seen;
+        char buffer[256];
+        ssize_t got = 0;
+        while (spawned == 0 && !seen.contains(until) && (got = ::read(output[0], buffer, sizeof buffer)) > 0)
+            seen.append(buffer, got);
+        ::close(output[0]);
+        printed = seen.contains(until);
+        if (spawned == 0)
+            ::kill(pid, SIGTERM);
+    }
     if (spawned != 0)
         return std::nullopt;
     int status = 0;
@@ -123,7 +144,7 @@ std::optional<long> peakOf(const QString& program, const QStringList& arguments,
     do
         ended = ::wait4(pid, &status, 0, &usage);
     while (ended < 0 && errno == EINTR);
-    if (ended != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (ended != pid || !printed || (until.isEmpty() && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)))
         return std::nullopt;
     return usage.ru_maxrss;
 }
@@ -232,8 +253,9 @@ void tour_rss_5k(benchmark::State& state) {
     double tours = 0;
     double windows = 0;
     for (auto _ : state) {
-        const auto window =
-            peakOf(QDir(BIN).filePath(QStringLiteral("kivora_bench_empty_window")), {}, offscreen);
+        // Its peak once its first frame is drawn; the client's includes every frame of the tour.
+        const auto window = peakOf(QDir(BIN).filePath(QStringLiteral("kivora_bench_empty_window")), {},
+                                   offscreen, QByteArrayLiteral("first-frame"));
         QTemporaryDir tourDir;
         const auto tour = peakOf(QDir(BIN).filePath(QStringLiteral("kivora")),
                                  {QStringLiteral("--tour"), tourDir.path()}, offscreen);
