@@ -9,7 +9,8 @@ class Kivora;
 // the login screen it signs in with the given credentials, as the member would through the
 // form; and it prints a line on standard output at every change of what it is doing:
 //   kivora-state: <home view state> busy=<0|1> signing-in=<0|1> splash=<0|1>
-// busy is the start-up decision (with its update) or the catalogue download.
+// busy is the start-up decision (with its update), the catalogue download, or the screens'
+// views still being built after the first frame.
 class ScriptedStart : public QObject {
     Q_OBJECT
 
