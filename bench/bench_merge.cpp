@@ -1,5 +1,7 @@
 // A first sign-in's whole merge, from the reply record in memory to the database, for a
-// large club, through the sign-in's chain of synchronisers...
+// large club, through the sign-in's chain of synchronisers, against a hand-written loop over
+// the same reply. The two run in turn, iteration by iteration, each timed by itself, so that
+// both meet the same load of a shared machine; printed as "merge_first_signin: ratio = x".
 
 #include "ClubReply.h"
 #include "DatabaseKey.h"
@@ -29,6 +31,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -94,7 +97,8 @@ bool mergeStepByStep(const AppContext& context, const QJsonObject& r) {
     return ok;
 }
 
-void merge_first_signin(benchmark::State& state) {
+// The first merge alone, timed by the library.
+void firstMerges(benchmark::State& state) {
     TestDatabase db;
     const QJsonObject& club = reply();
     for (auto _ : state) {
@@ -106,7 +110,7 @@ void merge_first_signin(benchmark::State& state) {
     }
 }
 
-// ...against a hand-written loop over the same reply: one connection and one transaction,
+// The baseline: a hand-written loop over the same reply, one connection and one transaction,
 // as the sign-in has, each table's records bound by position into its prepared insert,
 // items mapped to local products through the rowids the product inserts gave.
 class RawInsert {
@@ -162,41 +166,74 @@ private:
     QStringList _fields;
 };
 
-void merge_first_signin_baseline(benchmark::State& state) {
+bool rawLoop(const TestDatabase& db, const QJsonObject& club, const QByteArray& key) {
+    const auto section = [&club](const char* name) { return club.value(QLatin1String(name)).toArray(); };
+    sqlite3* connection = SqlCipher::open(db.workingFile(), key, SqlCipher::OpenMode::Existing);
+    bool ok = SqlCipher::exec(connection, "BEGIN IMMEDIATE");
+    {
+        QHash<qint64, qint64> products;
+        products.reserve(PRODUCTS);
+        ok = ok && RawInsert(connection, LocalDBQueries::insertInUsers())
+                       .run(connection, QJsonArray{club.value(QLatin1String("user_details"))});
+        ok = ok && RawInsert(connection, LocalDBQueries::insertInDiscountTypes())
+                       .run(connection, section("discount_types"));
+        ok = ok &&
+             RawInsert(connection, LocalDBQueries::insertInMerchants()).run(connection, section("merchants"));
+        ok = ok && RawInsert(connection, LocalDBQueries::insertInStores()).run(connection, section("stores"));
+        ok = ok && RawInsert(connection, LocalDBQueries::insertInProducts())
+                       .run(connection, section("products"), nullptr, &products);
+        ok = ok && RawInsert(connection, LocalDBQueries::insertInHistory())
+                       .run(connection, section("history"), &products);
+        ok = ok && RawInsert(connection, LocalDBQueries::insertInMassDiscounts())
+                       .run(connection, section("mass_discounts"), &products);
+        ok = ok && RawInsert(connection, LocalDBQueries::insertInPersonalDiscounts())
+                       .run(connection, section("personal_discounts"), &products);
+    }
+    ok = SqlCipher::exec(connection, "COMMIT") && ok;
+    sqlite3_close(connection);
+    return ok;
+}
+
+// The seconds one run takes, on a fresh working copy made before the clock starts.
+template <typename Run> double timed(const TestDatabase& db, const Run& run, bool& ok) {
+    freshWorkingCopy(db);
+    const auto start = std::chrono::steady_clock::now();
+    ok = run() && ok;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The merge and the baseline in turn, the one that goes first changing every iteration; the
+// iteration's time is the merge's, the ratio that of their sums.
+void merge_first_signin(benchmark::State& state) {
     TestDatabase db;
     const QJsonObject& club = reply();
     const QByteArray key = DatabaseKey::derive(db.context().settings.databasePassword);
-    const auto section = [&club](const char* name) { return club.value(QLatin1String(name)).toArray(); };
+    const auto merge = [&] { return mergeReply(db.context(), club); };
+    const auto baseline = [&] { return rawLoop(db, club, key); };
+    double mergeSeconds = 0;
+    double baselineSeconds = 0;
+    bool mergeFirst = true;
     for (auto _ : state) {
-        state.PauseTiming();
-        freshWorkingCopy(db);
-        state.ResumeTiming();
-        sqlite3* connection = SqlCipher::open(db.workingFile(), key, SqlCipher::OpenMode::Existing);
-        bool ok = SqlCipher::exec(connection, "BEGIN IMMEDIATE");
-        {
-            QHash<qint64, qint64> products;
-            products.reserve(PRODUCTS);
-            ok = ok && RawInsert(connection, LocalDBQueries::insertInUsers())
-                           .run(connection, QJsonArray{club.value(QLatin1String("user_details"))});
-            ok = ok && RawInsert(connection, LocalDBQueries::insertInDiscountTypes())
-                           .run(connection, section("discount_types"));
-            ok = ok && RawInsert(connection, LocalDBQueries::insertInMerchants())
-                           .run(connection, section("merchants"));
-            ok = ok &&
-                 RawInsert(connection, LocalDBQueries::insertInStores()).run(connection, section("stores"));
-            ok = ok && RawInsert(connection, LocalDBQueries::insertInProducts())
-                           .run(connection, section("products"), nullptr, &products);
-            ok = ok && RawInsert(connection, LocalDBQueries::insertInHistory())
-                           .run(connection, section("history"), &products);
-            ok = ok && RawInsert(connection, LocalDBQueries::insertInMassDiscounts())
-                           .run(connection, section("mass_discounts"), &products);
-            ok = ok && RawInsert(connection, LocalDBQueries::insertInPersonalDiscounts())
-                           .run(connection, section("personal_discounts"), &products);
+        bool merged = true;
+        bool raw = true;
+        double mergeTime = 0;
+        if (mergeFirst) {
+            mergeTime = timed(db, merge, merged);
+            baselineSeconds += timed(db, baseline, raw);
+        } else {
+            baselineSeconds += timed(db, baseline, raw);
+            mergeTime = timed(db, merge, merged);
         }
-        ok = SqlCipher::exec(connection, "COMMIT") && ok;
-        sqlite3_close(connection);
-        if (!ok)
-            state.SkipWithError("the raw loop failed");
+        mergeFirst = !mergeFirst;
+        mergeSeconds += mergeTime;
+        state.SetIterationTime(mergeTime);
+        if (!merged || !raw)
+            state.SkipWithError(merged ? "the raw loop failed" : "the merge failed");
+    }
+    if (baselineSeconds > 0) {
+        const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters[std::string("ratio")] = mergeSeconds / baselineSeconds;
+        state.counters[std::string("baseline_ms")] = baselineSeconds * 1e3 / iterations;
     }
 }
 
@@ -215,7 +252,7 @@ void merge_repeated(benchmark::State& state) {
 
 // ...against the first merge, measured again beside it.
 void merge_repeated_baseline(benchmark::State& state) {
-    merge_first_signin(state);
+    firstMerges(state);
 }
 
 // The sign-in's chain as it runs now, one synchronisation on one connection in one
@@ -248,8 +285,7 @@ void merge_one_transaction_baseline(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(merge_first_signin)->Unit(benchmark::kMillisecond);
-BENCHMARK(merge_first_signin_baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(merge_first_signin)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK(merge_repeated)->Unit(benchmark::kMillisecond);
 BENCHMARK(merge_repeated_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(merge_one_transaction)->Unit(benchmark::kMillisecond);

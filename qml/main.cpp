@@ -14,6 +14,10 @@
 #include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 Q_IMPORT_QML_PLUGIN(KivoraPlugin)
 
 namespace {
@@ -48,6 +52,12 @@ int runClient(const ShellOptions& options) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef __GLIBC__
+    // glibc gives every thread that allocates a heap of its own, and keeps what was freed in
+    // it: a merge's reply parsed on the worker, a body received on the network thread would
+    // each leave their peak behind. One heap for the interface thread, one shared by the rest.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     // --help and --version print and exit: no window system needed, nor a display.
     if (ShellOptions::onlyPrints(argc, argv)) {
         QCoreApplication app(argc, argv);

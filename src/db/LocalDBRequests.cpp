@@ -500,13 +500,15 @@ void LocalDBRequests::insertRows(const QStringList& fields, const QList<QVariant
             const int index = sqlite3_bind_parameter_index(handle, name.constData());
             positions.append(query.bound.contains(QString::fromUtf8(name)) ? 0 : index);
         }
+        static const QVariant null;
         for (const QVariantList& row : rows) {
             if (!ok)
                 break;
             sqlite3_reset(handle);
             for (qsizetype i = 0; i < positions.size() && ok; ++i) {
                 const int index = positions.at(i);
-                ok = index == 0 || binder.bind(index, i < row.size() ? row.at(i) : QVariant());
+                // Bound in place: a copy of each value would copy every text's variant.
+                ok = index == 0 || binder.bind(index, i < row.size() ? row.at(i) : null);
             }
             const int rc = ok ? sqlite3_step(handle) : SQLITE_ERROR;
             if (rc != SQLITE_DONE && rc != SQLITE_ROW) {

@@ -21,11 +21,12 @@ const QString phoneNumberKey = QStringLiteral("phone_number");
 class SignInRun : public std::enable_shared_from_this<SignInRun> {
 public:
     SignInRun(const AppContext& context, InsertNewUser::Texts texts, InsertNewUser::Completion completion,
-              SyncChains::StepGate gate)
+              SyncChains::StepGate gate, std::function<void(const ListChanges&)> changed)
         : _context(context)
         , _texts(std::move(texts))
         , _completion(std::move(completion))
-        , _gate(std::move(gate)) {}
+        , _gate(std::move(gate))
+        , _changed(std::move(changed)) {}
 
     void start(QVariantMap record, bool firstSignIn) {
         if (firstSignIn) {
@@ -62,38 +63,46 @@ private:
     // The reply is parsed and merged on the worker; only the message key comes back.
     void onReply(const ReplyBody& body, int command) {
         auto self = shared_from_this();
-        SyncWorker::run<QString>(
+        SyncWorker::run<Merged>(
             _context.syncWorker,
-            [context = SyncWorker::contextFor(_context), body, command,
+            [context = SyncWorker::contextFor(_context), body = body, command,
              storedPhoneNumber = _storedPhoneNumber,
-             gate = SyncWorker::stoppable(_context.syncWorker, _gate)]() -> QString {
+             gate = SyncWorker::stoppable(_context.syncWorker, _gate)]() mutable -> Merged {
                 return merge(context, body, command, storedPhoneNumber, gate);
             },
-            [self](const QString& failure) {
-                if (failure.isEmpty())
-                    self->report(true, QString());
-                else
-                    self->fail(failure);
+            [self](const Merged& merged) {
+                if (!merged.failure.isEmpty()) {
+                    self->fail(merged.failure);
+                    return;
+                }
+                if (self->_changed)
+                    self->_changed(merged.changes);
+                self->report(true, QString());
             });
     }
 
-    // The key of the failure's message; empty when everything was merged and kept.
-    static QString merge(const AppContext& context, const ReplyBody& body, int command,
-                         const QVariant& storedPhoneNumber, const SyncChains::StepGate& gate) {
-        const QJsonObject reply = body.record();
+    struct Merged {
+        QString failure; // the key of the failure's message; empty when all was merged and kept
+        ListChanges changes;
+    };
+
+    static Merged merge(const AppContext& context, ReplyBody& body, int command,
+                        const QVariant& storedPhoneNumber, const SyncChains::StepGate& gate) {
+        const QDateTime serverTime = body.serverTime;
+        const QJsonObject reply = body.takeRecord();
         switch (ServerCommands::signInReply(reply)) {
         case ServerCommands::SignInReply::NoSuchUser:
-            return QStringLiteral("noSuchUser");
+            return {QStringLiteral("noSuchUser"), {}};
         case ServerCommands::SignInReply::TryAgain:
-            return QStringLiteral("tryAgainError");
+            return {QStringLiteral("tryAgainError"), {}};
         case ServerCommands::SignInReply::Accepted:
             break;
         }
         // Everything of the sign-in is kept together or not at all.
-        SyncTransaction sync(context, body.serverTime);
+        SyncTransaction sync(context, serverTime);
         if (!SyncChains::signIn(sync, reply, command, storedPhoneNumber, gate) || !sync.commit())
-            return QStringLiteral("tryAgainError");
-        return QString();
+            return {QStringLiteral("tryAgainError"), {}};
+        return {QString(), ListChanges::ofTables(sync.db().changedTables())};
     }
 
     void fail(const QString& key) {
@@ -110,6 +119,7 @@ private:
     InsertNewUser::Texts _texts;
     InsertNewUser::Completion _completion;
     SyncChains::StepGate _gate;
+    std::function<void(const ListChanges&)> _changed;
     QVariant _storedPhoneNumber;
 };
 
@@ -117,7 +127,8 @@ private:
 
 InsertNewUser::InsertNewUser(const AppContext& context, QVariantMap signInRecord,
                              bool isTheFirstTimeAppOpened, Texts texts, Completion completion,
-                             SyncChains::StepGate gate) {
-    std::make_shared<SignInRun>(context, std::move(texts), std::move(completion), std::move(gate))
+                             SyncChains::StepGate gate, std::function<void(const ListChanges&)> changed) {
+    std::make_shared<SignInRun>(context, std::move(texts), std::move(completion), std::move(gate),
+                                std::move(changed))
         ->start(std::move(signInRecord), isTheFirstTimeAppOpened);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListChanges.h"
 #include "SyncChains.h"
 
 #include <QString>
@@ -26,7 +27,9 @@ public:
     // The current language text of a key (Languages::text).
     using Texts = std::function<QString(const QString& key)>;
 
-    // gate: see SyncChains::StepGate (tests stop the chain with it).
+    // gate: see SyncChains::StepGate (tests stop the chain with it). changed, when given,
+    // learns before a successful completion which lists the committed sign-in gave rows to show.
     InsertNewUser(const AppContext& context, QVariantMap signInRecord, bool isTheFirstTimeAppOpened,
-                  Texts texts, Completion completion, SyncChains::StepGate gate = {});
+                  Texts texts, Completion completion, SyncChains::StepGate gate = {},
+                  std::function<void(const ListChanges&)> changed = {});
 };

@@ -16,9 +16,9 @@ NoUserData::NoUserData(const AppContext& context, std::function<void(bool)> comp
             // Parsed and merged on the worker; only the outcome comes back.
             SyncWorker::run<bool>(
                 context.syncWorker,
-                [body, workerContext = SyncWorker::contextFor(context),
-                 gate = SyncWorker::stoppable(context.syncWorker, gate)] {
-                    const QJsonObject reply = body.record();
+                [body = body, workerContext = SyncWorker::contextFor(context),
+                 gate = SyncWorker::stoppable(context.syncWorker, gate)]() mutable {
+                    const QJsonObject reply = body.takeRecord();
                     if (ServerCommands::catalogueFailed(reply))
                         return false;
                     SyncTransaction sync(workerContext, body.serverTime);

@@ -66,9 +66,9 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
          changed = std::move(changed)](const ReplyBody& body) {
             SyncWorker::run<Result>(
                 context.syncWorker,
-                [body, workerContext = SyncWorker::contextFor(context), phoneNumber,
-                 gate = SyncWorker::stoppable(context.syncWorker, gate)]() -> Result {
-                    const QJsonObject reply = body.record();
+                [body = body, workerContext = SyncWorker::contextFor(context), phoneNumber,
+                 gate = SyncWorker::stoppable(context.syncWorker, gate)]() mutable -> Result {
+                    const QJsonObject reply = body.takeRecord();
                     if (ServerCommands::updateFailed(reply))
                         return {Outcome::Failed, {}};
                     // All of the update or none of it; the outcome is true either

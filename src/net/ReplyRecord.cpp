@@ -27,10 +27,16 @@ QJsonObject fromBody(const QByteArray& body, const QStringList& keyTokens) {
 } // namespace ReplyRecord
 
 QJsonObject ReplyBody::record() const {
+    ReplyBody copy = *this;
+    return copy.takeRecord();
+}
+
+QJsonObject ReplyBody::takeRecord() {
     if (!body)
         return ReplyRecord::failure(); // the channel has said why
-    QJsonObject reply =
-        ReplyRecord::fromBody(body->size() == 1 ? body->constFirst() : body->join(), keyTokens);
+    QByteArray whole = body->size() == 1 ? body->constFirst() : body->join();
+    body.reset();
+    QJsonObject reply = ReplyRecord::fromBody(std::exchange(whole, {}), keyTokens);
     if (reply == ReplyRecord::failure())
         qCWarning(lcNet, "command %d failed: the reply is not JSON with the right key", command);
     else

@@ -31,4 +31,7 @@ struct ReplyBody {
 
     // The reply record, or the failure record (ReplyRecord::fromBody).
     QJsonObject record() const;
+    // The same, letting go of the body before it is parsed: a merge need not hold the text
+    // of a large reply beside what was parsed from it. The body is gone afterwards.
+    QJsonObject takeRecord();
 };

@@ -9,7 +9,7 @@
 bool mergeItemSection(SyncDatabase& db, const ItemSection& section) {
     if (!db.isOpen())
         return false;
-    const auto records = ServerSection::checkedValues(section.records, section.rules);
+    auto records = ServerSection::checkedValues(section.records, section.rules);
     if (!records)
         return false;
     const QVariantList ids = ServerSection::ids(section.ids);
@@ -27,14 +27,16 @@ bool mergeItemSection(SyncDatabase& db, const ItemSection& section) {
     const RowIndex stored(*rows, section.key);
     const qsizetype keyAt = ServerSection::ruleIndex(section.rules, section.key);
     const qsizetype itemAt = ServerSection::ruleIndex(section.rules, QStringLiteral("merchant_item_id"));
-    const auto at = [](const ServerSection::FieldValues& record, qsizetype i) {
-        return i < 0 ? QVariant() : record.at(i);
+    static const QVariant none;
+    const auto at = [](const ServerSection::FieldValues& record, qsizetype i) -> const QVariant& {
+        return i < 0 ? none : record.at(i);
     };
-    QList<const ServerSection::FieldValues*> added;
+    QList<ServerSection::FieldValues*> added;
     QVariantList items;
     SectionKeys addedKeys;
-    for (const ServerSection::FieldValues& record : *records) {
-        const QVariant key = at(record, keyAt);
+    addedKeys.reserve(records->size());
+    for (ServerSection::FieldValues& record : *records) {
+        const QVariant& key = at(record, keyAt);
         if ((stored.isEmpty() || !stored.first(key)) && addedKeys.firstTime(key)) {
             added.append(&record);
             items.append(at(record, itemAt));
@@ -50,16 +52,15 @@ bool mergeItemSection(SyncDatabase& db, const ItemSection& section) {
     // Each record bound as the insert's parameters, its item's product in place of the item.
     QList<qsizetype> fieldAt;
     for (const QString& field : section.fields)
-        fieldAt.append(field == QLatin1String("product_id") ? -2
+        fieldAt.append(field == QLatin1String("product_id") ? itemAt
                                                             : ServerSection::ruleIndex(section.rules, field));
     QList<QVariantList> mapped;
     mapped.reserve(added.size());
     for (qsizetype r = 0; r < added.size(); ++r) {
-        QVariantList row;
-        row.reserve(fieldAt.size());
-        for (const qsizetype i : std::as_const(fieldAt))
-            row.append(i == -2 ? products.at(r) : at(*added.at(r), i));
-        mapped.append(std::move(row));
+        ServerSection::FieldValues& record = *added.at(r);
+        if (itemAt >= 0)
+            record[itemAt] = products.at(r);
+        mapped.append(ServerSection::takeFields(record, fieldAt));
     }
     const auto count = db.insertRows(section.fields, mapped, section.insert);
     if (!count || *count <= 0)

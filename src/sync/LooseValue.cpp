@@ -102,6 +102,12 @@ bool equal(const QVariant& a, const QVariant& b) {
 
 Key keyOf(const QVariant& value) {
     Key key;
+    // The common case, a stored or a received integer, without the general reading.
+    if (value.typeId() == QMetaType::LongLong) {
+        key.kind = Key::Integer;
+        key.integer = *static_cast<const qlonglong*>(value.constData());
+        return key;
+    }
     if (isNull(value))
         return key;
     if (const auto n = numberOf(value)) {

@@ -56,7 +56,7 @@ bool merge(SyncDatabase& db, const QJsonValue& section, const QJsonValue& idList
     if (!db.isOpen())
         return false;
     const RecordRules::Rules rules = RecordRules::products();
-    const auto records = ServerSection::checkedValues(section, rules);
+    auto records = ServerSection::checkedValues(section, rules);
     if (!records)
         return false;
     const QVariantList ids = ServerSection::ids(idList);
@@ -84,15 +84,11 @@ bool merge(SyncDatabase& db, const QJsonValue& section, const QJsonValue& idList
     const qsizetype itemAt = ServerSection::ruleIndex(rules, ITEM);
     QList<QVariantList> added;
     SectionKeys addedKeys;
-    for (const ServerSection::FieldValues& record : *records) {
+    addedKeys.reserve(records->size());
+    for (ServerSection::FieldValues& record : *records) {
         const QVariant& item = record.at(itemAt);
-        if ((stored.isEmpty() || !stored.first(item)) && addedKeys.firstTime(item)) {
-            QVariantList row;
-            row.reserve(fieldAt.size());
-            for (const qsizetype i : std::as_const(fieldAt))
-                row.append(i < 0 ? QVariant() : record.at(i));
-            added.append(std::move(row));
-        }
+        if ((stored.isEmpty() || !stored.first(item)) && addedKeys.firstTime(item))
+            added.append(ServerSection::takeFields(record, fieldAt));
     }
     if (added.isEmpty())
         return true;

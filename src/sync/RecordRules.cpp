@@ -138,11 +138,10 @@ bool acceptsText(Kind kind, const QString& text) {
 }
 
 // Any other value: null, missing, true/false, a number, an array or an object.
-bool acceptsOther(Kind kind, const QJsonValue& value) {
-    const QJsonValue::Type type = value.type();
+bool acceptsOther(Kind kind, QJsonValue::Type type, double number) {
     const bool absent = type == QJsonValue::Null || type == QJsonValue::Undefined;
-    const bool integral = type == QJsonValue::Double && isIntegral(value.toDouble());
-    const bool finite = type == QJsonValue::Double && std::isfinite(value.toDouble());
+    const bool integral = type == QJsonValue::Double && isIntegral(number);
+    const bool finite = type == QJsonValue::Double && std::isfinite(number);
     switch (kind) {
     case Kind::Key:
         return integral;
@@ -161,6 +160,23 @@ bool acceptsOther(Kind kind, const QJsonValue& value) {
         return absent || type == QJsonValue::Bool || finite;
     }
     return false;
+}
+
+// For a QJsonValue or a reference into an object, which is read in place.
+template <typename Value> std::optional<QVariant> checkedValue(Kind kind, const Value& value) {
+    const QJsonValue::Type type = value.type();
+    if (type == QJsonValue::String) {
+        // Decoded into the variant itself: no copy of the text on the way.
+        QVariant text(QMetaType::fromType<QString>());
+        QString& decoded = *static_cast<QString*>(text.data());
+        decoded = value.toString();
+        if (!acceptsText(kind, decoded))
+            return std::nullopt;
+        return text;
+    }
+    if (!acceptsOther(kind, type, type == QJsonValue::Double ? value.toDouble() : 0))
+        return std::nullopt;
+    return type == QJsonValue::Undefined ? QVariant() : value.toVariant();
 }
 
 } // namespace
@@ -223,19 +239,18 @@ Rules deviceNumber() {
 }
 
 bool accepts(Kind kind, const QJsonValue& value) {
-    return value.isString() ? acceptsText(kind, value.toString()) : acceptsOther(kind, value);
+    const QJsonValue::Type type = value.type();
+    if (type == QJsonValue::String)
+        return acceptsText(kind, value.toString());
+    return acceptsOther(kind, type, type == QJsonValue::Double ? value.toDouble() : 0);
 }
 
 std::optional<QVariant> checked(Kind kind, const QJsonValue& value) {
-    if (value.isString()) {
-        QString text = value.toString();
-        if (!acceptsText(kind, text))
-            return std::nullopt;
-        return QVariant(std::move(text));
-    }
-    if (!acceptsOther(kind, value))
-        return std::nullopt;
-    return value.isUndefined() ? QVariant() : value.toVariant();
+    return checkedValue(kind, value);
+}
+
+std::optional<QVariant> checked(Kind kind, QJsonValueConstRef value) {
+    return checkedValue(kind, value);
 }
 
 bool accepts(const Rules& rules, const QJsonObject& record) {

@@ -50,6 +50,8 @@ bool accepts(Kind kind, const QJsonValue& value);
 // The value as QJsonValue::toVariant() reads it (invalid for a missing field) when it holds to
 // its rule, nothing when it breaks it; a text is read once for both.
 std::optional<QVariant> checked(Kind kind, const QJsonValue& value);
+// The same for a value read in place from its object.
+std::optional<QVariant> checked(Kind kind, QJsonValueConstRef value);
 bool accepts(const Rules& rules, const QJsonObject& record);
 
 } // namespace RecordRules

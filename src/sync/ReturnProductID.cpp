@@ -7,6 +7,8 @@
 #include <QHash>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,23 +18,45 @@ namespace {
 // loose index.
 class ProductsByItem {
 public:
-    // rows: id, merchant_item_id (selectAllProductsIDs), in the select's order.
-    explicit ProductsByItem(const QList<QVariantList>& rows) {
-        _byItem.reserve(rows.size());
-        for (const QVariantList& row : rows) {
+    // From id, merchant_item_id (selectAllProductsIDs), in the select's order: nothing when
+    // the select fails or no product is stored. Read row by row into the hash; only when an
+    // item is no integer are the rows read again, whole, for the loose index.
+    static std::optional<ProductsByItem> read(SyncDatabase& db) {
+        ProductsByItem products;
+        qsizetype count = 0;
+        bool integers = true;
+        // Gathered first, so that the hash is made at its size once.
+        std::vector<std::pair<qint64, QVariant>> pairs;
+        const bool read = db.selectEach(LocalDBQueries::selectAllProductsIDs(), [&](const ColumnValues& row) {
+            ++count;
+            if (!integers)
+                return;
             const QVariant item = row.value(1);
             if (item.typeId() != QMetaType::LongLong) {
-                _byItem.clear();
-                QList<QVariantMap> maps;
-                maps.reserve(rows.size());
-                for (const QVariantList& each : rows)
-                    maps.append(QVariantMap{{_id, each.value(0)}, {_item, each.value(1)}});
-                _loose.emplace(maps, _item);
+                integers = false;
                 return;
             }
+            pairs.emplace_back(item.toLongLong(), row.value(0));
+        });
+        if (!read || count == 0)
+            return std::nullopt;
+        if (integers) {
+            products._byItem.reserve(qsizetype(pairs.size()));
             // A later row replaces an earlier one: the last product of an item counts.
-            _byItem.insert(item.toLongLong(), row.value(0));
+            for (auto& [item, id] : pairs)
+                products._byItem.insert(item, std::move(id));
+            return products;
         }
+        const auto rows = db.selectValues(LocalDBQueries::selectAllProductsIDs());
+        if (!rows || rows->isEmpty())
+            return std::nullopt;
+        products._byItem.clear();
+        QList<QVariantMap> maps;
+        maps.reserve(rows->size());
+        for (const QVariantList& each : *rows)
+            maps.append(QVariantMap{{products._id, each.value(0)}, {products._item, each.value(1)}});
+        products._loose.emplace(maps, products._item);
+        return products;
     }
 
     QVariant productOf(const QVariant& item) const {
@@ -45,6 +69,8 @@ public:
     }
 
 private:
+    ProductsByItem() = default;
+
     QString _item = QStringLiteral("merchant_item_id");
     QString _id = QStringLiteral("id");
     QHash<qint64, QVariant> _byItem;
@@ -63,14 +89,13 @@ ReturnProductID::ReturnProductID(SyncDatabase& db)
 QVariantList ReturnProductID::productIdsOf(const QVariantList& items) {
     if (!_db.isOpen() || items.isEmpty())
         return {};
-    const auto rows = _db.selectValues(LocalDBQueries::selectAllProductsIDs());
-    if (!rows || rows->isEmpty())
+    const auto products = ProductsByItem::read(_db);
+    if (!products)
         return {};
-    const ProductsByItem products(*rows);
     QVariantList ids;
     ids.reserve(items.size());
     for (const QVariant& item : items)
-        ids.append(products.productOf(item));
+        ids.append(products->productOf(item));
     return ids;
 }
 
@@ -82,16 +107,15 @@ void ReturnProductID::getProductIDs(RecordList records,
     };
     if (!_db.isOpen() || records.isEmpty())
         return deliver({});
-    const auto rows = _db.selectValues(LocalDBQueries::selectAllProductsIDs());
-    if (!rows || rows->isEmpty())
+    const auto products = ProductsByItem::read(_db);
+    if (!products)
         return deliver({});
 
     const QString itemKey = QStringLiteral("merchant_item_id");
     const QString productKey = QStringLiteral("product_id");
-    const ProductsByItem products(*rows);
     for (QVariantMap& record : records) {
         const auto item = record.find(itemKey);
-        const QVariant product = products.productOf(item == record.end() ? QVariant() : *item);
+        const QVariant product = products->productOf(item == record.end() ? QVariant() : *item);
         if (item != record.end())
             record.erase(item);
         record.insert(productKey, product);

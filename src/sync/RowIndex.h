@@ -36,6 +36,7 @@ private:
 // same section names the same object and is not added a second time.
 class SectionKeys {
 public:
+    void reserve(qsizetype keys) { _keys.reserve(keys); }
     // True the first time a key (loosely: 9 and "9" are one key) is seen.
     bool firstTime(const QVariant& key) {
         const qsizetype before = _keys.size();

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -115,7 +116,7 @@ std::optional<ServerSection::FieldValues> readChecked(const QJsonObject& record,
     // Every value a record carries reads as a valid variant, null included: one still
     // invalid afterwards is a field the record lacks.
     ServerSection::FieldValues row(rules.size());
-    const bool ok = finder.each(record, [&](qsizetype rule, const QJsonValue& value) {
+    const bool ok = finder.each(record, [&](qsizetype rule, QJsonValueConstRef value) {
         auto checked = RecordRules::checked(rules.at(rule).kind, value);
         if (!checked)
             return false;
@@ -208,6 +209,19 @@ qsizetype ruleIndex(const RecordRules::Rules& rules, const QString& field) {
             return i;
     }
     return -1;
+}
+
+QVariantList takeFields(FieldValues& record, const QList<qsizetype>& fieldAt) {
+    bool inOrder = fieldAt.size() == record.size();
+    for (qsizetype i = 0; inOrder && i < fieldAt.size(); ++i)
+        inOrder = fieldAt.at(i) == i;
+    if (inOrder)
+        return std::exchange(record, FieldValues());
+    QVariantList row;
+    row.reserve(fieldAt.size());
+    for (const qsizetype i : fieldAt)
+        row.append(i < 0 || i >= record.size() ? QVariant() : record.at(i));
+    return row;
 }
 
 std::optional<QList<QVariantMap>> records(const QJsonValue& section, const QStringList& fields) {

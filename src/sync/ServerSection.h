@@ -30,6 +30,9 @@ using FieldValues = QVariantList;
 std::optional<QList<FieldValues>> checkedValues(const QJsonValue& section, const RecordRules::Rules& rules);
 // The position of a field among the rules; -1 when no rule names it.
 qsizetype ruleIndex(const RecordRules::Rules& rules, const QString& field);
+// A record's values in the order of fieldAt (positions among the rules, -1 for null), for a
+// positional insert; taken from the record, which is left empty, when they are in that order.
+QVariantList takeFields(FieldValues& record, const QList<qsizetype>& fieldAt);
 
 // The same, each record cut to exactly `fields` (missing ones null), so a stray field never
 // reaches a statement.

@@ -612,7 +612,7 @@ void KivoraHomeView::setComponentX(ScreenHandle* first, ScreenHandle* second) {
 // nothing.
 void KivoraHomeView::loginSucceeded() {
     if (newest() == _login)
-        updateComponentsContent();
+        updateComponentsContent(_login->takeSignInChanges().value_or(ListChanges::all()));
     else
         signedInAfterLeaving();
 }
@@ -623,15 +623,15 @@ void KivoraHomeView::settingsFinished() {
 }
 
 void KivoraHomeView::signedInAfterLeaving() {
-    sendUpdateDBSingal();
+    reload(_login->takeSignInChanges().value_or(ListChanges::all()));
     // A visitor became a member: the action button is the settings button again.
     if (_state == SETTINGS_STATE && _app.isUserLogIn() && !_history.contains(_settings))
         setState(COMMON_STATE);
 }
 
-void KivoraHomeView::updateComponentsContent() {
+void KivoraHomeView::updateComponentsContent(const ListChanges& lists) {
     if (!_settings->setingsComponentShown())
-        sendUpdateDBSingal();
+        reload(lists);
     _funcButtonClicked = true;
     emit focusTabBarRequested();
     returnToPreviousComponent(false);

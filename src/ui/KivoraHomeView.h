@@ -141,7 +141,8 @@ public:
     void pushComponentInHistory(ScreenHandle* component);
     void removeLastComponent();
     void setComponentX(ScreenHandle* first, ScreenHandle* second = nullptr);
-    void updateComponentsContent();
+    // lists: those that read again (the settings as always).
+    void updateComponentsContent(const ListChanges& lists = ListChanges::all());
     void sendUpdateDBSingal();
     // What the update behind the start-up decision about to be reported changed: that
     // decision reads only those lists again (the settings as always). Without it, every list.

@@ -6,8 +6,11 @@
 #include <QVariantAnimation>
 #include <QtQmlIntegration/qqmlintegration.h>
 
+#include "ListChanges.h"
+
 #include <chrono>
 #include <functional>
+#include <optional>
 
 // The home view's hold on one of its screens: where it stands (x), how high it is stacked (z),
 // whether it shows, and the reload signal the home view dispatches to it. The screen's own
@@ -144,6 +147,11 @@ public:
     bool catalogueDownloading() const { return _catalogueDownloading; }
     void setCatalogueDownloading(bool value) { _catalogueDownloading = value; }
 
+    // Which lists the sign-in that just succeeded gave rows to show, told by the login screen
+    // before it reports; the home view takes it and reads only those again.
+    void setSignInChanges(const ListChanges& changes) { _signInChanges = changes; }
+    std::optional<ListChanges> takeSignInChanges() { return std::exchange(_signInChanges, std::nullopt); }
+
     bool dbError() const { return _dbError; }
     void setDbError(bool value);
     QString errorMsgTxt() const { return _errorMsgTxt; }
@@ -166,6 +174,7 @@ private:
     bool _signingIn = false;
     bool _catalogueDownloading = false;
     QString _errorMsgTxt;
+    std::optional<ListChanges> _signInChanges;
 };
 
 // The settings screen as the home view sees it.

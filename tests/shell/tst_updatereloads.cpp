@@ -159,6 +159,38 @@ private slots:
         QVERIFY(c.kivora->accountScreens()->salesHistory()->message().isEmpty());
         QVERIFY(!c.kivora->accountScreens()->salesHistory()->totalSaved().isEmpty());
     }
+
+    // A visitor's download stored the catalogue and its mass discounts: the sign-in that
+    // follows brings the same ones, so only the member's lists read again.
+    void signInAfterTheVisitorsLookReadsOnlyTheMembersLists() {
+        Client c;
+        QVERIFY2(c.server.isRunning(), qPrintable(c.server.errorString()));
+        QVERIFY(c.settle());
+        c.view()->navigationContent_clickHandler(); // the logo: a visitor's look
+        QVERIFY(c.settle());
+        QCOMPARE(c.history(), QStringList{ALL});
+        QVERIFY(!shown(lists(*c.kivora)[Mass]).isEmpty());
+        QSignalSpy massReads(c.view()->allDiscounts(), &ScreenHandle::updateDBSignal);
+        QSignalSpy personalReads(c.view()->smsDiscounts(), &ScreenHandle::updateDBSignal);
+        QSignalSpy historyReads(c.view()->salesHistory(), &ScreenHandle::updateDBSignal);
+
+        c.view()->actionContent_clickHandler(); // the log-out button of a visitor: the login form
+        QVERIFY(c.settle());
+        QVERIFY(c.view()->loginComponent()->isVisible());
+        c.login()->setPhoneNumber(c.server.member(0).phoneNumber);
+        c.login()->setPin(c.server.member(0).pin);
+        c.login()->sendRequest();
+        QVERIFY(c.waitFor([&c] { return !c.login()->connecting(); }) && c.settle());
+        QVERIFY(c.app()->isUserLogIn());
+
+        QCOMPARE(massReads.size(), 0);
+        QVERIFY(personalReads.size() > 0);
+        QVERIFY(historyReads.size() > 0);
+        const std::unique_ptr<Kivora> fresh = c.unstartedCopy();
+        for (int list = 0; list < 3; ++list)
+            QCOMPARE(shown(lists(*c.kivora)[list]), shown(lists(*fresh)[list]));
+        QVERIFY(!shown(lists(*c.kivora)[Personal]).isEmpty());
+    }
 };
 
 QTEST_MAIN(TestUpdateReloads)

@@ -171,6 +171,11 @@ void LoginComponent::sendRequest() {
         [self](bool success, const QString& message) {
             if (self)
                 self->signInFinished(success, message);
+        },
+        {},
+        [handle = QPointer<LoginScreenHandle>(_handle)](const ListChanges& changes) {
+            if (handle)
+                handle->setSignInChanges(changes);
         });
 }
 

@@ -1,0 +1,285 @@
+// tour_rss_5k: the peak memory (maxrss) of the client's whole scripted tour (a first launch:
+// a visitor's look, the sign-in, every screen, a push message) against a reference server
+// with a 5,000-product catalogue, minus the peak of an empty Qt Quick Controls window;
+// both run as child processes, one after the other at every iteration.
+//
+// The client talks to the server endpoint compiled into it, so the benchmark moves into a
+// network namespace of its own, where that loopback port is free; where none can be made
+// it says so and measures nothing.
+
+#include "DeploymentSettings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDate>
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <net/if.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const QString BIN = QStringLiteral(KIVORA_BIN_DIR);
+
+bool writeFile(const char* path, const QByteArray& text) {
+    const int fd = ::open(path, O_WRONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    return ok;
+}
+
+bool loopbackUp() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return false;
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    bool ok = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags |= IFF_UP | IFF_RUNNING;
+    ok = ok && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// This thread, and the processes and threads it starts from now on, in a network of their own.
+bool enterPrivateNetwork() {
+    if (::unshare(CLONE_NEWNET) == 0)
+        return loopbackUp();
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+        return false;
+    writeFile("/proc/self/setgroups", "deny");
+    return writeFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") &&
+           writeFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1") && loopbackUp();
+}
+
+// A program run with its output dropped, to its end, or when `until` is given, until it
+// prints that text (then it is stopped): its peak resident size in KiB, or nothing when it
+// could not run or failed.
+std::optional<long> peakOf(const QString& program, const QStringList& arguments,
+                           const std::vector<std::string>& extraEnvironment, const QByteArray& until = {}) {
+    std::vector<std::string> texts{program.toStdString()};
+    for (const QString& argument : arguments)
+        texts.push_back(argument.toStdString());
+    std::vector<char*> argv;
+    for (std::string& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> environment(extraEnvironment);
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry(*variable);
+        const std::string name = entry.substr(0, entry.find('='));
+        if (std::none_of(extraEnvironment.begin(), extraEnvironment.end(),
+                         [&name](const std::string& set) { return set.rfind(name + '=', 0) == 0; }))
+            environment.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    int output[2] = {-1, -1};
+    if (!until.isEmpty() && ::pipe2(output, O_CLOEXEC) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (until.isEmpty())
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    bool printed = until.isEmpty();
+    if (!until.isEmpty()) {
+        ::close(output[1]);
+        QByteArray seen;
+        char buffer[256];
+        ssize_t got = 0;
+        while (spawned == 0 && !seen.contains(until) && (got = ::read(output[0], buffer, sizeof buffer)) > 0)
+            seen.append(buffer, got);
+        ::close(output[0]);
+        printed = seen.contains(until);
+        if (spawned == 0)
+            ::kill(pid, SIGTERM);
+    }
+    if (spawned != 0)
+        return std::nullopt;
+    int status = 0;
+    rusage usage{};
+    pid_t ended = -1;
+    do
+        ended = ::wait4(pid, &status, 0, &usage);
+    while (ended < 0 && errno == EINTR);
+    if (ended != pid || !printed || (until.isEmpty() && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)))
+        return std::nullopt;
+    return usage.ru_maxrss;
+}
+
+// The reference server on the client's compiled-in port, with the generated catalogue.
+class Catalogue {
+public:
+    // Why there is none, or empty when it runs.
+    QString start(int products) {
+        const QUrl endpoint = DeploymentSettings::compiledIn().serverEndpoint;
+        _port = quint16(endpoint.port(80));
+        if (!endpoint.host().startsWith(QLatin1String("127.")))
+            return QStringLiteral("the compiled-in server endpoint is not on loopback");
+        if (!enterPrivateNetwork())
+            return QStringLiteral("no network namespace can be made here (needs root or user namespaces)");
+        if (!_data.isValid())
+            return QStringLiteral("no temporary folder");
+        _server.setProgram(QDir(BIN).filePath(QStringLiteral("kivora-server")));
+        _server.setArguments({QStringLiteral("--port"), QString::number(_port), QStringLiteral("--data"),
+                              _data.path(), QStringLiteral("--control"), QStringLiteral("--today"),
+                              QDate::currentDate().toString(Qt::ISODate)});
+        _server.setStandardErrorFile(QProcess::nullDevice());
+        _server.start();
+        if (!_server.waitForStarted(10000) || !listening())
+            return QStringLiteral("the reference server does not start");
+        const QJsonObject answer = control({{QStringLiteral("op"), QStringLiteral("generate")},
+                                            {QStringLiteral("products"), products},
+                                            {QStringLiteral("mass_discounts"), products - 1},
+                                            {QStringLiteral("personal_discounts"), 50},
+                                            {QStringLiteral("history"), 50},
+                                            {QStringLiteral("user_id"), 1}});
+        if (!answer.value(QStringLiteral("ok")).toBool())
+            return QStringLiteral("the reference server does not generate the catalogue");
+        // The newest discount, first in the list, one whose detail opens (the generated ones
+        // take the four types in turn; the last would show a fixed picture and open nothing).
+        const QJsonObject newest{
+            {QStringLiteral("op"), QStringLiteral("upsert")},
+            {QStringLiteral("kind"), QStringLiteral("mass_discounts")},
+            {QStringLiteral("record"), QJsonObject{{QStringLiteral("merchant_item_id"), generatedItem()},
+                                                   {QStringLiteral("new_price"), 9.9},
+                                                   {QStringLiteral("discount_type_id"), 1},
+                                                   {QStringLiteral("discount_value"), 10},
+                                                   {QStringLiteral("infinite"), 0}}}};
+        if (!control(newest).value(QStringLiteral("ok")).toBool())
+            return QStringLiteral("the reference server does not take the newest discount");
+        return {};
+    }
+    ~Catalogue() {
+        _server.kill();
+        _server.waitForFinished(5000);
+    }
+
+private:
+    // The last product the server generated: the highest item.
+    QJsonValue generatedItem() {
+        qint64 highest = -1;
+        const QJsonObject all = control({{QStringLiteral("op"), QStringLiteral("get")},
+                                         {QStringLiteral("kind"), QStringLiteral("products")}});
+        for (const QJsonValue& product : all.value(QStringLiteral("records")).toArray())
+            highest = std::max(highest, product[QLatin1String("merchant_item_id")].toInteger(-1));
+        return highest < 0 ? QJsonValue() : QJsonValue(highest);
+    }
+
+    // The server's first line is its port, once it listens.
+    bool listening() {
+        QByteArray line;
+        while (!line.contains('\n') && _server.waitForReadyRead(30000))
+            line += _server.readAllStandardOutput();
+        return line.trimmed().toUInt() == _port;
+    }
+
+    QJsonObject control(const QJsonObject& command) {
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/__control").arg(_port)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        const std::unique_ptr<QNetworkReply> reply(
+            _network.post(request, QJsonDocument(command).toJson(QJsonDocument::Compact)));
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        return QJsonDocument::fromJson(reply->readAll()).object();
+    }
+
+    QTemporaryDir _data;
+    QProcess _server;
+    QNetworkAccessManager _network;
+    quint16 _port = 0;
+};
+
+constexpr double KIB_PER_MIB = 1024.0;
+
+void tour_rss_5k(benchmark::State& state) {
+    const int products = qEnvironmentVariableIsSet("KIVORA_BENCH_TOUR_PRODUCTS")
+                             ? qEnvironmentVariableIntValue("KIVORA_BENCH_TOUR_PRODUCTS")
+                             : 5000;
+    static Catalogue catalogue;
+    static const QString why = catalogue.start(products);
+    if (!why.isEmpty()) {
+        std::printf("tour_rss_5k: skipped: %s\n", qPrintable(why));
+        state.SkipWithError(qPrintable(why));
+        return;
+    }
+    const std::vector<std::string> offscreen{"QT_QPA_PLATFORM=offscreen", "QT_QUICK_BACKEND=software"};
+    std::vector<double> deltas;
+    double tours = 0;
+    double windows = 0;
+    for (auto _ : state) {
+        // Its peak once its first frame is drawn; the client's includes every frame of the tour.
+        const auto window = peakOf(QDir(BIN).filePath(QStringLiteral("kivora_bench_empty_window")), {},
+                                   offscreen, QByteArrayLiteral("first-frame"));
+        QTemporaryDir tourDir;
+        const auto tour = peakOf(QDir(BIN).filePath(QStringLiteral("kivora")),
+                                 {QStringLiteral("--tour"), tourDir.path()}, offscreen);
+        if (!window || !tour) {
+            state.SkipWithError(!window ? "the empty window failed" : "the tour failed");
+            return;
+        }
+        deltas.push_back(double(*tour - *window) / KIB_PER_MIB);
+        tours += double(*tour) / KIB_PER_MIB;
+        windows += double(*window) / KIB_PER_MIB;
+    }
+    std::sort(deltas.begin(), deltas.end());
+    const double runs = double(deltas.size());
+    state.counters["delta_mib"] = deltas.at(deltas.size() / 2);
+    state.counters["tour_mib"] = tours / runs;
+    state.counters["window_mib"] = windows / runs;
+}
+
+} // namespace
+
+// Three pairs by default; KIVORA_BENCH_TOUR_RUNS changes it (the smoke run takes one).
+BENCHMARK(tour_rss_5k)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(qEnvironmentVariableIsSet("KIVORA_BENCH_TOUR_RUNS")
+                     ? std::max(1, qEnvironmentVariableIntValue("KIVORA_BENCH_TOUR_RUNS"))
+                     : 3)
+    ->UseRealTime();
