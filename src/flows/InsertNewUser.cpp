@@ -5,6 +5,7 @@
 #include "KivoraLog.h"
 #include "ServerCommands.h"
 #include "SyncChains.h"
+#include "SyncOrder.h"
 #include "SyncTransaction.h"
 #include "SyncWorker.h"
 #include "URLRequestJSONData.h"
@@ -55,20 +56,21 @@ public:
 private:
     void send(QVariantMap record, int command) {
         auto self = shared_from_this();
-        URLRequestJSONData::sendForBody(
-            _context, std::move(record), command,
-            [self, command](const ReplyBody& reply) { self->onReply(reply, command); });
+        URLRequestJSONData::sendForBody(_context, std::move(record), command,
+                                        [self, command, ticket = SyncOrder::sent()](const ReplyBody& reply) {
+                                            self->onReply(reply, command, ticket);
+                                        });
     }
 
     // The reply is parsed and merged on the worker; only the message key comes back.
-    void onReply(const ReplyBody& body, int command) {
+    void onReply(const ReplyBody& body, int command, SyncOrder::Ticket ticket) {
         auto self = shared_from_this();
         SyncWorker::run<Merged>(
             _context.syncWorker,
-            [context = SyncWorker::contextFor(_context), body = body, command,
+            [context = SyncWorker::contextFor(_context), body = body, command, ticket,
              storedPhoneNumber = _storedPhoneNumber,
              gate = SyncWorker::stoppable(_context.syncWorker, _gate)]() mutable -> Merged {
-                return merge(context, body, command, storedPhoneNumber, gate);
+                return merge(context, body, command, ticket, storedPhoneNumber, gate);
             },
             [self](const Merged& merged) {
                 if (!merged.failure.isEmpty()) {
@@ -86,7 +88,7 @@ private:
         ListChanges changes;
     };
 
-    static Merged merge(const AppContext& context, ReplyBody& body, int command,
+    static Merged merge(const AppContext& context, ReplyBody& body, int command, SyncOrder::Ticket ticket,
                         const QVariant& storedPhoneNumber, const SyncChains::StepGate& gate) {
         const QDateTime serverTime = body.serverTime;
         const QJsonObject reply = body.takeRecord();
@@ -102,6 +104,7 @@ private:
         SyncTransaction sync(context, serverTime);
         if (!SyncChains::signIn(sync, reply, command, storedPhoneNumber, gate) || !sync.commit())
             return {QStringLiteral("tryAgainError"), {}};
+        SyncOrder::kept(context.paths.storageDir, ticket);
         return {QString(), ListChanges::ofTables(sync.db().changedTables())};
     }
 

@@ -4,6 +4,7 @@
 #include "LooseValue.h"
 #include "ServerCommands.h"
 #include "SyncDatabase.h"
+#include "SyncOrder.h"
 #include "SyncTransaction.h"
 #include "SyncWorker.h"
 #include "URLRequestJSONData.h"
@@ -59,14 +60,15 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
                                                *stamps));
     // The request holds the run: the completion lives in its callback until the reply, which
     // is parsed and merged on the worker.
+    const SyncOrder::Ticket ticket = SyncOrder::sent();
     URLRequestJSONData::sendForBody(
         context, std::move(record), ServerCommands::Update,
-        [&context, phoneNumber = updateRecord.value(QStringLiteral("phone_number")),
+        [&context, ticket, phoneNumber = updateRecord.value(QStringLiteral("phone_number")),
          completion = std::move(completion), report, gate = std::move(gate), refreshed = std::move(refreshed),
          changed = std::move(changed)](const ReplyBody& body) {
             SyncWorker::run<Result>(
                 context.syncWorker,
-                [body = body, workerContext = SyncWorker::contextFor(context), phoneNumber,
+                [body = body, workerContext = SyncWorker::contextFor(context), phoneNumber, ticket,
                  gate = SyncWorker::stoppable(context.syncWorker, gate)]() mutable -> Result {
                     const QJsonObject reply = body.takeRecord();
                     if (ServerCommands::updateFailed(reply))
@@ -77,17 +79,21 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
                     SyncTransaction sync(workerContext, body.serverTime);
                     if (!sync.isOpen())
                         return {Outcome::Failed, {}};
-                    if (!stillStored(sync.db(), phoneNumber))
+                    // A later synchronisation's reply, already kept, holds all of this
+                    // one and more.
+                    const QString storage = workerContext.paths.storageDir;
+                    if (!stillStored(sync.db(), phoneNumber) || SyncOrder::overtaken(storage, ticket))
                         return {Outcome::Discarded, {}};
                     if (!SyncChains::update(sync, reply, gate) || !sync.commit())
                         return {Outcome::Failed, {}};
+                    SyncOrder::kept(storage, ticket);
                     return {Outcome::Merged, ListChanges::ofTables(sync.db().changedTables())};
                 },
                 [completion, report, refreshed, changed](const Result& result) {
                     if (changed)
                         changed(result.changes);
                     // A discarded reply says nothing of the data's freshness:
-                    // the newer member's synchronisation wrote it.
+                    // a newer synchronisation wrote it.
                     if (refreshed && result.outcome != Outcome::Discarded)
                         refreshed(result.outcome == Outcome::Merged);
                     report(completion);

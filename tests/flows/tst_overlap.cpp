@@ -97,6 +97,47 @@ private slots:
         QCOMPARE(f.db.count(s("mass_discounts")), f.serverRecords(s("mass_discounts")).size());
         QCOMPARE(f.db.count(s("products")), f.serverRecords(s("products")).size());
     }
+
+    // A push message reruns the update while the start-up one is out, and the server changes
+    // in between: the earlier reply, landing last, must not delete the discount the later one
+    // brought.
+    void earlierUpdateLandingLastKeepsTheNewerRows() {
+        FlowFixture f;
+        QVERIFY2(f.server.isRunning(), qPrintable(f.server.errorString()));
+        QVERIFY(f.signIn(f.server.member(0), true).success);
+        QVERIFY(f.server.clearReceivedRequests());
+
+        QVERIFY(f.server.setFault(Fault::delay(400).on(Route::Api).times(1)));
+        bool lateDone = false;
+        bool earlyDone = false;
+        start(f, s("update 0"), lateDone);
+        QVERIFY(waitUntil([&f] { return f.apiRequests().size() == 1; }));
+        qint64 productId = 0;
+        qint64 discountId = 0;
+        QVERIFY(f.server.upsert(s("products"),
+                                {{s("title"), s("Нова книга")},
+                                 {s("author"), s("Автор")},
+                                 {s("description"), s("Описание.")},
+                                 {s("price"), 20.5},
+                                 {s("merchant_id"), 1}},
+                                &productId));
+        QVERIFY(f.server.upsert(s("mass_discounts"),
+                                {{s("merchant_item_id"), productId},
+                                 {s("new_price"), 18.5},
+                                 {s("discount_type_id"), 1},
+                                 {s("discount_value"), 2},
+                                 {s("infinite"), 0}},
+                                &discountId));
+        start(f, s("update 0"), earlyDone);
+        QVERIFY(waitUntil([&earlyDone] { return earlyDone; }));
+        QVERIFY2(!lateDone, "the held-back reply came first: no overlap");
+        QVERIFY(f.column(s("mass_discounts"), s("discount_id")).contains(discountId));
+        QVERIFY(waitUntil([&lateDone] { return lateDone; }));
+
+        QCOMPARE(f.column(s("mass_discounts"), s("discount_id")),
+                 ids(f.serverRecords(s("mass_discounts")), "discount_id"));
+        QCOMPARE(f.db.count(s("products")), f.serverRecords(s("products")).size());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOverlap)
