@@ -32,6 +32,11 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     , _controlNames(std::make_unique<ControlNames>(_texts.get())) {
     _context.settings = setup.settings;
     _context.paths = setup.paths;
+    // First: it decodes beside the stored lists' read.
+    _splashPicture = std::make_unique<SplashPicture>(
+        setup.paths.applicationDir.isEmpty()
+            ? QString()
+            : QDir(setup.paths.applicationDir).absoluteFilePath(DensityPictures::splash()));
     // Files left readable by others by an older version are closed off, away from the
     // interface thread: the folder may hold thousands of pictures.
     if (const QString storage = setup.paths.storageDir; !storage.isEmpty())
@@ -104,7 +109,7 @@ Kivora::~Kivora() {
 }
 
 QUrl Kivora::splashSource() const {
-    return picture(DensityPictures::splash());
+    return SplashPicture::url();
 }
 
 QUrl Kivora::picture(const QString& relativePath) const {

@@ -15,6 +15,7 @@
 #include "KivoraHomeView.h"
 #include "Languages.h"
 #include "PushNotifications.h"
+#include "SplashPicture.h"
 #include "ThemeChoice.h"
 #include "UiTexts.h"
 
@@ -97,6 +98,8 @@ public:
     // The splash shows from the first frame until start-up has placed the screens.
     bool splashVisible() const { return _splashVisible; }
     QUrl splashSource() const;
+    // Decoding from the moment the client is made; the window serves it at splashSource().
+    const SplashPicture& splashPicture() const { return *_splashPicture; }
     // A picture shipped with the client, by its path under the application folder.
     Q_INVOKABLE QUrl picture(const QString& relativePath) const;
 
@@ -140,6 +143,7 @@ private:
 
     AppContext _context;
     int _densityClass;
+    std::unique_ptr<SplashPicture> _splashPicture;
     std::unique_ptr<QNetworkAccessManager> _ownNetwork;
     std::unique_ptr<SyncWorker> _syncWorker;
     std::unique_ptr<KivoraAppState> _appState;

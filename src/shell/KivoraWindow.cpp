@@ -17,6 +17,8 @@ KivoraWindow::KivoraWindow(Kivora& kivora, QSize size)
                          for (const QQmlError& warning : list)
                              _error += warning.toString() + QLatin1Char('\n');
                      });
+    _engine.addImageProvider(SplashPicture::providerId(),
+                             new SplashPicture::Provider(kivora.splashPicture()));
     _engine.setInitialProperties({{QStringLiteral("kivora"), QVariant::fromValue(&kivora)}});
     _engine.load(mainFile());
 
