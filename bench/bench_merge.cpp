@@ -202,9 +202,11 @@ template <typename Run> double timed(const TestDatabase& db, const Run& run, boo
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The merge and the baseline in turn, the one that goes first changing every iteration; the
-// iteration's time is the merge's, the ratio that of their sums.
+// The merge and the baseline in turn, the one that goes first changing every time, a few
+// pairs per iteration (so that even a run of few iterations averages several); the
+// iteration's time is that of its merges, the ratio that of the sums of both.
 void merge_first_signin(benchmark::State& state) {
+    constexpr int PAIRS_PER_ITERATION = 3;
     TestDatabase db;
     const QJsonObject& club = reply();
     const QByteArray key = DatabaseKey::derive(db.context().settings.databasePassword);
@@ -212,28 +214,30 @@ void merge_first_signin(benchmark::State& state) {
     const auto baseline = [&] { return rawLoop(db, club, key); };
     double mergeSeconds = 0;
     double baselineSeconds = 0;
+    qint64 pairs = 0;
     bool mergeFirst = true;
     for (auto _ : state) {
         bool merged = true;
         bool raw = true;
         double mergeTime = 0;
-        if (mergeFirst) {
-            mergeTime = timed(db, merge, merged);
-            baselineSeconds += timed(db, baseline, raw);
-        } else {
-            baselineSeconds += timed(db, baseline, raw);
-            mergeTime = timed(db, merge, merged);
+        for (int p = 0; p < PAIRS_PER_ITERATION; ++p, ++pairs, mergeFirst = !mergeFirst) {
+            if (mergeFirst) {
+                mergeTime += timed(db, merge, merged);
+                baselineSeconds += timed(db, baseline, raw);
+            } else {
+                baselineSeconds += timed(db, baseline, raw);
+                mergeTime += timed(db, merge, merged);
+            }
         }
-        mergeFirst = !mergeFirst;
         mergeSeconds += mergeTime;
         state.SetIterationTime(mergeTime);
         if (!merged || !raw)
             state.SkipWithError(merged ? "the raw loop failed" : "the merge failed");
     }
-    if (baselineSeconds > 0) {
-        const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    if (baselineSeconds > 0 && pairs > 0) {
         state.counters[std::string("ratio")] = mergeSeconds / baselineSeconds;
-        state.counters[std::string("baseline_ms")] = baselineSeconds * 1e3 / iterations;
+        state.counters[std::string("merge_ms")] = mergeSeconds * 1e3 / double(pairs);
+        state.counters[std::string("baseline_ms")] = baselineSeconds * 1e3 / double(pairs);
     }
 }
 
@@ -285,7 +289,7 @@ void merge_one_transaction_baseline(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(merge_first_signin)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(merge_first_signin)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(merge_repeated)->Unit(benchmark::kMillisecond);
 BENCHMARK(merge_repeated_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(merge_one_transaction)->Unit(benchmark::kMillisecond);

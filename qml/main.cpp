@@ -23,6 +23,8 @@ Q_IMPORT_QML_PLUGIN(KivoraPlugin)
 namespace {
 
 int runClient(const ShellOptions& options) {
+    // First: the window's files compile while the client is made.
+    std::unique_ptr<QQmlApplicationEngine> engine = KivoraWindow::prepareEngine();
     const DeviceProfile profile = DeviceProfile::choose(options, QGuiApplication::primaryScreen());
     KivoraSetup setup;
     setup.settings = DeploymentSettings::compiledIn();
@@ -32,7 +34,7 @@ int runClient(const ShellOptions& options) {
     setup.readHiddenListsOnFirstUse = true;
 
     Kivora kivora(setup);
-    KivoraWindow window(kivora, profile.windowSize);
+    KivoraWindow window(kivora, profile.windowSize, std::move(engine));
     if (!window.window()) {
         QTextStream(stderr) << "kivora: " << window.errorString() << Qt::endl;
         return 1;

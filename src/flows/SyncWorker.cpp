@@ -1,5 +1,9 @@
 #include "SyncWorker.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 SyncWorker::SyncWorker(QObject* parent)
     : QObject(parent) {
     _pool.setMaxThreadCount(1);
@@ -38,6 +42,11 @@ void SyncWorker::start(std::function<std::any()> work, Delivery done) {
     _pending.emplace(ticket, std::move(done));
     _pool.start([this, ticket, work = std::move(work)] {
         std::any result = work();
+#ifdef __GLIBC__
+        // A merge's parsed reply is gone now; its pages go back to the system before the
+        // screens read what it stored, instead of waiting in this thread's heap.
+        malloc_trim(0);
+#endif
         QMetaObject::invokeMethod(
             this, [this, ticket, result = std::move(result)] { deliver(ticket, result); },
             Qt::QueuedConnection);

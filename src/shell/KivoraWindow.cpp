@@ -9,9 +9,25 @@ QUrl KivoraWindow::mainFile() {
     return QUrl(QStringLiteral("qrc:/qt/qml/Kivora/Main.qml"));
 }
 
-KivoraWindow::KivoraWindow(Kivora& kivora, QSize size)
-    : _kivora(kivora) {
-    _engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+namespace {
+std::unique_ptr<QQmlApplicationEngine> makeEngine() {
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    return engine;
+}
+} // namespace
+
+std::unique_ptr<QQmlApplicationEngine> KivoraWindow::prepareEngine() {
+    std::unique_ptr<QQmlApplicationEngine> engine = makeEngine();
+    // Compiled on the engine's loader thread; the window's load takes it from there.
+    new QQmlComponent(engine.get(), mainFile(), QQmlComponent::Asynchronous, engine.get());
+    return engine;
+}
+
+KivoraWindow::KivoraWindow(Kivora& kivora, QSize size, std::unique_ptr<QQmlApplicationEngine> engine)
+    : _kivora(kivora)
+    , _engineHolder(engine ? std::move(engine) : makeEngine())
+    , _engine(*_engineHolder) {
     QObject::connect(&_engine, &QQmlApplicationEngine::warnings, &_engine,
                      [this](const QList<QQmlError>& list) {
                          for (const QQmlError& warning : list)

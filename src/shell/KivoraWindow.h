@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 class Kivora;
 
 // The client's one window: loads the QML module's main file for the application object,
@@ -16,7 +18,12 @@ class KivoraWindow {
 public:
     static QUrl mainFile();
 
-    KivoraWindow(Kivora& kivora, QSize size);
+    // An engine made before the client, on which the main file starts compiling at once (on
+    // the engine's loader thread) while the client is made and reads what is stored.
+    static std::unique_ptr<QQmlApplicationEngine> prepareEngine();
+
+    // Loads the main file on the prepared engine, or on a new one.
+    KivoraWindow(Kivora& kivora, QSize size, std::unique_ptr<QQmlApplicationEngine> engine = {});
 
     QQuickWindow* window() const { return _window; }
     QQmlApplicationEngine& engine() { return _engine; }
@@ -28,7 +35,8 @@ public:
 
 private:
     Kivora& _kivora;
-    QQmlApplicationEngine _engine;
+    std::unique_ptr<QQmlApplicationEngine> _engineHolder;
+    QQmlApplicationEngine& _engine;
     QPointer<QQuickWindow> _window;
     QString _error;
 };

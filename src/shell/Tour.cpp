@@ -54,8 +54,9 @@ int Tour::run(const ShellOptions& options) {
     setup.theme = ThemeChoice::fromName(options.theme);
     setup.readHiddenListsOnFirstUse = true;
 
+    std::unique_ptr<QQmlApplicationEngine> engine = KivoraWindow::prepareEngine();
     Kivora kivora(setup);
-    KivoraWindow window(kivora, profile.windowSize);
+    KivoraWindow window(kivora, profile.windowSize, std::move(engine));
     if (!window.window()) {
         qCritical("kivora: %s", qPrintable(window.errorString()));
         return 1;

@@ -26,6 +26,7 @@ public:
     TestDatabase& db() { return _db; }
     // As the client's executable sets it up; off unless a test turns it on before start().
     bool readHiddenListsOnFirstUse = false;
+    bool prepareEngine = false;
 
     // Builds the application object and the window and shows it; start-up runs when run
     // is true, as after the splash's first frame. False when the window did not load.
@@ -38,8 +39,10 @@ public:
         setup.timeouts.serverReply = std::chrono::milliseconds(3000);
         setup.densityClass = densityClass;
         setup.readHiddenListsOnFirstUse = readHiddenListsOnFirstUse;
+        std::unique_ptr<QQmlApplicationEngine> engine =
+            prepareEngine ? KivoraWindow::prepareEngine() : nullptr;
         _kivora = std::make_unique<Kivora>(setup);
-        _window = std::make_unique<KivoraWindow>(*_kivora, size);
+        _window = std::make_unique<KivoraWindow>(*_kivora, size, std::move(engine));
         if (!_window->window())
             return false;
         _window->window()->show();

@@ -218,6 +218,25 @@ private slots:
         QCOMPARE(discounts->smsDiscounts()->count(), 1);
     }
 
+    // The executable's start: the window's files compiling while the client is made, the
+    // hidden lists read on first use. The window it loads reads out as the plain one.
+    void theExecutablesStartShowsTheSame() {
+        QByteArray shown[2];
+        for (const bool prepared : {false, true}) {
+            ShellFixture shell;
+            shell.prepareEngine = prepared;
+            shell.readHiddenListsOnFirstUse = prepared;
+            storeClub(shell.db());
+            QVERIFY2(shell.start(), qPrintable(shell.error()));
+            QTRY_VERIFY(shell.settled());
+            shell.homeView()->navigationTabs_changeHandler(0, 1);
+            QTRY_VERIFY(shell.settled());
+            shown[prepared ? 1 : 0] = readOut(shell.window());
+        }
+        QVERIFY(shown[0].contains("\"items\""));
+        QCOMPARE(shown[1], shown[0]);
+    }
+
     // A view built when its screen first shows reads out the same as one built ahead in the
     // background: the same items, names and places.
     void sameWhicheverWayBuilt_data() { screens_data(); }

@@ -1,7 +1,9 @@
 #include "LooseValue.h"
+#include "RecordRules.h"
 #include "RowIndex.h"
 #include "ServerSection.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -33,6 +35,8 @@ private slots:
     void recordsAreCutToTheStatement();
     void flagsHoldValues_data();
     void flagsHoldValues();
+    void valuesFollowEachRecordsFields_data();
+    void valuesFollowEachRecordsFields();
 };
 
 void TestServerSection::looseEquality_data() {
@@ -186,6 +190,51 @@ void TestServerSection::flagsHoldValues() {
     QFETCH(QVariant, value);
     QFETCH(bool, holds);
     QCOMPARE(LooseValue::holdsValue(value), holds);
+}
+
+// Records of one section read in one pass give each rule's value as a look-up by name
+// would, whatever fields each record carries and wherever they sit among the others.
+void TestServerSection::valuesFollowEachRecordsFields_data() {
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("the same fields in every record")
+        << QByteArray(R"([{"id":1,"title":"a","price":2.5},{"id":2,"title":"b","price":3}])") << true;
+    QTest::newRow("fields moved by another one")
+        << QByteArray(R"([{"id":1,"title":"a"},{"extra":1,"id":2,"price":4,"title":"b"},{"id":3}])") << true;
+    QTest::newRow("a field left out by a later record")
+        << QByteArray(R"([{"id":1,"title":"a","price":1},{"id":2,"price":null}])") << true;
+    QTest::newRow("a key left out by a later record")
+        << QByteArray(R"([{"id":1,"title":"a"},{"title":"b"}])") << false;
+    QTest::newRow("a breaking value where the record before had a rule's field")
+        << QByteArray(R"([{"aaa":[1],"id":1},{"id":2,"price":"abc"}])") << false;
+    QTest::newRow("a breaking value where the record before had another field")
+        << QByteArray(R"([{"id":1,"zz":"x"},{"id":2,"price":"abc"}])") << false;
+    QTest::newRow("an array in a field no rule names") << QByteArray(R"([{"id":1,"tags":[1,2]}])") << true;
+    QTest::newRow("an object in a rule's field") << QByteArray(R"([{"id":1,"title":{"x":1}}])") << false;
+    QTest::newRow("names that differ in case or script")
+        << QByteArray(R"([{"ID":1,"id":2,"Title":"x","títle":"y"},{"id":3,"title":"z"}])") << true;
+    QTest::newRow("a single record") << QByteArray(R"({"price":"12.50","id":"7"})") << true;
+}
+
+void TestServerSection::valuesFollowEachRecordsFields() {
+    QFETCH(QByteArray, section);
+    QFETCH(bool, accepted);
+    const RecordRules::Rules rules{{QStringLiteral("id"), RecordRules::Kind::Key},
+                                   {QStringLiteral("title"), RecordRules::Kind::Text},
+                                   {QStringLiteral("price"), RecordRules::Kind::Number}};
+    const QJsonValue value = json(section.constData());
+    const auto rows = ServerSection::checkedValues(value, rules);
+    QCOMPARE(rows.has_value(), accepted);
+    if (!accepted)
+        return;
+    const QJsonArray records = value.isArray() ? value.toArray() : QJsonArray{value};
+    QCOMPARE(rows->size(), records.size());
+    for (qsizetype r = 0; r < records.size(); ++r) {
+        for (qsizetype i = 0; i < rules.size(); ++i) {
+            const QJsonValue field = records.at(r).toObject().value(rules.at(i).name);
+            QCOMPARE(rows->at(r).at(i), field.isUndefined() ? QVariant() : field.toVariant());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestServerSection)
