@@ -76,8 +76,8 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     // not on view, if so set up, when first wanted).
     _homeView->smsDiscounts()->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse);
     _homeView->salesHistory()->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse);
-    _discountScreens = std::make_unique<DiscountScreens>(_context, *_appState, _texts.get(),
-                                                         _deviceSizes.get(), _homeView.get());
+    _discountScreens = std::make_unique<DiscountScreens>(
+        _context, *_appState, _texts.get(), _deviceSizes.get(), _homeView.get(), setup.firstListAhead);
     QPointer<PushNotifications> push(_pushNotifications.get());
     _accountScreens = std::make_unique<AccountScreens>(_context, *_appState, _texts.get(), _deviceSizes.get(),
                                                        _homeView.get(), [push] {
@@ -90,6 +90,8 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     connect(_homeView.get(), &KivoraHomeView::currentStateChanged, this,
             [view = _homeView.get()] { qCInfo(lcUi, "home view: %s", qPrintable(view->currentState())); });
     connect(_homeView.get(), &KivoraHomeView::componentsAddedChanged, this, &Kivora::hideSplash);
+    connect(_discountScreens->allDiscounts(), &DiscountsListModel::readAheadSettled, this,
+            &Kivora::hideSplash);
     connect(_homeView.get(), &KivoraHomeView::buildingViewsChanged, this, &Kivora::followBusy);
 }
 
@@ -106,6 +108,13 @@ Kivora::~Kivora() {
     _homeView.reset();
     _pushNotifications.reset();
     _lang.reset();
+}
+
+std::shared_ptr<DiscountsReadAhead> Kivora::readFirstListAhead(const KivoraSetup& setup) {
+    AppContext context;
+    context.settings = setup.settings;
+    context.paths = setup.paths;
+    return std::make_shared<DiscountsReadAhead>(context, DiscountTable::Mass);
 }
 
 QUrl Kivora::splashSource() const {
@@ -212,7 +221,9 @@ void Kivora::copyTexts() {
 }
 
 void Kivora::hideSplash() {
-    if (!_homeView->componentsAdded() || !_splashVisible)
+    // The first list's frame shows its rows: a read ahead still on its way keeps the splash.
+    if (!_homeView->componentsAdded() || !_splashVisible ||
+        _discountScreens->allDiscounts()->awaitingReadAhead())
         return;
     _splashVisible = false;
     // The window builds the other screens' views after its first frame without the splash.
