@@ -90,8 +90,10 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     connect(_homeView.get(), &KivoraHomeView::currentStateChanged, this,
             [view = _homeView.get()] { qCInfo(lcUi, "home view: %s", qPrintable(view->currentState())); });
     connect(_homeView.get(), &KivoraHomeView::componentsAddedChanged, this, &Kivora::hideSplash);
-    connect(_discountScreens->allDiscounts(), &DiscountsListModel::readAheadSettled, this,
-            &Kivora::hideSplash);
+    connect(_discountScreens->allDiscounts(), &DiscountsListModel::readAheadSettled, this, [this] {
+        hideSplash();
+        followBusy();
+    });
     connect(_homeView.get(), &KivoraHomeView::buildingViewsChanged, this, &Kivora::followBusy);
 }
 
@@ -148,7 +150,8 @@ void Kivora::buildViewsAhead() {
 }
 
 bool Kivora::busy() const {
-    return _running > 0 || _viewsAwaited || _homeView->buildingViews();
+    return _running > 0 || _viewsAwaited || _homeView->buildingViews() ||
+           (started() && _discountScreens->allDiscounts()->awaitingReadAhead());
 }
 
 void Kivora::followBusy() {
@@ -167,6 +170,7 @@ void Kivora::start() {
     _homeView->creationCompleteHandler();
     // The stored copy's stamps, shown until the start-up update ends.
     _freshness->read();
+    followBusy();
 }
 
 void Kivora::backKeyPressedHandler(bool textFocusReleased) {

@@ -130,8 +130,8 @@ public:
     Q_INVOKABLE void swipeFinished(qreal dx, qreal dy, qreal velocityX);
 
     // True while an operation the home view started (start-up decision, catalogue download)
-    // has not reported yet, and while a window's screens are still to be built after its
-    // first screen.
+    // has not reported yet, while a started client waits for its first list's read ahead,
+    // and while a window's screens are still to be built after its first screen.
     bool busy() const;
 
 signals:
