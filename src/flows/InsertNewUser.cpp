@@ -91,7 +91,7 @@ private:
     static Merged merge(const AppContext& context, ReplyBody& body, int command, SyncOrder::Ticket ticket,
                         const QVariant& storedPhoneNumber, const SyncChains::StepGate& gate) {
         const QDateTime serverTime = body.serverTime;
-        const QJsonObject reply = body.takeRecord();
+        QJsonObject reply = body.takeRecord();
         switch (ServerCommands::signInReply(reply)) {
         case ServerCommands::SignInReply::NoSuchUser:
             return {QStringLiteral("noSuchUser"), {}};
@@ -102,7 +102,7 @@ private:
         }
         // Everything of the sign-in is kept together or not at all.
         SyncTransaction sync(context, serverTime);
-        if (!SyncChains::signIn(sync, reply, command, storedPhoneNumber, gate) || !sync.commit())
+        if (!SyncChains::signIn(sync, std::move(reply), command, storedPhoneNumber, gate) || !sync.commit())
             return {QStringLiteral("tryAgainError"), {}};
         SyncOrder::kept(context.paths.storageDir, ticket);
         return {QString(), ListChanges::ofTables(sync.db().changedTables())};

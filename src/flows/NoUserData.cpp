@@ -18,7 +18,7 @@ NoUserData::NoUserData(const AppContext& context, std::function<void(bool)> comp
                 context.syncWorker,
                 [body = body, workerContext = SyncWorker::contextFor(context),
                  gate = SyncWorker::stoppable(context.syncWorker, gate)]() mutable {
-                    const QJsonObject reply = body.takeRecord();
+                    QJsonObject reply = body.takeRecord();
                     if (ServerCommands::catalogueFailed(reply))
                         return false;
                     SyncTransaction sync(workerContext, body.serverTime);
@@ -29,7 +29,7 @@ NoUserData::NoUserData(const AppContext& context, std::function<void(bool)> comp
                         if (member && !member->isEmpty())
                             return true;
                     }
-                    return SyncChains::publicPart(sync, reply, gate) && sync.commit();
+                    return SyncChains::publicPart(sync, std::move(reply), gate) && sync.commit();
                 },
                 [completion](bool stored) {
                     if (completion)

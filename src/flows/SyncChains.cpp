@@ -43,6 +43,12 @@ QJsonValue sectionOf(const QJsonObject& reply, const char* key) {
     return reply.value(QLatin1String(key));
 }
 
+// A section taken out of the reply for its one step, so that the parsed section is freed
+// once that step has read it instead of living on to the end of the chain.
+QJsonValue takeSection(QJsonObject& reply, const char* key) {
+    return reply.take(QLatin1String(key));
+}
+
 // A section the update reply may leave out whole: missing or null skips its synchroniser
 // and, with it, its id list.
 bool present(const QJsonValue& section) {
@@ -94,7 +100,7 @@ void updateMember(SyncDatabase& db, const QJsonValue& userDetails) {
 
 namespace SyncChains {
 
-bool signIn(SyncTransaction& sync, const QJsonObject& reply, int command, const QVariant& storedPhoneNumber,
+bool signIn(SyncTransaction& sync, QJsonObject reply, int command, const QVariant& storedPhoneNumber,
             const StepGate& gate) {
     if (!sync.isOpen())
         return false;
@@ -103,8 +109,8 @@ bool signIn(SyncTransaction& sync, const QJsonObject& reply, int command, const 
          !forgetPreviousMember(sync, reply, storedPhoneNumber)))
         return false;
     Steps steps(gate);
-    const auto section = [&reply](const char* key) { return sectionOf(reply, key); };
-    return steps.next(syncStep<ManageUserDetailsDB>(sync, section("user_details")) &&
+    const auto section = [&reply](const char* key) { return takeSection(reply, key); };
+    return steps.next(syncStep<ManageUserDetailsDB>(sync, sectionOf(reply, "user_details")) &&
                       memberStored(sync, reply)) &&
            steps.next(syncStep<ManageDiscountTypesDB>(sync, section("discount_types"))) &&
            steps.next(
@@ -119,18 +125,18 @@ bool signIn(SyncTransaction& sync, const QJsonObject& reply, int command, const 
                                                   DiscountTable::Personal));
 }
 
-bool update(SyncTransaction& sync, const QJsonObject& reply, const StepGate& gate) {
+bool update(SyncTransaction& sync, QJsonObject reply, const StepGate& gate) {
     if (!sync.isOpen())
         return false;
     Steps steps(gate);
-    const auto section = [&reply](const char* key) { return sectionOf(reply, key); };
+    const auto section = [&reply](const char* key) { return takeSection(reply, key); };
     updateMember(sync.db(), section("user_details"));
     return steps.next(sync.isOpen()) &&
            steps.next(syncStep<ManageDiscountTypesDB>(sync, section("discount_types"))) &&
-           steps.next(!present(section("stores")) ||
+           steps.next(!present(sectionOf(reply, "stores")) ||
                       syncStep<ManageStoresDB>(sync, section("stores"), section("all_stores_ids"))) &&
            steps.next(
-               !present(section("merchants")) ||
+               !present(sectionOf(reply, "merchants")) ||
                syncStep<ManageMerchantsDB>(sync, section("merchants"), section("all_merchants_ids"))) &&
            steps.next(syncStep<ManageProductsDB>(sync, section("products"), section("all_products_ids"))) &&
            steps.next(syncStep<ManageHistoryDB>(sync, section("history"), section("all_sales_ids"))) &&
@@ -141,11 +147,11 @@ bool update(SyncTransaction& sync, const QJsonObject& reply, const StepGate& gat
                                                   DiscountTable::Personal));
 }
 
-bool publicPart(SyncTransaction& sync, const QJsonObject& reply, const StepGate& gate) {
+bool publicPart(SyncTransaction& sync, QJsonObject reply, const StepGate& gate) {
     if (!sync.isOpen())
         return false;
     Steps steps(gate);
-    const auto section = [&reply](const char* key) { return sectionOf(reply, key); };
+    const auto section = [&reply](const char* key) { return takeSection(reply, key); };
     return steps.next(syncStep<ManageDiscountTypesDB>(sync, section("discount_types"))) &&
            steps.next(
                syncStep<ManageMerchantsDB>(sync, section("merchants"), section("all_merchants_ids"))) &&

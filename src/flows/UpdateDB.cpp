@@ -70,7 +70,7 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
                 context.syncWorker,
                 [body = body, workerContext = SyncWorker::contextFor(context), phoneNumber, ticket,
                  gate = SyncWorker::stoppable(context.syncWorker, gate)]() mutable -> Result {
-                    const QJsonObject reply = body.takeRecord();
+                    QJsonObject reply = body.takeRecord();
                     if (ServerCommands::updateFailed(reply))
                         return {Outcome::Failed, {}};
                     // All of the update or none of it; the outcome is true either
@@ -84,7 +84,7 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
                     const QString storage = workerContext.paths.storageDir;
                     if (!stillStored(sync.db(), phoneNumber) || SyncOrder::overtaken(storage, ticket))
                         return {Outcome::Discarded, {}};
-                    if (!SyncChains::update(sync, reply, gate) || !sync.commit())
+                    if (!SyncChains::update(sync, std::move(reply), gate) || !sync.commit())
                         return {Outcome::Failed, {}};
                     SyncOrder::kept(storage, ticket);
                     return {Outcome::Merged, ListChanges::ofTables(sync.db().changedTables())};

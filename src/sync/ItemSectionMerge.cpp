@@ -6,10 +6,10 @@
 #include "SyncDatabase.h"
 #include "UnlistedRows.h"
 
-bool mergeItemSection(SyncDatabase& db, const ItemSection& section) {
+bool mergeItemSection(SyncDatabase& db, ItemSection section) {
     if (!db.isOpen())
         return false;
-    auto records = ServerSection::checkedValues(section.records, section.rules);
+    auto records = ServerSection::checkedValues(std::move(section.records), section.rules);
     if (!records)
         return false;
     const QVariantList ids = ServerSection::ids(section.ids);

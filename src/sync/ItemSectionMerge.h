@@ -25,4 +25,5 @@ struct ItemSection {
     QString stampName;
 };
 
-bool mergeItemSection(SyncDatabase& db, const ItemSection& section);
+// The section's records are let go once read, so a section moved in is freed before the writes.
+bool mergeItemSection(SyncDatabase& db, ItemSection section);

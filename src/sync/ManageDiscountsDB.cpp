@@ -7,10 +7,9 @@
 
 namespace {
 
-bool merge(SyncDatabase& db, const QJsonValue& discounts, const QJsonValue& allDiscountIds,
-           DiscountTable table) {
+bool merge(SyncDatabase& db, QJsonValue discounts, const QJsonValue& allDiscountIds, DiscountTable table) {
     return mergeItemSection(
-        db, {discounts, allDiscountIds, QStringLiteral("discount_id"), RecordFields::discounts(),
+        db, {std::move(discounts), allDiscountIds, QStringLiteral("discount_id"), RecordFields::discounts(),
              RecordRules::discounts(),
              [table](const QVariantList& ids) { return LocalDBQueries::deleteFromDiscounts(table, ids); },
              LocalDBQueries::selectAllDiscounts(table),
@@ -30,10 +29,10 @@ ManageDiscountsDB::ManageDiscountsDB(const AppContext& context, const QJsonValue
         completion(ok);
 }
 
-ManageDiscountsDB::ManageDiscountsDB(SyncTransaction& sync, const QJsonValue& discounts,
+ManageDiscountsDB::ManageDiscountsDB(SyncTransaction& sync, QJsonValue discounts,
                                      const QJsonValue& allDiscountIds, DiscountTable table,
                                      const std::function<void(bool)>& completion) {
-    const bool ok = merge(sync.db(), discounts, allDiscountIds, table);
+    const bool ok = merge(sync.db(), std::move(discounts), allDiscountIds, table);
     if (completion)
         completion(ok);
 }

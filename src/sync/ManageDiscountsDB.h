@@ -19,6 +19,6 @@ public:
                       const QJsonValue& allDiscountIds, DiscountTable table,
                       const std::function<void(bool)>& completion);
     // The same as one step of a synchronisation's transaction.
-    ManageDiscountsDB(SyncTransaction& sync, const QJsonValue& discounts, const QJsonValue& allDiscountIds,
+    ManageDiscountsDB(SyncTransaction& sync, QJsonValue discounts, const QJsonValue& allDiscountIds,
                       DiscountTable table, const std::function<void(bool)>& completion);
 };

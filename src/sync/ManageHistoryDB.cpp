@@ -8,11 +8,11 @@
 
 namespace {
 
-bool merge(SyncDatabase& db, const QJsonValue& history, const QJsonValue& allSalesIds) {
-    return mergeItemSection(db, {history, allSalesIds, QStringLiteral("sale_id"), RecordFields::history(),
-                                 RecordRules::history(), &LocalDBQueries::deleteFromHistory,
-                                 LocalDBQueries::selectAllSales(), LocalDBQueries::insertInHistory(),
-                                 QStringLiteral("history")});
+bool merge(SyncDatabase& db, QJsonValue history, const QJsonValue& allSalesIds) {
+    return mergeItemSection(db, {std::move(history), allSalesIds, QStringLiteral("sale_id"),
+                                 RecordFields::history(), RecordRules::history(),
+                                 &LocalDBQueries::deleteFromHistory, LocalDBQueries::selectAllSales(),
+                                 LocalDBQueries::insertInHistory(), QStringLiteral("history")});
 }
 
 } // namespace
@@ -25,9 +25,9 @@ ManageHistoryDB::ManageHistoryDB(const AppContext& context, const QJsonValue& hi
         completion(ok);
 }
 
-ManageHistoryDB::ManageHistoryDB(SyncTransaction& sync, const QJsonValue& history,
-                                 const QJsonValue& allSalesIds, const std::function<void(bool)>& completion) {
-    const bool ok = merge(sync.db(), history, allSalesIds);
+ManageHistoryDB::ManageHistoryDB(SyncTransaction& sync, QJsonValue history, const QJsonValue& allSalesIds,
+                                 const std::function<void(bool)>& completion) {
+    const bool ok = merge(sync.db(), std::move(history), allSalesIds);
     if (completion)
         completion(ok);
 }

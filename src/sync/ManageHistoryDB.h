@@ -16,6 +16,6 @@ public:
     ManageHistoryDB(const AppContext& context, const QJsonValue& history, const QJsonValue& allSalesIds,
                     const std::function<void(bool)>& completion);
     // The same as one step of a synchronisation's transaction.
-    ManageHistoryDB(SyncTransaction& sync, const QJsonValue& history, const QJsonValue& allSalesIds,
+    ManageHistoryDB(SyncTransaction& sync, QJsonValue history, const QJsonValue& allSalesIds,
                     const std::function<void(bool)>& completion);
 };

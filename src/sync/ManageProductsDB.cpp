@@ -52,11 +52,11 @@ bool removeUnlisted(SyncDatabase& db, QList<Row>& rows, const QVariantList& ids,
     return true;
 }
 
-bool merge(SyncDatabase& db, const QJsonValue& section, const QJsonValue& idList) {
+bool merge(SyncDatabase& db, QJsonValue section, const QJsonValue& idList) {
     if (!db.isOpen())
         return false;
     const RecordRules::Rules rules = RecordRules::products();
-    auto records = ServerSection::checkedValues(section, rules);
+    auto records = ServerSection::checkedValues(std::move(section), rules);
     if (!records)
         return false;
     const QVariantList ids = ServerSection::ids(idList);
@@ -107,10 +107,10 @@ ManageProductsDB::ManageProductsDB(const AppContext& context, const QJsonValue& 
         completion(ok);
 }
 
-ManageProductsDB::ManageProductsDB(SyncTransaction& sync, const QJsonValue& products,
+ManageProductsDB::ManageProductsDB(SyncTransaction& sync, QJsonValue products,
                                    const QJsonValue& allProductsIds,
                                    const std::function<void(bool)>& completion) {
-    const bool ok = merge(sync.db(), products, allProductsIds);
+    const bool ok = merge(sync.db(), std::move(products), allProductsIds);
     if (completion)
         completion(ok);
 }

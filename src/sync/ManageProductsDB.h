@@ -18,6 +18,6 @@ public:
                      const std::function<void(bool)>& completion);
     // The same as one step of a synchronisation's transaction: the pictures' files go only
     // once the transaction is kept.
-    ManageProductsDB(SyncTransaction& sync, const QJsonValue& products, const QJsonValue& allProductsIds,
+    ManageProductsDB(SyncTransaction& sync, QJsonValue products, const QJsonValue& allProductsIds,
                      const std::function<void(bool)>& completion);
 };

@@ -203,6 +203,25 @@ std::optional<QList<FieldValues>> checkedValues(const QJsonValue& section, const
     return rows;
 }
 
+std::optional<QList<FieldValues>> checkedValues(QJsonValue&& section, const RecordRules::Rules& rules) {
+    if (!section.isArray())
+        return checkedValues(std::as_const(section), rules);
+    QJsonArray items = std::exchange(section, QJsonValue()).toArray();
+    QList<FieldValues> rows;
+    rows.reserve(items.size());
+    FieldFinder finder(rules);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        auto row = items.at(i).isObject() ? readChecked(items.at(i).toObject(), rules, finder) : std::nullopt;
+        if (!row)
+            return std::nullopt;
+        rows.append(std::move(*row));
+        // Each record freed once read, while the rows grow (the array is this call's alone
+        // when the section was).
+        items.replace(i, QJsonValue());
+    }
+    return rows;
+}
+
 qsizetype ruleIndex(const RecordRules::Rules& rules, const QString& field) {
     for (qsizetype i = 0; i < rules.size(); ++i) {
         if (rules.at(i).name == field)

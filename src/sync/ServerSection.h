@@ -28,6 +28,8 @@ std::optional<QList<QJsonObject>> checkedObjects(const QJsonValue& section, cons
 // that read every field.
 using FieldValues = QVariantList;
 std::optional<QList<FieldValues>> checkedValues(const QJsonValue& section, const RecordRules::Rules& rules);
+// The same, the section taken: a section held nowhere else is freed record by record as it is read.
+std::optional<QList<FieldValues>> checkedValues(QJsonValue&& section, const RecordRules::Rules& rules);
 // The position of a field among the rules; -1 when no rule names it.
 qsizetype ruleIndex(const RecordRules::Rules& rules, const QString& field);
 // A record's values in the order of fieldAt (positions among the rules, -1 for null), for a

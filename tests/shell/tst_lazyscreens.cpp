@@ -48,7 +48,13 @@ void storeClub(TestDatabase& db) {
 }
 
 // What a screen reader finds in the window, as text.
+// Taken once a frame has been drawn: a view built in the background may still have its
+// positioners' layout pending until the polish before the next frame.
 QByteArray readOut(QQuickWindow* window) {
+    QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+    window->update();
+    if (!drawn.wait(10000))
+        qWarning("no frame was drawn");
     return QJsonDocument(AccessibleItems::of(window).toJson()).toJson();
 }
 

@@ -37,6 +37,8 @@ private slots:
     void flagsHoldValues();
     void valuesFollowEachRecordsFields_data();
     void valuesFollowEachRecordsFields();
+    void takenSectionGivesTheSameValues_data() { valuesFollowEachRecordsFields_data(); }
+    void takenSectionGivesTheSameValues();
 };
 
 void TestServerSection::looseEquality_data() {
@@ -235,6 +237,28 @@ void TestServerSection::valuesFollowEachRecordsFields() {
             QCOMPARE(rows->at(r).at(i), field.isUndefined() ? QVariant() : field.toVariant());
         }
     }
+}
+
+// A section handed over whole (freed record by record) reads as one only looked at; one still
+// held elsewhere is left as it was.
+void TestServerSection::takenSectionGivesTheSameValues() {
+    QFETCH(QByteArray, section);
+    QFETCH(bool, accepted);
+    const RecordRules::Rules rules{{QStringLiteral("id"), RecordRules::Kind::Key},
+                                   {QStringLiteral("title"), RecordRules::Kind::Text},
+                                   {QStringLiteral("price"), RecordRules::Kind::Number}};
+    const QJsonValue parsed = json(section.constData());
+    const auto looked = ServerSection::checkedValues(parsed, rules);
+
+    QJsonValue alone = json(section.constData());
+    const auto taken = ServerSection::checkedValues(std::move(alone), rules);
+    QCOMPARE(taken.has_value(), accepted);
+    QCOMPARE(taken, looked);
+
+    const QJsonValue kept = json(section.constData());
+    QJsonValue shared = kept;
+    QCOMPARE(ServerSection::checkedValues(std::move(shared), rules), looked);
+    QCOMPARE(kept, parsed);
 }
 
 QTEST_GUILESS_MAIN(TestServerSection)
