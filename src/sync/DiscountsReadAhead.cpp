@@ -29,6 +29,9 @@ DiscountsReadAhead::DiscountsReadAhead(const AppContext& context, DiscountTable 
         },
         Qt::QueuedConnection);
     _thread->start();
+    // No thread to be had: nothing would ever land, so the list reads at once instead.
+    if (!_thread->isRunning() && !_thread->isFinished())
+        _thread.reset();
 }
 
 DiscountsReadAhead::~DiscountsReadAhead() {
