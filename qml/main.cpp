@@ -23,12 +23,14 @@ Q_IMPORT_QML_PLUGIN(KivoraPlugin)
 namespace {
 
 int runClient(const ShellOptions& options) {
-    // First: the window's files compile while the client is made.
-    std::unique_ptr<QQmlApplicationEngine> engine = KivoraWindow::prepareEngine();
-    const DeviceProfile profile = DeviceProfile::choose(options, QGuiApplication::primaryScreen());
     KivoraSetup setup;
     setup.settings = DeploymentSettings::compiledIn();
     setup.paths = platformStoragePaths(options.storageDir);
+    // First: the stored list is read and the window's files compile, each on a thread of its
+    // own, while the client is made and the window loads.
+    setup.firstListAhead = Kivora::readFirstListAhead(setup);
+    std::unique_ptr<QQmlApplicationEngine> engine = KivoraWindow::prepareEngine();
+    const DeviceProfile profile = DeviceProfile::choose(options, QGuiApplication::primaryScreen());
     setup.densityClass = profile.densityClass();
     setup.theme = ThemeChoice::fromName(options.theme);
     setup.readHiddenListsOnFirstUse = true;

@@ -76,8 +76,8 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     // not on view, if so set up, when first wanted).
     _homeView->smsDiscounts()->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse);
     _homeView->salesHistory()->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse);
-    _discountScreens = std::make_unique<DiscountScreens>(_context, *_appState, _texts.get(),
-                                                         _deviceSizes.get(), _homeView.get());
+    _discountScreens = std::make_unique<DiscountScreens>(
+        _context, *_appState, _texts.get(), _deviceSizes.get(), _homeView.get(), setup.firstListAhead);
     QPointer<PushNotifications> push(_pushNotifications.get());
     _accountScreens = std::make_unique<AccountScreens>(_context, *_appState, _texts.get(), _deviceSizes.get(),
                                                        _homeView.get(), [push] {
@@ -90,6 +90,10 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     connect(_homeView.get(), &KivoraHomeView::currentStateChanged, this,
             [view = _homeView.get()] { qCInfo(lcUi, "home view: %s", qPrintable(view->currentState())); });
     connect(_homeView.get(), &KivoraHomeView::componentsAddedChanged, this, &Kivora::hideSplash);
+    connect(_discountScreens->allDiscounts(), &DiscountsListModel::readAheadSettled, this, [this] {
+        hideSplash();
+        followBusy();
+    });
     connect(_homeView.get(), &KivoraHomeView::buildingViewsChanged, this, &Kivora::followBusy);
 }
 
@@ -106,6 +110,13 @@ Kivora::~Kivora() {
     _homeView.reset();
     _pushNotifications.reset();
     _lang.reset();
+}
+
+std::shared_ptr<DiscountsReadAhead> Kivora::readFirstListAhead(const KivoraSetup& setup) {
+    AppContext context;
+    context.settings = setup.settings;
+    context.paths = setup.paths;
+    return std::make_shared<DiscountsReadAhead>(context, DiscountTable::Mass);
 }
 
 QUrl Kivora::splashSource() const {
@@ -139,7 +150,8 @@ void Kivora::buildViewsAhead() {
 }
 
 bool Kivora::busy() const {
-    return _running > 0 || _viewsAwaited || _homeView->buildingViews();
+    return _running > 0 || _viewsAwaited || _homeView->buildingViews() ||
+           (started() && _discountScreens->allDiscounts()->awaitingReadAhead());
 }
 
 void Kivora::followBusy() {
@@ -158,6 +170,7 @@ void Kivora::start() {
     _homeView->creationCompleteHandler();
     // The stored copy's stamps, shown until the start-up update ends.
     _freshness->read();
+    followBusy();
 }
 
 void Kivora::backKeyPressedHandler(bool textFocusReleased) {
@@ -212,7 +225,9 @@ void Kivora::copyTexts() {
 }
 
 void Kivora::hideSplash() {
-    if (!_homeView->componentsAdded() || !_splashVisible)
+    // The first list's frame shows its rows: a read ahead still on its way keeps the splash.
+    if (!_homeView->componentsAdded() || !_splashVisible ||
+        _discountScreens->allDiscounts()->awaitingReadAhead())
         return;
     _splashVisible = false;
     // The window builds the other screens' views after its first frame without the splash.

@@ -9,6 +9,7 @@
 #include "DesktopPushExtension.h"
 #include "DeviceSizes.h"
 #include "DiscountScreens.h"
+#include "DiscountsReadAhead.h"
 #include "DisplayScale.h"
 #include "InvokeEvent.h"
 #include "KivoraAppState.h"
@@ -45,6 +46,10 @@ struct KivoraSetup {
     // instead of while the client is built. For a client with a window; one without reads
     // every list at once.
     bool readHiddenListsOnFirstUse = false;
+    // The mass list's first read, begun before the client (by the executable, first thing);
+    // the splash stays until its rows are in the list. None: the list reads while the
+    // client is built.
+    std::shared_ptr<DiscountsReadAhead> firstListAhead;
 };
 
 // The application object: the one place that builds and wires the long-lived objects (the
@@ -72,6 +77,9 @@ class Kivora : public QObject {
 public:
     explicit Kivora(const KivoraSetup& setup, QObject* parent = nullptr);
     ~Kivora() override;
+
+    // Starts the mass list's read for setup.firstListAhead, on the setup's settings and paths.
+    static std::shared_ptr<DiscountsReadAhead> readFirstListAhead(const KivoraSetup& setup);
 
     const AppContext& context() const { return _context; }
     KivoraHomeView* homeView() const { return _homeView.get(); }
@@ -122,8 +130,8 @@ public:
     Q_INVOKABLE void swipeFinished(qreal dx, qreal dy, qreal velocityX);
 
     // True while an operation the home view started (start-up decision, catalogue download)
-    // has not reported yet, and while a window's screens are still to be built after its
-    // first screen.
+    // has not reported yet, while a started client waits for its first list's read ahead,
+    // and while a window's screens are still to be built after its first screen.
     bool busy() const;
 
 signals:

@@ -53,6 +53,7 @@ int Tour::run(const ShellOptions& options) {
     setup.densityClass = profile.densityClass();
     setup.theme = ThemeChoice::fromName(options.theme);
     setup.readHiddenListsOnFirstUse = true;
+    setup.firstListAhead = Kivora::readFirstListAhead(setup);
 
     std::unique_ptr<QQmlApplicationEngine> engine = KivoraWindow::prepareEngine();
     Kivora kivora(setup);

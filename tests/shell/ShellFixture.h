@@ -27,6 +27,7 @@ public:
     // As the client's executable sets it up; off unless a test turns it on before start().
     bool readHiddenListsOnFirstUse = false;
     bool prepareEngine = false;
+    bool readFirstListAhead = false;
 
     // Builds the application object and the window and shows it; start-up runs when run
     // is true, as after the splash's first frame. False when the window did not load.
@@ -39,6 +40,8 @@ public:
         setup.timeouts.serverReply = std::chrono::milliseconds(3000);
         setup.densityClass = densityClass;
         setup.readHiddenListsOnFirstUse = readHiddenListsOnFirstUse;
+        if (readFirstListAhead)
+            setup.firstListAhead = Kivora::readFirstListAhead(setup);
         std::unique_ptr<QQmlApplicationEngine> engine =
             prepareEngine ? KivoraWindow::prepareEngine() : nullptr;
         _kivora = std::make_unique<Kivora>(setup);

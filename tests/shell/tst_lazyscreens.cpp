@@ -224,14 +224,38 @@ private slots:
         QCOMPARE(discounts->smsDiscounts()->count(), 1);
     }
 
-    // The executable's start: the window's files compiling while the client is made, the
-    // hidden lists read on first use. The window it loads reads out as the plain one.
+    // In the client the first list is read on a thread of its own while the window loads:
+    // the splash stays, and start-up counts as busy, until its rows are in the list, so the
+    // first screen shows them.
+    void theSplashWaitsForTheFirstList() {
+        ShellFixture shell;
+        shell.readFirstListAhead = true;
+        storeClub(shell.db());
+        QVERIFY2(shell.start(), qPrintable(shell.error()));
+        AllDiscounts* all = shell.kivora().discountScreens()->allDiscounts();
+        QVERIFY(all->awaitingReadAhead());
+        QVERIFY(shell.homeView()->componentsAdded());
+        QVERIFY(shell.kivora().splashVisible());
+        QVERIFY(shell.kivora().busy());
+        QCOMPARE(all->count(), 0);
+        QSignalSpy splash(&shell.kivora(), &Kivora::splashVisibleChanged);
+        QVERIFY(splash.wait());
+        QVERIFY(!shell.kivora().splashVisible());
+        QCOMPARE(all->count(), 1);
+        QTRY_VERIFY(shell.settled());
+        QCOMPARE(shell.item(QStringLiteral("allDiscountsList"))->property("count").toInt(), 1);
+    }
+
+    // The executable's start: the first list read and the window's files compiling while the
+    // client is made, the hidden lists read on first use. The window it loads reads out as
+    // the plain one.
     void theExecutablesStartShowsTheSame() {
         QByteArray shown[2];
         for (const bool prepared : {false, true}) {
             ShellFixture shell;
             shell.prepareEngine = prepared;
             shell.readHiddenListsOnFirstUse = prepared;
+            shell.readFirstListAhead = prepared;
             storeClub(shell.db());
             QVERIFY2(shell.start(), qPrintable(shell.error()));
             QTRY_VERIFY(shell.settled());

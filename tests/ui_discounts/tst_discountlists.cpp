@@ -2,6 +2,7 @@
 #include "DeviceSizes.h"
 #include "DiscountFixture.h"
 #include "DiscountScreenContext.h"
+#include "DiscountsReadAhead.h"
 #include "KivoraAppState.h"
 #include "SMSDiscounts.h"
 #include "ScreenHandle.h"
@@ -95,6 +96,108 @@ private slots:
         emit _smsHandle.updateDBSignal();
         QCOMPARE(list.rowCount(), 1);
         QCOMPARE(list.noDiscountsText(), QString());
+    }
+
+    // The first read taken from a read on a thread of its own: nothing shows and the list
+    // awaits it until it lands through the event loop; then the list holds what a read at
+    // once gives, whatever is stored.
+    void readAhead_data() {
+        QTest::addColumn<QList<qint64>>("expected");
+        QTest::addColumn<bool>("expire");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("valid rows") << QList<qint64>{4, 3, 2} << false << false;
+        QTest::newRow("none valid") << QList<qint64>{} << true << false;
+        QTest::newRow("empty table") << QList<qint64>{} << false << true;
+    }
+    void readAhead() {
+        QFETCH(QList<qint64>, expected);
+        QFETCH(bool, expire);
+        QFETCH(bool, empty);
+        const qint64 other = addProduct(*_db, 502, QStringLiteral("Тютюн"), QStringLiteral("Димитър Димов"));
+        const QString end = expire ? QStringLiteral("2024-03-15") : QStringLiteral("2024-12-31");
+        if (!empty) {
+            QVERIFY(addDiscounts(*_db, DiscountTable::Mass,
+                                 {discount(1, _product, 2, 20, QStringLiteral("2024-03-01 10:00:00"),
+                                           QStringLiteral("2024-03-15")),
+                                  discount(2, other, 3, 5, QStringLiteral("2024-03-02 10:00:00"), end),
+                                  discount(3, _product, 1, 2.5, QStringLiteral("2024-03-03 10:00:00"), end),
+                                  discount(4, other, 2, 7, QStringLiteral("2024-03-03 10:00:00"), end)}));
+        }
+        auto ahead = std::make_shared<DiscountsReadAhead>(_db->context(), DiscountTable::Mass);
+        QVERIFY(ahead->started());
+        AllDiscounts list(_screen.get(), _app, &_texts, &_allHandle, &_sizes, ahead);
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy settled(&list, &DiscountsListModel::readAheadSettled);
+        QVERIFY(list.awaitingReadAhead());
+        QCOMPARE(list.rowCount(), 0);
+
+        QVERIFY(settled.wait());
+        QVERIFY(!list.awaitingReadAhead());
+        QCOMPARE(ids(list), expected);
+        const AllDiscounts atOnce(_screen.get(), _app, &_texts, nullptr, &_sizes);
+        QCOMPARE(list.currentRows(), atOnce.currentRows());
+        QCOMPARE(list.rows(), atOnce.rows());
+        QCOMPARE(settled.size(), 1);
+    }
+
+    // A reload before the read ahead lands is newer: what it read stays. (The list's own
+    // reads go to another database here, so the two reads' rows always differ.)
+    void aReloadBeforeTheReadAheadLandsWins() {
+        QVERIFY(addDiscounts(*_db, DiscountTable::Mass,
+                             {discount(1, _product, 2, 20, QStringLiteral("2024-03-01 10:00:00")),
+                              discount(2, _product, 2, 5, QStringLiteral("2024-03-02 10:00:00"))}));
+        TestDatabase newer;
+        newer.setNow(TODAY);
+        QVERIFY(addDiscountTypes(newer));
+        const qint64 product =
+            addProduct(newer, 501, QStringLiteral("Тютюн"), QStringLiteral("Димитър Димов"));
+        QVERIFY(addDiscounts(newer, DiscountTable::Mass,
+                             {discount(7, product, 2, 20, QStringLiteral("2024-03-05 10:00:00"))}));
+        DiscountScreenContext screen(newer.context());
+
+        auto ahead = std::make_shared<DiscountsReadAhead>(_db->context(), DiscountTable::Mass);
+        AllDiscounts list(&screen, _app, &_texts, &_allHandle, &_sizes, ahead);
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy settled(&list, &DiscountsListModel::readAheadSettled);
+        emit _allHandle.updateDBSignal();
+        QCOMPARE(ids(list), (QList<qint64>{7}));
+        QVERIFY(!list.awaitingReadAhead());
+        QCOMPARE(settled.size(), 1);
+
+        QSignalSpy landed(ahead.get(), &DiscountsReadAhead::landed);
+        QVERIFY(ahead->hasLanded() || landed.wait());
+        QCoreApplication::processEvents();
+        QCOMPARE(ids(list), (QList<qint64>{7}));
+        QCOMPARE(settled.size(), 1);
+    }
+
+    // A read ahead that cannot open the database leaves the list as a failed read does; on a
+    // first run (no working copy yet) none starts and the list reads at once, making the copy.
+    void aFailedOrAbsentReadAhead() {
+        QVERIFY(addDiscounts(*_db, DiscountTable::Mass,
+                             {discount(1, _product, 2, 20, QStringLiteral("2024-03-01 10:00:00"))}));
+        {
+            QFile working(_db->workingFile());
+            QVERIFY(working.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            working.write(QByteArray(4096, 'x'));
+        }
+        auto ahead = std::make_shared<DiscountsReadAhead>(_db->context(), DiscountTable::Mass);
+        QVERIFY(ahead->started());
+        AllDiscounts list(_screen.get(), _app, &_texts, &_allHandle, &_sizes, ahead);
+        QSignalSpy settled(&list, &DiscountsListModel::readAheadSettled);
+        QVERIFY(settled.wait());
+        const AllDiscounts atOnce(_screen.get(), _app, &_texts, nullptr, &_sizes);
+        QCOMPARE(list.rowCount(), atOnce.rowCount());
+        QCOMPARE(list.rowCount(), 0);
+
+        TestDatabase fresh;
+        QVERIFY(!QFile::exists(fresh.workingFile()));
+        auto none = std::make_shared<DiscountsReadAhead>(fresh.context(), DiscountTable::Mass);
+        QVERIFY(!none->started());
+        DiscountScreenContext screen(fresh.context());
+        AllDiscounts first(&screen, _app, &_texts, nullptr, &_sizes, none);
+        QVERIFY(!first.awaitingReadAhead());
+        QVERIFY(QFile::exists(fresh.workingFile()));
     }
 
     void newReadShowsAllDespiteSearchText() {

@@ -8,7 +8,8 @@
 #include <QPointer>
 
 AllDiscounts::AllDiscounts(DiscountScreenContext* screen, KivoraAppState& app, UiTexts* texts,
-                           ScreenHandle* handle, DeviceSizes* sizes, QObject* parent)
+                           ScreenHandle* handle, DeviceSizes* sizes,
+                           const std::shared_ptr<DiscountsReadAhead>& ahead, QObject* parent)
     : DiscountsListModel(screen, app, DiscountTable::Mass, handle, sizes, parent)
     , _panel(new SearchSortModule(texts, sizes, screen ? screen->context().paths.applicationDir : QString(),
                                   this)) {
@@ -22,7 +23,10 @@ AllDiscounts::AllDiscounts(DiscountScreenContext* screen, KivoraAppState& app, U
     if (handle)
         handle->setCloseTransient(
             [panel = QPointer<SearchSortModule>(_panel)] { return panel && panel->closeOptions(); });
-    read();
+    if (ahead)
+        readFrom(ahead);
+    else
+        read();
 }
 
 void AllDiscounts::rowsRead(const SharedRows& rows) {

@@ -16,8 +16,10 @@ class AllDiscounts : public DiscountsListModel {
     Q_PROPERTY(int searchPanelHeight READ searchPanelHeight NOTIFY geometryChanged)
 
 public:
+    // ahead, when given, is the first read (see readFrom); without it the rows are read at once.
     AllDiscounts(DiscountScreenContext* screen, KivoraAppState& app, UiTexts* texts, ScreenHandle* handle,
-                 DeviceSizes* sizes, QObject* parent = nullptr);
+                 DeviceSizes* sizes, const std::shared_ptr<DiscountsReadAhead>& ahead = {},
+                 QObject* parent = nullptr);
 
     SearchSortModule* searchSortModule() const { return _panel; }
     // The panel stands 10 pixels below the tab bar's gap and 10 above the list; the purchase

@@ -30,9 +30,11 @@ class DiscountScreens : public QObject {
     Q_PROPERTY(DetailedDiscount* detailedDiscount READ detailedDiscount CONSTANT)
 
 public:
-    // home may be null (no reloads, density 160 unless set on screen()).
+    // home may be null (no reloads, density 160 unless set on screen()). allAhead, when
+    // given, is the mass list's first read (AllDiscounts).
     DiscountScreens(const AppContext& context, KivoraAppState& app, UiTexts* texts, DeviceSizes* sizes,
-                    KivoraHomeView* home, QObject* parent = nullptr);
+                    KivoraHomeView* home, const std::shared_ptr<DiscountsReadAhead>& allAhead = {},
+                    QObject* parent = nullptr);
 
     DiscountScreenContext* screen() const { return _screen; }
     AllDiscounts* allDiscounts() const { return _all; }

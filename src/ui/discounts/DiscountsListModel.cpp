@@ -3,6 +3,7 @@
 #include "DeviceSizes.h"
 #include "DiscountFormats.h"
 #include "DiscountScreenContext.h"
+#include "DiscountsReadAhead.h"
 #include "GetLocalDBDiscounts.h"
 #include "KivoraAppState.h"
 #include "ScreenHandle.h"
@@ -56,11 +57,42 @@ QHash<int, QByteArray> DiscountsListModel::roleNames() const {
 void DiscountsListModel::read() {
     if (!_screen)
         return;
+    // Newer than whatever a read ahead brings.
+    settleReadAhead();
     // A failed read answers nothing: the list keeps what it shows.
-    GetLocalDBDiscounts(_screen->context(), _table, [this](DiscountList rows) {
-        _current = std::make_shared<const DiscountRows>(std::move(rows).value_or(DiscountRows()));
-        rowsRead(_current);
-    });
+    GetLocalDBDiscounts(_screen->context(), _table, [this](DiscountList rows) { showRead(std::move(rows)); });
+}
+
+void DiscountsListModel::readFrom(const std::shared_ptr<DiscountsReadAhead>& ahead) {
+    if (!ahead || !ahead->started() || ahead->table() != _table) {
+        read();
+        return;
+    }
+    _awaiting = ahead;
+    auto land = [this, ahead] {
+        if (_awaiting != ahead)
+            return;
+        // Nothing, when the read failed: as a failed read, the list keeps what it shows.
+        if (std::optional<DiscountList> outcome = ahead->takeOutcome())
+            showRead(std::move(*outcome));
+        settleReadAhead();
+    };
+    if (ahead->hasLanded())
+        land();
+    else
+        connect(ahead.get(), &DiscountsReadAhead::landed, this, land, Qt::SingleShotConnection);
+}
+
+void DiscountsListModel::settleReadAhead() {
+    if (!_awaiting)
+        return;
+    _awaiting.reset();
+    emit readAheadSettled();
+}
+
+void DiscountsListModel::showRead(DiscountList rows) {
+    _current = std::make_shared<const DiscountRows>(std::move(rows).value_or(DiscountRows()));
+    rowsRead(_current);
 }
 
 DiscountRows DiscountsListModel::rows() const {

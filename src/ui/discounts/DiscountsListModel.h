@@ -11,6 +11,7 @@
 
 class DeviceSizes;
 #include "DiscountScreenContext.h"
+class DiscountsReadAhead;
 class KivoraAppState;
 class ScreenHandle;
 
@@ -60,6 +61,12 @@ public:
 
     // Reads the rows again (what the reload signal does).
     Q_INVOKABLE void read();
+    // The first read taken from a read ahead of the same table instead (when it started):
+    // the list stays empty until its outcome lands, and a read() before then is newer and
+    // wins. A failed one leaves the list as a failed read does.
+    void readFrom(const std::shared_ptr<DiscountsReadAhead>& ahead);
+    // A read ahead is on its way and nothing has been read since.
+    bool awaitingReadAhead() const { return _awaiting != nullptr; }
     // A tap on the row at index.
     Q_INVOKABLE void tap(int index);
 
@@ -67,6 +74,8 @@ signals:
     void countChanged();
     void selectedIndexChanged();
     void geometryChanged();
+    // awaitingReadAhead() has become false.
+    void readAheadSettled();
 
 protected:
     using SharedRows = std::shared_ptr<const DiscountRows>;
@@ -80,6 +89,8 @@ protected:
 
 private:
     void setSelectedIndex(int index);
+    void showRead(DiscountList rows);
+    void settleReadAhead();
 
     QPointer<DiscountScreenContext> _screen;
     KivoraAppState& _app;
@@ -88,4 +99,5 @@ private:
     SharedRows _current = std::make_shared<const DiscountRows>();
     int _selected = -1;
     int _actionBarHeight = 0;
+    std::shared_ptr<DiscountsReadAhead> _awaiting;
 };
