@@ -61,6 +61,9 @@ int main(int argc, char* argv[]) {
     // it: a merge's reply parsed on the worker, a body received on the network thread would
     // each leave their peak behind. One heap for the interface thread, one shared by the rest.
     mallopt(M_ARENA_MAX, 2);
+    // Large blocks (reply bodies, parsed sections, row vectors) each in pages of their own,
+    // given back when freed, instead of the threshold rising to the largest one freed so far.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
     // --help and --version print and exit: no window system needed, nor a display.
     if (ShellOptions::onlyPrints(argc, argv)) {

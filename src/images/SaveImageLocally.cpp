@@ -51,7 +51,9 @@ SaveImageLocally::SaveImageLocally(const AppContext& context, const QVariant& me
 
 // A reply still running goes with its parent: deleting it closes its connection quietly,
 // while an abort would notify an access manager that may be gone already.
-SaveImageLocally::~SaveImageLocally() = default;
+SaveImageLocally::~SaveImageLocally() {
+    _wanted->store(false);
+}
 
 void SaveImageLocally::start() {
     if (_done || !_network) {
@@ -111,7 +113,9 @@ void SaveImageLocally::replyFinished() {
     recordContext.paths = _context.paths;
     const Picture picture{_productId, _fileName, _flag, _view};
     PictureQueue::of(*_network).store({body, _size, _context.paths.storageDir, *folder, _fileName,
-                                       [recordContext, picture] { return record(recordContext, picture); }},
+                                       [recordContext, picture, wanted = _wanted] {
+                                           return wanted->load() && record(recordContext, picture);
+                                       }},
                                       [self](bool stored) {
                                           if (self)
                                               self->stored(stored);
@@ -167,6 +171,7 @@ void SaveImageLocally::finish(bool stored) {
     if (_done)
         return;
     _done = true;
+    _wanted->store(false);
     _wholeLimit.stop();
     dropReply();
     if (_network)

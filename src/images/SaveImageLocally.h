@@ -8,7 +8,9 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 struct AppContext;
 class QNetworkAccessManager;
@@ -73,4 +75,7 @@ private:
     QPointer<QNetworkReply> _reply;
     QTimer _wholeLimit;
     bool _done = false;
+    // Read by the picture worker: a download dropped while its file was being written
+    // records nothing (its screen, or the member's data, may be gone).
+    std::shared_ptr<std::atomic_bool> _wanted = std::make_shared<std::atomic_bool>(true);
 };

@@ -3,6 +3,7 @@
 #include "DatabaseFile.h"
 #include "InsertNewUser.h"
 #include "IsUserLogIn.h"
+#include "PictureQueue.h"
 #include "ProtocolKeys.h"
 #include "ServerCommands.h"
 
@@ -161,6 +162,9 @@ QString FuzzSupport::workingFile() const {
 }
 
 void FuzzSupport::freshStorage() {
+    // A picture the last input fetched may still be being stored (and recorded) on the
+    // picture worker: it must not land in the next input's storage.
+    PictureQueue::of(_network).waitForStores();
     QDir storage(_storageDir.path());
     const auto entries = storage.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo& entry : entries) {
