@@ -130,7 +130,7 @@ Statement validDiscountList(const QString& table, const QDate& today) {
         QStringLiteral(
             "SELECT d.discount_id, d.product_id, d.new_price, d.discount_value, DATETIME(d.created_at), "
             "DATE(d.end_date), d.infinite, p.merchant_item_id, "
-            "CASE WHEN t.id IN (1, 2) THEN p.title ELSE t.title END, p.author, p.description, p.price, "
+            "CASE WHEN t.id IN (1, 2) THEN p.title ELSE t.title END, p.author, p.price, "
             "t.id, t.discount_type FROM ") +
         table +
         QStringLiteral(" AS d LEFT JOIN products AS p ON p.id = d.product_id "
@@ -353,6 +353,13 @@ Statement updateMerchant(const QVariant& merchantId) {
     Statement statement = plain(QStringLiteral("UPDATE merchants SET merchant_name = :merchant_name "
                                                "WHERE merchant_id = :key_merchant_id"));
     bindId(statement, QStringLiteral(":key_merchant_id"), merchantId);
+    return statement;
+}
+
+Statement selectProductDescription(const QVariant& productId) {
+    Statement statement =
+        plain(QStringLiteral("SELECT description AS description FROM products WHERE id = :key_product_id"));
+    bindId(statement, QStringLiteral(":key_product_id"), productId);
     return statement;
 }
 

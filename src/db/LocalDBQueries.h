@@ -22,7 +22,6 @@ enum class DiscountListColumn : int {
     MerchantItemId,
     Title,
     Author,
-    Description,
     OldPrice,
     DiscountTypeId,
     DiscountType,
@@ -85,6 +84,9 @@ Statement insertInMerchants();
 Statement deleteFromMerchants(const QVariantList& merchantIds);
 Statement selectAllMerchants();
 Statement updateMerchant(const QVariant& merchantId);
+// A product's description (its local id), which the discount lists leave out: one row, or
+// none when no such product is stored.
+Statement selectProductDescription(const QVariant& productId);
 // The stores of the merchant that sells a product (its local id): merchant_name and
 // store_name, by store name then store_id. No row when the product or its merchant has no
 // store.

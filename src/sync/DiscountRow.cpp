@@ -26,7 +26,6 @@ const std::array<Field, size_t(DiscountListColumn::Count)> FIELDS = {{
     {"merchant_item_id"_L1, &DiscountRow::merchantItemId},
     {"title"_L1, &DiscountRow::title},
     {"author"_L1, &DiscountRow::author},
-    {"description"_L1, &DiscountRow::description},
     {"old_price"_L1, &DiscountRow::oldPrice},
     {"discount_type_id"_L1, &DiscountRow::discountTypeId},
     {"discount_type"_L1, &DiscountRow::discountType},

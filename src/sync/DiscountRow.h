@@ -10,7 +10,8 @@
 class ColumnValues;
 
 // One row of a discount list, as the list, its row, its search and sort and a tap on it
-// need it. The values stay as stored: the columns are loosely typed (a price column may
+// need it. The product's description is left out: only the detail shows it, and it reads
+// it for the one row it shows. The values stay as stored: the columns are loosely typed (a price column may
 // hold a text), and the display rules decide what each form shows.
 struct DiscountRow {
     QVariant discountId;
@@ -23,7 +24,6 @@ struct DiscountRow {
     QVariant merchantItemId;
     QVariant title; // the product's for types 1 and 2, the discount type's otherwise
     QVariant author;
-    QVariant description;
     QVariant oldPrice;
     QVariant discountTypeId;
     QVariant discountType;

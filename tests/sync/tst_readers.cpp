@@ -44,6 +44,8 @@ QList<Row> formerRule(const QList<Row>& stored, const QDate& today) {
         if (!LooseValue::equal(type, 1) && !LooseValue::equal(type, 2))
             row.insert(QStringLiteral("title"), row.value(QStringLiteral("discount_type_title")));
         row.remove(QStringLiteral("discount_type_title"));
+        // Only the detail shows the description; it reads it for the one row it shows.
+        row.remove(QStringLiteral("description"));
         valid.append(row);
     }
     return valid;

@@ -2,6 +2,7 @@
 #include "DeviceSizes.h"
 #include "DiscountFixture.h"
 #include "DiscountScreenContext.h"
+#include "GetLocalDBDiscounts.h"
 #include "ImagesNames.h"
 #include "KivoraAppState.h"
 #include "PictureQueue.h"
@@ -123,6 +124,20 @@ private slots:
         QCOMPARE(texts(detail),
                  (QStringList{QStringLiteral("Под игото"), QString(), QStringLiteral("-20лв."), QString(),
                               QStringLiteral("10.00лв."), QString(), QStringLiteral("Роман.")}));
+    }
+
+    // The lists leave the description out of their rows; a tapped row's detail reads its
+    // product's.
+    void fromARowAsTheListReadsIt() {
+        DiscountList rows;
+        GetLocalDBDiscounts(_db->context(), DiscountTable::Mass, [&rows](DiscountList read) { rows = read; });
+        QVERIFY(rows && rows->size() == 1);
+        const QVariantMap tapped = rows->front().toMap();
+        QVERIFY(!tapped.contains(QStringLiteral("description")));
+        DetailedDiscount detail(_screen.get(), _app, &_sizes);
+        emit _app.detailedDiscountSignal_SHOW(tapped);
+        QCOMPARE(detail.title(), QStringLiteral("Под игото"));
+        QCOMPARE(detail.description(), QStringLiteral("Роман."));
     }
 
     void fromAPushRecord_data() {

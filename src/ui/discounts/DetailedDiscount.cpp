@@ -22,6 +22,7 @@ const QString MERCHANT_ITEM_ID = QStringLiteral("merchant_item_id");
 const QString DISCOUNT_ID = QStringLiteral("discount_id");
 const QString DISCOUNTS_DB = QStringLiteral("discounts_db");
 const QString DISCOUNT_VALUE = QStringLiteral("discount_value");
+const QString DESCRIPTION = QStringLiteral("description");
 const QSize DEFAULT_BOX(215, 300);
 } // namespace
 
@@ -70,7 +71,7 @@ void DetailedDiscount::showDiscount(const QVariantMap& record) {
     const bool wholeRow = record.contains(DISCOUNT_VALUE);
     SyncDatabase db(_screen->context());
     if (!db.isOpen() || wholeRow) {
-        fill(wholeRow ? Source::Row : Source::NotFound, record);
+        fill(wholeRow ? Source::Row : Source::NotFound, withDescription(db, record));
     } else {
         // A push message's id is outside input: anything but a whole number names no discount.
         const std::optional<qint64> id = ImageFiles::toInteger(record.value(DISCOUNT_ID));
@@ -92,6 +93,17 @@ void DetailedDiscount::showDiscount(const QVariantMap& record) {
     }
     _stores->read(db, _title == NOT_FOUND ? QVariant() : _record.value(PRODUCT_ID));
     emit _app.detailedDiscountSignal_READY();
+}
+
+// A list's row carries no description (the lists leave it out); its product's is read here.
+QVariantMap DetailedDiscount::withDescription(SyncDatabase& db, const QVariantMap& row) {
+    if (!db.isOpen() || row.contains(DESCRIPTION) || row.value(PRODUCT_ID).isNull())
+        return row;
+    QVariantMap values = row;
+    const auto rows = db.select(LocalDBQueries::selectProductDescription(row.value(PRODUCT_ID)));
+    if (rows && !rows->isEmpty())
+        values.insert(DESCRIPTION, rows->constFirst().value(DESCRIPTION));
+    return values;
 }
 
 void DetailedDiscount::fill(Source source, const QVariantMap& values) {
@@ -117,7 +129,7 @@ void DetailedDiscount::fill(Source source, const QVariantMap& values) {
     _newPrice = DiscountFormats::amount(values.value(QStringLiteral("new_price")));
     _endDate = DiscountFormats::validity(values.value(QStringLiteral("end_date")),
                                          values.value(QStringLiteral("infinite")));
-    _description = DiscountFormats::text(values, QStringLiteral("description"));
+    _description = DiscountFormats::text(values, DESCRIPTION);
     emit textsChanged();
     setPicture();
 }

@@ -10,6 +10,8 @@
 #include <QVariantMap>
 #include <QtQmlIntegration/qqmlintegration.h>
 
+class SyncDatabase;
+
 class DeviceSizes;
 class SaveImageLocally;
 class DiscountScreenContext;
@@ -97,6 +99,7 @@ signals:
 private:
     enum class Source { Row, Found, NotFound };
     void fill(Source source, const QVariantMap& values);
+    static QVariantMap withDescription(SyncDatabase& db, const QVariantMap& row);
     void setPicture();
     void download();
     void loadPicture(const QUrl& url);
