@@ -8,6 +8,7 @@
 // it says so and measures nothing.
 
 #include "DeploymentSettings.h"
+#include "PrivateNetwork.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,41 +49,6 @@ extern char** environ;
 namespace {
 
 const QString BIN = QStringLiteral(KIVORA_BIN_DIR);
-
-bool writeFile(const char* path, const QByteArray& text) {
-    const int fd = ::open(path, O_WRONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, text.constData(), size_t(text.size())) == text.size();
-    ::close(fd);
-    return ok;
-}
-
-bool loopbackUp() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return false;
-    ifreq request{};
-    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-    bool ok = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
-    request.ifr_flags |= IFF_UP | IFF_RUNNING;
-    ok = ok && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// This thread, and the processes and threads it starts from now on, in a network of their own.
-bool enterPrivateNetwork() {
-    if (::unshare(CLONE_NEWNET) == 0)
-        return loopbackUp();
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-        return false;
-    writeFile("/proc/self/setgroups", "deny");
-    return writeFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") &&
-           writeFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1") && loopbackUp();
-}
 
 // A program run with its output dropped, to its end, or when `until` is given, until it
 // prints that text (then it is stopped): its peak resident size in KiB, or nothing when it
@@ -158,7 +124,7 @@ public:
         _port = quint16(endpoint.port(80));
         if (!endpoint.host().startsWith(QLatin1String("127.")))
             return QStringLiteral("the compiled-in server endpoint is not on loopback");
-        if (!enterPrivateNetwork())
+        if (!PrivateNetwork::enter())
             return QStringLiteral("no network namespace can be made here (needs root or user namespaces)");
         if (!_data.isValid())
             return QStringLiteral("no temporary folder");
