@@ -166,35 +166,27 @@ QList<Tour::Step> Tour::script() {
                   [this] { return tap(QStringLiteral("settingsButton")); }});
     steps.append({QStringLiteral("swipe-closes-settings"),
                   QStringLiteral("swipe rightwards over the settings screen"), [this] { return swipe(1); }});
+    const auto tapFirstDiscount = [this] {
+        return _input.tap(QStringLiteral("card"), QStringLiteral("allDiscountsPlace"))
+                   ? QString()
+                   : QStringLiteral("no discount row on screen");
+    };
+    const auto detailOpen = [view] {
+        const QStringList history = view->historyNames();
+        return !history.isEmpty() && history.last() == QStringLiteral("DetailedDiscount");
+    };
     steps.append({QStringLiteral("detail"), QStringLiteral("tap the first discount of the list"),
-                  [this] {
-                      return _input.tap(QStringLiteral("card"), QStringLiteral("allDiscountsPlace"))
-                                 ? QString()
-                                 : QStringLiteral("no discount row on screen");
-                  },
-                  [view] {
-                      const QStringList history = view->historyNames();
-                      return !history.isEmpty() && history.last() == QStringLiteral("DetailedDiscount");
-                  }});
+                  tapFirstDiscount, detailOpen});
     steps.append({QStringLiteral("back-from-detail"),
-                  QStringLiteral("press the back key (the mouse's back button)"), [this, view] {
-                      const QStringList history = view->historyNames();
-                      if (history.isEmpty() || history.last() != QStringLiteral("DetailedDiscount"))
+                  QStringLiteral("press the back key (the mouse's back button)"), [this, detailOpen] {
+                      if (!detailOpen())
                           return QStringLiteral("the detail is not open");
                       _input.backButton();
                       return QString();
                   }});
     // The arrow in the action bar goes back as the key does.
     steps.append({QStringLiteral("detail-again"), QStringLiteral("tap the first discount of the list again"),
-                  [this] {
-                      return _input.tap(QStringLiteral("card"), QStringLiteral("allDiscountsPlace"))
-                                 ? QString()
-                                 : QStringLiteral("no discount row on screen");
-                  },
-                  [view] {
-                      const QStringList history = view->historyNames();
-                      return !history.isEmpty() && history.last() == QStringLiteral("DetailedDiscount");
-                  }});
+                  tapFirstDiscount, detailOpen});
     steps.append({QStringLiteral("back-arrow"), QStringLiteral("tap the back arrow"),
                   [this] { return tap(QStringLiteral("backArrow")); },
                   [view] {
