@@ -27,7 +27,6 @@ PushNotifications::PushNotifications(const AppContext& context, PushExtension& e
     , _context(context)
     , _extension(&extension)
     , _invoke(&invoke)
-    , _db(context, [this](const QString&) { _dbError = true; })
     , _retryDelay(context.timeouts.pushRetryFirst) {
     connect(&extension, &PushExtension::error, this, &PushNotifications::onExtensionError);
     connect(&extension, &PushExtension::recoverableError, this, &PushNotifications::receivePushNotification);
@@ -48,6 +47,12 @@ PushNotifications::PushNotifications(const AppContext& context, PushExtension& e
 
 PushNotifications::~PushNotifications() = default;
 
+LocalDBRequests& PushNotifications::db() {
+    if (!_db)
+        _db = std::make_unique<LocalDBRequests>(_context, [this](const QString&) { _dbError = true; });
+    return *_db;
+}
+
 QString PushNotifications::osName(const QString& platformVersionText) {
     if (platformVersionText.startsWith(QLatin1String("AND")))
         return QStringLiteral("Android");
@@ -61,9 +66,10 @@ void PushNotifications::registerForPushNotification() {
     // re-registration after a push service error still follows.
     if (_retryFrom == RetryFrom::Start)
         _retryTimer.stop();
+    LocalDBRequests& database = db();
     if (_dbError)
         return;
-    _db.selectRequest(LocalDBQueries::selectAppDetails(), [this](const RowList& rows) {
+    database.selectRequest(LocalDBQueries::selectAppDetails(), [this](const RowList& rows) {
         if (!rows) {
             _insertOnConfirm = true;
             _writeVersionOnConfirm = false;
@@ -93,7 +99,7 @@ void PushNotifications::GCMRegistration() {
 }
 
 void PushNotifications::updateAppVersion(int attempt) {
-    _db.insertRequest({{{QStringLiteral("appVersion"), _version.appVersion}}},
+    db().insertRequest({{{QStringLiteral("appVersion"), _version.appVersion}}},
                       LocalDBQueries::updateAppDetails(), [this, attempt](qint64 rowsAffected) {
                           if (rowsAffected > 0) {
                               _writeVersionOnConfirm = false;
@@ -121,7 +127,7 @@ void PushNotifications::handleRegistered(const QString& registrationId) {
         _sendData.remove(osField);
     else
         _sendData.insert(osField, os);
-    _db.selectRequest(LocalDBQueries::selectUserDetailsShort(), [this](const RowList& rows) {
+    db().selectRequest(LocalDBQueries::selectUserDetailsShort(), [this](const RowList& rows) {
         if (!rows) {
             _retryDelay = _context.timeouts.pushRetryFirst;
             emit registrationEnded(false); // nobody to register for
@@ -164,7 +170,7 @@ void PushNotifications::insertAppDetails(const QJsonObject& reply) {
         {osField, _sendData.value(osField)},
         {QStringLiteral("appVersion"), _version.appVersion},
         {QStringLiteral("device_number"), first.value(QStringLiteral("deviceNumber")).toVariant()}};
-    _db.insertRequest({record}, LocalDBQueries::insertInAppDetails(), [this](qint64 rowsAffected) {
+    db().insertRequest({record}, LocalDBQueries::insertInAppDetails(), [this](qint64 rowsAffected) {
         if (rowsAffected > 0) {
             _insertOnConfirm = false;
             emit registrationEnded(true);

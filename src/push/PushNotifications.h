@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <chrono>
+#include <memory>
 
 struct AppContext;
 class InvokeEvent;
@@ -83,8 +84,10 @@ private:
     const AppContext& _context;
     QPointer<PushExtension> _extension;
     QPointer<InvokeEvent> _invoke;
+    // Opened at first use (the first registration), not while the client is built.
+    LocalDBRequests& db();
     bool _dbError = false;
-    LocalDBRequests _db;
+    std::unique_ptr<LocalDBRequests> _db;
     QVariantMap _sendData;
     const ApplicationVersion _version;
 

@@ -48,7 +48,8 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     _syncWorker = std::make_unique<SyncWorker>();
     _context.syncWorker = _syncWorker.get();
 
-    _freshness = std::make_unique<DataFreshness>(_context, _texts.get());
+    // Read when the client starts, under the splash, rather than while it is built.
+    _freshness = std::make_unique<DataFreshness>(_context, _texts.get(), DataFreshness::FirstRead::Later);
     _theme = std::make_unique<ThemeChoice>(
         setup.paths.storageDir.isEmpty()
             ? QString()
@@ -76,6 +77,8 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     // not on view, if so set up, when first wanted).
     _homeView->smsDiscounts()->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse);
     _homeView->salesHistory()->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse);
+    _homeView->memberCard()->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse);
+    _homeView->settingsComponent()->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse);
     _discountScreens = std::make_unique<DiscountScreens>(
         _context, *_appState, _texts.get(), _deviceSizes.get(), _homeView.get(), setup.firstListAhead);
     QPointer<PushNotifications> push(_pushNotifications.get());

@@ -41,9 +41,9 @@ struct KivoraSetup {
     QNetworkAccessManager* network = nullptr;
     // --theme: the colour theme for this run, instead of the member's choice.
     std::optional<ThemeChoice::Choice> theme;
-    // The lists of the screens not on view at start (personal discounts, purchase history)
-    // are first read when their views are first wanted, after the window's first frame,
-    // instead of while the client is built. For a client with a window; one without reads
+    // What the screens not on view at start show (the personal discounts, the purchase
+    // history, the member card, the settings form) is first read when their views are first
+    // wanted, after the window's first frame, instead of while the client is built. For a client with a window; one without reads
     // every list at once.
     bool readHiddenListsOnFirstUse = false;
     // The mass list's first read, begun before the client (by the executable, first thing);

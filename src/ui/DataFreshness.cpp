@@ -14,13 +14,14 @@ std::optional<qint64> stampOf(const QVariantMap& fields, const char* table) {
 }
 } // namespace
 
-DataFreshness::DataFreshness(const AppContext& context, UiTexts* texts, QObject* parent)
+DataFreshness::DataFreshness(const AppContext& context, UiTexts* texts, FirstRead first, QObject* parent)
     : QObject(parent)
     , _context(context)
     , _texts(texts) {
     if (_texts)
         connect(_texts, &UiTexts::langUpdate, this, &DataFreshness::changed);
-    read();
+    if (first == FirstRead::Now)
+        read();
 }
 
 void DataFreshness::updateEnded(bool ok) {

@@ -25,7 +25,10 @@ class DataFreshness : public QObject {
     Q_PROPERTY(bool stale READ stale NOTIFY changed)
 
 public:
-    DataFreshness(const AppContext& context, UiTexts* texts, QObject* parent = nullptr);
+    enum class FirstRead { Now, Later };
+    // Reads the stamps at once, or (Later) leaves the lines empty until the first read().
+    DataFreshness(const AppContext& context, UiTexts* texts, FirstRead first = FirstRead::Now,
+                  QObject* parent = nullptr);
 
     QString allDiscounts() const { return line(_mass); }
     QString smsDiscounts() const { return line(_personal); }

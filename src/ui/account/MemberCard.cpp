@@ -27,8 +27,10 @@ MemberCard::MemberCard(const AppContext& context, ScreenHandle* handle, QObject*
     if (handle) {
         connect(handle, &ScreenHandle::showingStarted, this, &MemberCard::read);
         connect(handle, &ScreenHandle::updateDBSignal, this, &MemberCard::read);
+        handle->firstRead(this, [this] { read(); });
+    } else {
+        read();
     }
-    read();
 }
 
 QString MemberCard::cardNumber(const QVariant& chipId, const QVariant& phoneNumber) {

@@ -42,7 +42,10 @@ SettingsComponent::SettingsComponent(const AppContext& context, SettingsScreenHa
     if (_texts)
         connect(_texts, &UiTexts::langUpdate, this, &SettingsComponent::setLangTitles);
     setLangTitles();
-    fillFields();
+    if (_handle)
+        _handle->firstRead(this, [this] { fillFields(); });
+    else
+        fillFields();
 }
 
 SettingsComponent::~SettingsComponent() = default;
