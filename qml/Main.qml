@@ -76,40 +76,47 @@ ApplicationWindow {
         ScreenPlace {
             objectName: "allDiscountsPlace"
             handle: window.homeView.allDiscounts
-            view: Component { AllDiscounts { kivora: window.kivora } }
+            kivora: window.kivora
+            file: "AllDiscounts.qml"
         }
         ScreenPlace {
             objectName: "smsDiscountsPlace"
             handle: window.homeView.smsDiscounts
-            view: Component { SMSDiscounts { kivora: window.kivora } }
+            kivora: window.kivora
+            file: "SMSDiscounts.qml"
         }
         ScreenPlace {
             objectName: "salesHistoryPlace"
             handle: window.homeView.salesHistory
-            view: Component { SalesHistory { kivora: window.kivora } }
+            kivora: window.kivora
+            file: "SalesHistory.qml"
         }
         ScreenPlace {
             objectName: "detailedDiscountPlace"
             handle: window.homeView.detailedDiscount
-            view: Component { DetailedDiscount { kivora: window.kivora } }
+            kivora: window.kivora
+            file: "DetailedDiscount.qml"
         }
         // After the detail, on its level: the card covers it.
         ScreenPlace {
             objectName: "memberCardPlace"
             handle: window.homeView.memberCard
-            view: Component { MemberCard { kivora: window.kivora } }
+            kivora: window.kivora
+            file: "MemberCard.qml"
         }
         ScreenPlace {
             objectName: "settingsComponentPlace"
             handle: window.homeView.settingsComponent
             // Incubated, its date wheels would not take their positions.
             incubated: false
-            view: Component { SettingsComponent { kivora: window.kivora } }
+            kivora: window.kivora
+            file: "SettingsComponent.qml"
         }
         ScreenPlace {
             objectName: "loginComponentPlace"
             handle: window.homeView.loginComponent
-            view: Component { LoginComponent { kivora: window.kivora } }
+            kivora: window.kivora
+            file: "LoginComponent.qml"
         }
 
         Connections {

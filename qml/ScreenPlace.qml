@@ -8,7 +8,9 @@ Item {
     id: place
 
     required property ScreenHandle handle
-    required property Component view
+    required property Kivora kivora
+    // The screen's file, compiled when the screen is first wanted.
+    required property url file
     // Built ahead of use in the background (incubated), unless its items need building at once.
     property bool incubated: true
 
@@ -20,12 +22,18 @@ Item {
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
 
+    ViewFile {
+        id: file
+        source: place.file
+        wanted: place.handle.viewWanted
+        background: !place.handle.visible
+    }
     Loader {
         id: loader
         anchors.fill: parent
-        active: place.handle.viewWanted
+        active: file.compiled
         asynchronous: place.incubated && !place.handle.visible
-        sourceComponent: place.view
+        Component.onCompleted: setSource(place.file, { kivora: place.kivora })
     }
     Binding {
         target: place.handle

@@ -19,8 +19,10 @@ std::unique_ptr<QQmlApplicationEngine> makeEngine() {
 
 std::unique_ptr<QQmlApplicationEngine> KivoraWindow::prepareEngine() {
     std::unique_ptr<QQmlApplicationEngine> engine = makeEngine();
-    // Compiled on the engine's loader thread; the window's load takes it from there.
-    new QQmlComponent(engine.get(), mainFile(), QQmlComponent::Asynchronous, engine.get());
+    // Compiled on the engine's loader thread; the window's load takes them from there. The
+    // discount list is on view from the first frame (the login, when shown, covers it).
+    for (const QUrl& file : {mainFile(), QUrl(QStringLiteral("qrc:/qt/qml/Kivora/AllDiscounts.qml"))})
+        new QQmlComponent(engine.get(), file, QQmlComponent::Asynchronous, engine.get());
     return engine;
 }
 
