@@ -2,13 +2,16 @@
 
 #include "../ui_discounts/DiscountFixture.h"
 #include "AccessibleItems.h"
+#include "AccountScreens.h"
 #include "AllDiscounts.h"
 #include "DiscountScreens.h"
 #include "KivoraAppState.h"
 #include "KivoraHomeView.h"
 #include "LocalDBQueries.h"
+#include "MemberCard.h"
 #include "SMSDiscounts.h"
 #include "ScreenHandle.h"
+#include "SettingsComponent.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -209,19 +212,24 @@ private slots:
         QCOMPARE(reads, readsWhenWanted);
     }
 
-    // In the client the lists not on view at start are read after the first frame, and show
-    // what is stored.
+    // In the client what the screens not on view at start show (the lists, the member card,
+    // the settings form) is read after the first frame, and shows what is stored.
     void hiddenListsReadAfterTheFirstScreen() {
         ShellFixture shell;
         shell.readHiddenListsOnFirstUse = true;
         storeClub(shell.db());
         QVERIFY2(shell.start(160, {480, 800}, false), qPrintable(shell.error()));
         DiscountScreens* discounts = shell.kivora().discountScreens();
+        AccountScreens* account = shell.kivora().accountScreens();
         QCOMPARE(discounts->allDiscounts()->count(), 1);
         QCOMPARE(discounts->smsDiscounts()->count(), 0);
+        QCOMPARE(account->memberCard()->name(), QString());
+        QCOMPARE(account->settingsComponent()->phoneNumber(), QString());
         shell.kivora().start();
         QTRY_VERIFY(shell.settled());
         QCOMPARE(discounts->smsDiscounts()->count(), 1);
+        QCOMPARE(account->memberCard()->name(), QStringLiteral("Мария Демирева"));
+        QVERIFY(account->settingsComponent()->phoneNumber().contains(QStringLiteral("888000111")));
     }
 
     // In the client the first list is read on a thread of its own while the window loads:
