@@ -48,8 +48,10 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     _syncWorker = std::make_unique<SyncWorker>();
     _context.syncWorker = _syncWorker.get();
 
-    // Read when the client starts, under the splash, rather than while it is built.
-    _freshness = std::make_unique<DataFreshness>(_context, _texts.get(), DataFreshness::FirstRead::Later);
+    // With a window, read when the client starts (under the splash) rather than while it is built.
+    _freshness = std::make_unique<DataFreshness>(
+        _context, _texts.get(),
+        setup.readHiddenListsOnFirstUse ? DataFreshness::FirstRead::Later : DataFreshness::FirstRead::Now);
     _theme = std::make_unique<ThemeChoice>(
         setup.paths.storageDir.isEmpty()
             ? QString()

@@ -43,8 +43,9 @@ struct KivoraSetup {
     std::optional<ThemeChoice::Choice> theme;
     // What the screens not on view at start show (the personal discounts, the purchase
     // history, the member card, the settings form) is first read when their views are first
-    // wanted, after the window's first frame, instead of while the client is built. For a client with a window; one without reads
-    // every list at once.
+    // wanted, after the window's first frame, and the freshness lines when the client starts,
+    // instead of while the client is built. For a client with a window; one without reads
+    // everything at once.
     bool readHiddenListsOnFirstUse = false;
     // The mass list's first read, begun before the client (by the executable, first thing);
     // the splash stays until its rows are in the list. None: the list reads while the
