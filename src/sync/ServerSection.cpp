@@ -178,35 +178,12 @@ std::optional<QList<QJsonObject>> checkedObjects(const QJsonValue& section, cons
     return result;
 }
 
-std::optional<QList<FieldValues>> checkedValues(const QJsonValue& section, const RecordRules::Rules& rules) {
-    QList<FieldValues> rows;
-    if (section.isNull() || section.isUndefined())
-        return rows;
-    FieldFinder finder(rules);
-    if (section.isObject()) {
-        auto row = readChecked(section.toObject(), rules, finder);
-        if (!row)
-            return std::nullopt;
-        rows.append(std::move(*row));
-        return rows;
-    }
-    if (!section.isArray())
-        return std::nullopt;
-    const QJsonArray items = section.toArray();
-    rows.reserve(items.size());
-    for (const QJsonValue& item : items) {
-        auto row = item.isObject() ? readChecked(item.toObject(), rules, finder) : std::nullopt;
-        if (!row)
-            return std::nullopt;
-        rows.append(std::move(*row));
-    }
-    return rows;
-}
+namespace {
 
-std::optional<QList<FieldValues>> checkedValues(QJsonValue&& section, const RecordRules::Rules& rules) {
-    if (!section.isArray())
-        return checkedValues(std::as_const(section), rules);
-    QJsonArray items = std::exchange(section, QJsonValue()).toArray();
+// The records of an array section, in order. With release, each record is let go once read,
+// while the rows grow: for an array that is the caller's alone (a shared one would be copied).
+std::optional<QList<FieldValues>> checkedRecords(QJsonArray items, const RecordRules::Rules& rules,
+                                                 bool release) {
     QList<FieldValues> rows;
     rows.reserve(items.size());
     FieldFinder finder(rules);
@@ -215,11 +192,36 @@ std::optional<QList<FieldValues>> checkedValues(QJsonValue&& section, const Reco
         if (!row)
             return std::nullopt;
         rows.append(std::move(*row));
-        // Each record freed once read, while the rows grow (the array is this call's alone
-        // when the section was).
-        items.replace(i, QJsonValue());
+        if (release)
+            items.replace(i, QJsonValue());
     }
     return rows;
+}
+
+} // namespace
+
+std::optional<QList<FieldValues>> checkedValues(const QJsonValue& section, const RecordRules::Rules& rules) {
+    if (section.isNull() || section.isUndefined())
+        return QList<FieldValues>();
+    if (section.isObject()) {
+        FieldFinder finder(rules);
+        auto row = readChecked(section.toObject(), rules, finder);
+        if (!row)
+            return std::nullopt;
+        QList<FieldValues> rows;
+        rows.append(std::move(*row));
+        return rows;
+    }
+    if (!section.isArray())
+        return std::nullopt;
+    return checkedRecords(section.toArray(), rules, false);
+}
+
+std::optional<QList<FieldValues>> checkedValues(QJsonValue&& section, const RecordRules::Rules& rules) {
+    if (!section.isArray())
+        return checkedValues(std::as_const(section), rules);
+    // Taken out of the value, the array is this call's alone when the section was.
+    return checkedRecords(std::exchange(section, QJsonValue()).toArray(), rules, true);
 }
 
 qsizetype ruleIndex(const RecordRules::Rules& rules, const QString& field) {
