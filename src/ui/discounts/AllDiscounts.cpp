@@ -23,10 +23,7 @@ AllDiscounts::AllDiscounts(DiscountScreenContext* screen, KivoraAppState& app, U
     if (handle)
         handle->setCloseTransient(
             [panel = QPointer<SearchSortModule>(_panel)] { return panel && panel->closeOptions(); });
-    if (ahead)
-        readFrom(ahead);
-    else
-        read();
+    readFrom(ahead);
 }
 
 void AllDiscounts::rowsRead(const SharedRows& rows) {

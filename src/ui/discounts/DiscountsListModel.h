@@ -61,9 +61,10 @@ public:
 
     // Reads the rows again (what the reload signal does).
     Q_INVOKABLE void read();
-    // The first read taken from a read ahead of the same table instead (when it started):
-    // the list stays empty until its outcome lands, and a read() before then is newer and
-    // wins. A failed one leaves the list as a failed read does.
+    // The first read taken from a read ahead of the same table instead (when it started;
+    // else, or without one, a read() at once): the list stays empty until its outcome lands,
+    // and a read() before then is newer and wins. A failed one leaves the list as a failed
+    // read does.
     void readFrom(const std::shared_ptr<DiscountsReadAhead>& ahead);
     // A read ahead is on its way and nothing has been read since.
     bool awaitingReadAhead() const { return _awaiting != nullptr; }
