@@ -21,26 +21,25 @@ std::unique_ptr<QQmlApplicationEngine> KivoraWindow::prepareEngine() {
     std::unique_ptr<QQmlApplicationEngine> engine = makeEngine();
     // Compiled on the engine's loader thread; the window's load takes them from there. The
     // discount list is on view from the first frame (the login, when shown, covers it).
-    for (const QUrl& file : {mainFile(), QUrl(QStringLiteral("qrc:/qt/qml/Kivora/AllDiscounts.qml"))})
+    for (const QUrl& file : {mainFile(), mainFile().resolved(QUrl(QStringLiteral("AllDiscounts.qml")))})
         new QQmlComponent(engine.get(), file, QQmlComponent::Asynchronous, engine.get());
     return engine;
 }
 
 KivoraWindow::KivoraWindow(Kivora& kivora, QSize size, std::unique_ptr<QQmlApplicationEngine> engine)
     : _kivora(kivora)
-    , _engineHolder(engine ? std::move(engine) : makeEngine())
-    , _engine(*_engineHolder) {
-    QObject::connect(&_engine, &QQmlApplicationEngine::warnings, &_engine,
+    , _engine(engine ? std::move(engine) : makeEngine()) {
+    QObject::connect(_engine.get(), &QQmlApplicationEngine::warnings, _engine.get(),
                      [this](const QList<QQmlError>& list) {
                          for (const QQmlError& warning : list)
                              _error += warning.toString() + QLatin1Char('\n');
                      });
-    _engine.addImageProvider(SplashPicture::providerId(),
-                             new SplashPicture::Provider(kivora.splashPicture()));
-    _engine.setInitialProperties({{QStringLiteral("kivora"), QVariant::fromValue(&kivora)}});
-    _engine.load(mainFile());
+    _engine->addImageProvider(SplashPicture::providerId(),
+                              new SplashPicture::Provider(kivora.splashPicture()));
+    _engine->setInitialProperties({{QStringLiteral("kivora"), QVariant::fromValue(&kivora)}});
+    _engine->load(mainFile());
 
-    const QList<QObject*> roots = _engine.rootObjects();
+    const QList<QObject*> roots = _engine->rootObjects();
     _window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
     if (!_window) {
         if (_error.isEmpty())
@@ -49,13 +48,13 @@ KivoraWindow::KivoraWindow(Kivora& kivora, QSize size, std::unique_ptr<QQmlAppli
     }
     _error.clear();
     auto report = [this] { _kivora.resize(_window->width(), _window->height()); };
-    QObject::connect(_window, &QWindow::widthChanged, &_engine, report);
-    QObject::connect(_window, &QWindow::heightChanged, &_engine, report);
+    QObject::connect(_window, &QWindow::widthChanged, _engine.get(), report);
+    QObject::connect(_window, &QWindow::heightChanged, _engine.get(), report);
     _window->resize(size);
     report();
     _kivora.appComplete(_window);
     // The screens not on view are built once the first screen after the splash is drawn.
-    QObject::connect(&_kivora, &Kivora::splashVisibleChanged, &_engine, [this] {
+    QObject::connect(&_kivora, &Kivora::splashVisibleChanged, _engine.get(), [this] {
         if (_kivora.splashVisible() || !_window)
             return;
         QPointer<Kivora> kivora(&_kivora);
@@ -63,10 +62,10 @@ KivoraWindow::KivoraWindow(Kivora& kivora, QSize size, std::unique_ptr<QQmlAppli
             if (kivora)
                 kivora->buildViewsAhead();
         };
-        QObject::connect(_window, &QQuickWindow::frameSwapped, &_engine, build,
+        QObject::connect(_window, &QQuickWindow::frameSwapped, _engine.get(), build,
                          static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         // A window that is not drawn builds them all the same.
-        QTimer::singleShot(1000, &_engine, build);
+        QTimer::singleShot(1000, _engine.get(), build);
     });
 }
 
@@ -81,8 +80,8 @@ void KivoraWindow::startAfterFirstFrame() {
             kivora->start();
     };
     // Queued, so the frame that showed the splash is finished first.
-    QObject::connect(_window, &QQuickWindow::frameSwapped, &_engine, start,
+    QObject::connect(_window, &QQuickWindow::frameSwapped, _engine.get(), start,
                      static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     // A window that is never drawn (hidden, minimised at once) still starts.
-    QTimer::singleShot(1000, &_engine, start);
+    QTimer::singleShot(1000, _engine.get(), start);
 }

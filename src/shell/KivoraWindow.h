@@ -26,7 +26,7 @@ public:
     KivoraWindow(Kivora& kivora, QSize size, std::unique_ptr<QQmlApplicationEngine> engine = {});
 
     QQuickWindow* window() const { return _window; }
-    QQmlApplicationEngine& engine() { return _engine; }
+    QQmlApplicationEngine& engine() { return *_engine; }
     // Empty when the window loaded.
     QString errorString() const { return _error; }
 
@@ -35,8 +35,7 @@ public:
 
 private:
     Kivora& _kivora;
-    std::unique_ptr<QQmlApplicationEngine> _engineHolder;
-    QQmlApplicationEngine& _engine;
+    std::unique_ptr<QQmlApplicationEngine> _engine;
     QPointer<QQuickWindow> _window;
     QString _error;
 };
