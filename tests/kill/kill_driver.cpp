@@ -34,22 +34,16 @@
 #include <QTest>
 #include <QTextStream>
 
-#include <fcntl.h>
-#include <net/if.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <optional>
 
 namespace {
 
 QTextStream out(stdout);
 
-// ---- a network of our own -------------------------------------------------------------
+// ---- a free port ----------------------------------------------------------------------
 
 bool portFree(quint16 port) {
     QTcpServer probe;
