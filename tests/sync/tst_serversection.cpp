@@ -16,6 +16,13 @@ QJsonValue json(const char* text) {
     return QJsonDocument::fromJson(wrapped).object().value(QStringLiteral("v"));
 }
 
+// The rules the value tables are written for: a key, a text and a number.
+RecordRules::Rules valueRules() {
+    return {{QStringLiteral("id"), RecordRules::Kind::Key},
+            {QStringLiteral("title"), RecordRules::Kind::Text},
+            {QStringLiteral("price"), RecordRules::Kind::Number}};
+}
+
 } // namespace
 
 // How server values are read and matched before anything reaches the database.
@@ -221,9 +228,7 @@ void TestServerSection::valuesFollowEachRecordsFields_data() {
 void TestServerSection::valuesFollowEachRecordsFields() {
     QFETCH(QByteArray, section);
     QFETCH(bool, accepted);
-    const RecordRules::Rules rules{{QStringLiteral("id"), RecordRules::Kind::Key},
-                                   {QStringLiteral("title"), RecordRules::Kind::Text},
-                                   {QStringLiteral("price"), RecordRules::Kind::Number}};
+    const RecordRules::Rules rules = valueRules();
     const QJsonValue value = json(section.constData());
     const auto rows = ServerSection::checkedValues(value, rules);
     QCOMPARE(rows.has_value(), accepted);
@@ -244,9 +249,7 @@ void TestServerSection::valuesFollowEachRecordsFields() {
 void TestServerSection::takenSectionGivesTheSameValues() {
     QFETCH(QByteArray, section);
     QFETCH(bool, accepted);
-    const RecordRules::Rules rules{{QStringLiteral("id"), RecordRules::Kind::Key},
-                                   {QStringLiteral("title"), RecordRules::Kind::Text},
-                                   {QStringLiteral("price"), RecordRules::Kind::Number}};
+    const RecordRules::Rules rules = valueRules();
     const QJsonValue parsed = json(section.constData());
     const auto looked = ServerSection::checkedValues(parsed, rules);
 
