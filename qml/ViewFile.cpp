@@ -39,7 +39,8 @@ void ViewFile::compile() {
         return;
     if (_component && (_background || !_component->isLoading()))
         return;
-    // Wanted at once: a synchronous compile of the same file waits for the one under way.
+    // Wanted at once: a synchronous compile of the same file waits for the one under way,
+    // whose component goes first so that its completion cannot land during that wait.
     _component.reset();
     _component = std::make_unique<QQmlComponent>(
         engine, _source, _background ? QQmlComponent::Asynchronous : QQmlComponent::PreferSynchronous);

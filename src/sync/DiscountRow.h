@@ -11,8 +11,8 @@ class ColumnValues;
 
 // One row of a discount list, as the list, its row, its search and sort and a tap on it
 // need it. The product's description is left out: only the detail shows it, and it reads
-// it for the one row it shows. The values stay as stored: the columns are loosely typed (a price column may
-// hold a text), and the display rules decide what each form shows.
+// it for the one row it shows. The values stay as stored: the columns are loosely typed (a
+// price column may hold a text), and the display rules decide what each form shows.
 struct DiscountRow {
     QVariant discountId;
     QVariant productId;

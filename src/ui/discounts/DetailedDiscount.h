@@ -10,11 +10,10 @@
 #include <QVariantMap>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-class SyncDatabase;
-
 class DeviceSizes;
-class SaveImageLocally;
 class DiscountScreenContext;
+class SaveImageLocally;
+class SyncDatabase;
 class KivoraAppState;
 
 // The overlay that shows one discount in full. It is asked through the application's
