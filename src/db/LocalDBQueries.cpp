@@ -3,6 +3,7 @@
 #include <QJsonValue>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -123,10 +124,9 @@ QString discountList(const QString& table) {
 }
 
 // t.id is the discount_types table's integer key (or NULL without a type), so IN compares
-// it as the reader would compare any stored form of 1 or 2. A text end date after today's
-// text is a later day; NULL (no date, or no date the engine reads) is never valid.
-Statement validDiscountList(const QString& table, const QDate& today) {
-    Statement statement = plain(
+// it as the reader would compare any stored form of 1 or 2.
+Statement discountListInOrder(const QString& table) {
+    return plain(
         QStringLiteral(
             "SELECT d.discount_id, d.product_id, d.new_price, d.discount_value, DATETIME(d.created_at), "
             "DATE(d.end_date), d.infinite, p.merchant_item_id, "
@@ -135,11 +135,7 @@ Statement validDiscountList(const QString& table, const QDate& today) {
         table +
         QStringLiteral(" AS d LEFT JOIN products AS p ON p.id = d.product_id "
                        "LEFT JOIN discount_types AS t ON t.id = d.discount_type_id "
-                       "WHERE DATE(d.end_date) > :today "
                        "ORDER BY DATETIME(d.created_at) DESC, d.discount_id DESC"));
-    statement.bound.insert(QStringLiteral(":today"), today.toString(QStringLiteral("yyyy-MM-dd")));
-    statement.valid = today.isValid();
-    return statement;
 }
 
 Statement discountDetail(const QString& table, const QVariant& discountId) {
@@ -440,12 +436,23 @@ Statement selectPersonalDiscounts() {
     return plain(discountList(discountTableName(DiscountTable::Personal)));
 }
 
-Statement selectValidDiscounts(DiscountTable table, const QDate& today) {
-    return validDiscountList(discountTableName(table), today);
+Statement selectDiscountList(DiscountTable table) {
+    return discountListInOrder(discountTableName(table));
 }
 
-Statement selectAnyDiscount(DiscountTable table) {
-    return plain(QStringLiteral("SELECT 1 FROM ") + discountTableName(table) + QStringLiteral(" LIMIT 1"));
+Statement selectKeptDiscountList(DiscountTable table) {
+    Statement statement =
+        plain(QStringLiteral("SELECT list FROM kept_discount_lists WHERE discount_table = :discount_table"));
+    statement.bound.insert(QStringLiteral(":discount_table"), discountTableName(table));
+    return statement;
+}
+
+Statement replaceKeptDiscountList(DiscountTable table, const QByteArray& list) {
+    Statement statement = plain(QStringLiteral(
+        "INSERT OR REPLACE INTO kept_discount_lists (discount_table, list) VALUES (:discount_table, :list)"));
+    statement.bound.insert(QStringLiteral(":discount_table"), discountTableName(table));
+    statement.bound.insert(QStringLiteral(":list"), list);
+    return statement;
 }
 
 Statement selectMassDiscountsDetail(const QVariant& discountId) {
@@ -520,6 +527,57 @@ Statement rebuildProductsWithAutoincrement() {
         "coalesce((SELECT max(product_id) FROM mass_discounts WHERE typeof(product_id) = 'integer'), 0), "
         "coalesce((SELECT max(product_id) FROM personal_discounts WHERE typeof(product_id) = 'integer'), 0), "
         "coalesce((SELECT max(product_id) FROM images WHERE typeof(product_id) = 'integer'), 0));"));
+}
+
+namespace {
+
+// The triggers that drop a kept list with any write to what it was read from.
+struct KeptListTrigger {
+    const char* table;
+    const char* kept; // the list it drops; null: both
+};
+constexpr KeptListTrigger KEPT_LIST_TRIGGERS[] = {
+    {"mass_discounts", "mass_discounts"},
+    {"personal_discounts", "personal_discounts"},
+    {"products", nullptr},
+    {"discount_types", nullptr},
+};
+constexpr const char* WRITES[] = {"INSERT", "UPDATE", "DELETE"};
+
+QString keptListTriggerName(const char* table, const char* write) {
+    return QStringLiteral("kept_lists_after_%1_%2").arg(QLatin1String(table), QLatin1String(write).toString().toLower());
+}
+
+} // namespace
+
+Statement selectKeptListSchema() {
+    QStringList names{QStringLiteral("'kept_discount_lists'")};
+    for (const KeptListTrigger& trigger : KEPT_LIST_TRIGGERS)
+        for (const char* write : WRITES)
+            names << QLatin1Char('\'') + keptListTriggerName(trigger.table, write) + QLatin1Char('\'');
+    return plain(QStringLiteral("SELECT count(*) AS count FROM sqlite_master WHERE name IN (") +
+                 names.join(QLatin1Char(',')) + QLatin1Char(')'));
+}
+
+int keptListSchemaObjects() {
+    return 1 + int(std::size(KEPT_LIST_TRIGGERS) * std::size(WRITES));
+}
+
+QList<Statement> createKeptListSchema() {
+    QList<Statement> statements{
+        plain(QStringLiteral("CREATE TABLE IF NOT EXISTS kept_discount_lists "
+                             "(discount_table TEXT PRIMARY KEY, list BLOB NOT NULL)")),
+        plain(QStringLiteral("DELETE FROM kept_discount_lists"))};
+    for (const KeptListTrigger& trigger : KEPT_LIST_TRIGGERS) {
+        const QString drop = trigger.kept ? QStringLiteral("DELETE FROM kept_discount_lists WHERE discount_table = '") +
+                                                QLatin1String(trigger.kept) + QStringLiteral("';")
+                                          : QStringLiteral("DELETE FROM kept_discount_lists;");
+        for (const char* write : WRITES)
+            statements << plain(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 BEGIN %4 END")
+                                    .arg(keptListTriggerName(trigger.table, write), QLatin1String(write),
+                                         QLatin1String(trigger.table), drop));
+    }
+    return statements;
 }
 
 } // namespace LocalDBQueries

@@ -10,7 +10,7 @@
 enum class DiscountTable { Mass, Personal };
 QString discountTableName(DiscountTable table); // "mass_discounts" or "personal_discounts"
 
-// The columns of LocalDBQueries::selectValidDiscounts, in their order.
+// The columns of LocalDBQueries::selectDiscountList, in their order.
 enum class DiscountListColumn : int {
     DiscountId,
     ProductId,
@@ -108,13 +108,24 @@ Statement insertInPersonalDiscounts();
 // title, the discount type's (discount_type_title) and no validity filter: by column name.
 Statement selectMassDiscounts();
 Statement selectPersonalDiscounts();
-// What a discount list shows: the discounts whose end date (its DATE() form, a text) is
-// after today, newest first (by DATETIME(created_at), then discount_id), each with the
-// product's title for discount types 1 and 2 and the discount type's title for any other
-// type. Its columns, by position, are those of DiscountListColumn.
-Statement selectValidDiscounts(DiscountTable table, const QDate& today);
-// One row when the table holds any discount at all.
-Statement selectAnyDiscount(DiscountTable table);
+// What a discount list is made from: every discount of the table, newest first (by
+// DATETIME(created_at), then discount_id), each with its end date's DATE() form (a text, or
+// null where the engine reads no date) and the product's title for discount types 1 and 2,
+// the discount type's title for any other type. Its columns, by position, are those of
+// DiscountListColumn. A list shows the rows whose end date is after today's text.
+Statement selectDiscountList(DiscountTable table);
+// The table's list as last read, packed (KeptDiscountList), kept beside the tables: any write
+// to the discount table, to products or to discount_types drops it in the same transaction
+// (triggers), so what is kept is never older than the tables.
+Statement selectKeptDiscountList(DiscountTable table);
+Statement replaceKeptDiscountList(DiscountTable table, const QByteArray& list);
+// Counts the kept lists' table and triggers: keptListSchemaObjects() when all are there (a
+// list is kept only while they are: rebuilding products drops its triggers).
+Statement selectKeptListSchema();
+int keptListSchemaObjects();
+// The kept lists' table and the triggers that drop them, each made where missing, in turn;
+// whatever was kept goes.
+QList<Statement> createKeptListSchema();
 Statement selectMassDiscountsDetail(const QVariant& discountId);
 Statement selectPersonalDiscountsDetail(const QVariant& discountId);
 

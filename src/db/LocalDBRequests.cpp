@@ -544,6 +544,21 @@ void LocalDBRequests::deleteRequest(const Statement& query, CountCallback callba
         callbackResult(deleted);
 }
 
+bool LocalDBRequests::writeUnlessLocked(const Statement& query) {
+    SqlCipher::Prepared statement = prepare(query, true);
+    Binder binder(statement.get());
+    if (!statement || !binder.bindAll(query.bound)) {
+        reportError();
+        return false;
+    }
+    const int rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_DONE)
+        return true;
+    if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+        reportError();
+    return false;
+}
+
 void LocalDBRequests::updateDBTblName(const QString& dbName) {
     updateDBTblName(dbName, _context.now ? _context.now() : QDateTime::currentDateTime());
 }
@@ -565,6 +580,14 @@ bool LocalDBRequests::beginTransaction() {
     // the file midway would lock every reader out for the rest of the merge.
     if (!_conn || !sqlite3_get_autocommit(_conn) || !SqlCipher::exec(_conn, "PRAGMA cache_spill = OFF") ||
         !SqlCipher::exec(_conn, "BEGIN IMMEDIATE")) {
+        reportError();
+        return false;
+    }
+    return true;
+}
+
+bool LocalDBRequests::beginReadTransaction() {
+    if (!_conn || !sqlite3_get_autocommit(_conn) || !SqlCipher::exec(_conn, "BEGIN DEFERRED")) {
         reportError();
         return false;
     }

@@ -70,6 +70,9 @@ public:
     // is looked up once for the whole batch, and no map is built per record.
     void insertRows(const QStringList& fields, const QList<QVariantList>& rows, const Statement& query,
                     CountCallback callbackResult);
+    // One write that gives way to another connection's: false, and nothing reported, when the
+    // database is locked; false and reported on any other failure.
+    bool writeUnlessLocked(const Statement& query);
     // Outside any transaction; the count is the number of rows the statement deleted.
     void deleteRequest(const Statement& query, CountCallback callbackResult);
     // Stamps the table's row of db_tbl_update with the current Unix time, rounded to the second.
@@ -83,6 +86,9 @@ public:
     // before commitTransaction. Begun immediate, so no other writer slips in between.
     // False (with the error callback called) when the engine refuses.
     bool beginTransaction();
+    // A read that may end in a write (deferred): while it reads, no other connection commits,
+    // and its write, when another connection is writing, fails at once instead of waiting.
+    bool beginReadTransaction();
     bool commitTransaction();
     void rollbackTransaction();
     // False once the engine has ended a transaction on its own (after some failures it

@@ -1,6 +1,7 @@
 #include "InsertNewUser.h"
 
 #include "GetDBTblLastUpdate.h"
+#include "GetLocalDBDiscounts.h"
 #include "GetUserDetails.h"
 #include "KivoraLog.h"
 #include "ServerCommands.h"
@@ -105,7 +106,9 @@ private:
         if (!SyncChains::signIn(sync, std::move(reply), command, storedPhoneNumber, gate) || !sync.commit())
             return {QStringLiteral("tryAgainError"), {}};
         SyncOrder::kept(context.paths.storageDir, ticket);
-        return {QString(), ListChanges::ofTables(sync.db().changedTables())};
+        const ListChanges changes = ListChanges::ofTables(sync.db().changedTables());
+        GetLocalDBDiscounts::keepChanged(context, changes);
+        return {QString(), changes};
     }
 
     void fail(const QString& key) {

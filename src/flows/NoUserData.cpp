@@ -1,5 +1,6 @@
 #include "NoUserData.h"
 
+#include "GetLocalDBDiscounts.h"
 #include "LocalDBQueries.h"
 #include "ServerCommands.h"
 #include "SyncTransaction.h"
@@ -29,7 +30,11 @@ NoUserData::NoUserData(const AppContext& context, std::function<void(bool)> comp
                         if (member && !member->isEmpty())
                             return true;
                     }
-                    return SyncChains::publicPart(sync, std::move(reply), gate) && sync.commit();
+                    if (!SyncChains::publicPart(sync, std::move(reply), gate) || !sync.commit())
+                        return false;
+                    GetLocalDBDiscounts::keepChanged(workerContext,
+                                                     ListChanges::ofTables(sync.db().changedTables()));
+                    return true;
                 },
                 [completion](bool stored) {
                     if (completion)

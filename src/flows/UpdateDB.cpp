@@ -1,5 +1,6 @@
 #include "UpdateDB.h"
 
+#include "GetLocalDBDiscounts.h"
 #include "LocalDBQueries.h"
 #include "LooseValue.h"
 #include "ServerCommands.h"
@@ -87,7 +88,9 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
                     if (!SyncChains::update(sync, std::move(reply), gate) || !sync.commit())
                         return {Outcome::Failed, {}};
                     SyncOrder::kept(storage, ticket);
-                    return {Outcome::Merged, ListChanges::ofTables(sync.db().changedTables())};
+                    const ListChanges changes = ListChanges::ofTables(sync.db().changedTables());
+                    GetLocalDBDiscounts::keepChanged(workerContext, changes);
+                    return {Outcome::Merged, changes};
                 },
                 [completion, report, refreshed, changed](const Result& result) {
                     if (changed)

@@ -15,7 +15,7 @@ struct Field {
 using namespace Qt::StringLiterals;
 
 // In the order of the list statement's columns.
-const std::array<Field, size_t(DiscountListColumn::Count)> FIELDS = {{
+constexpr std::array<Field, size_t(DiscountListColumn::Count)> FIELDS = {{
     {"discount_id"_L1, &DiscountRow::discountId},
     {"product_id"_L1, &DiscountRow::productId},
     {"new_price"_L1, &DiscountRow::newPrice},
@@ -31,12 +31,23 @@ const std::array<Field, size_t(DiscountListColumn::Count)> FIELDS = {{
     {"discount_type"_L1, &DiscountRow::discountType},
 }};
 
+constexpr auto MEMBERS = [] {
+    std::array<QVariant DiscountRow::*, FIELDS.size()> members{};
+    for (size_t c = 0; c < FIELDS.size(); ++c)
+        members[c] = FIELDS[c].member;
+    return members;
+}();
+
 } // namespace
+
+std::span<QVariant DiscountRow::* const> DiscountRow::members() {
+    return MEMBERS;
+}
 
 DiscountRow DiscountRow::read(const ColumnValues& columns) {
     DiscountRow row;
-    for (size_t c = 0; c < FIELDS.size(); ++c)
-        row.*FIELDS[c].member = columns.value(int(c));
+    for (size_t c = 0; c < MEMBERS.size(); ++c)
+        row.*MEMBERS[c] = columns.value(int(c));
     return row;
 }
 

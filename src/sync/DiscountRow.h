@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 class ColumnValues;
@@ -28,8 +29,10 @@ struct DiscountRow {
     QVariant discountTypeId;
     QVariant discountType;
 
-    // A row of LocalDBQueries::selectValidDiscounts.
+    // A row of LocalDBQueries::selectDiscountList.
     static DiscountRow read(const ColumnValues& columns);
+    // The fields in the order of that statement's columns.
+    static std::span<QVariant DiscountRow::* const> members();
 
     // The value under a field name of the list's rows ("title", "new_price", ...); null for
     // another name.

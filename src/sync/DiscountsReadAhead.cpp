@@ -19,15 +19,29 @@ DiscountsReadAhead::DiscountsReadAhead(const AppContext& context, DiscountTable 
     own.paths = context.paths;
     own.now = [at = context.now()] { return at; };
     _thread.reset(QThread::create([this, own = std::move(own), table] {
-        GetLocalDBDiscounts(own, table, [this](DiscountList rows) { _outcome = std::move(rows); });
+        // Handed over as soon as it is read; a list read from the tables is then kept, which
+        // the taker does not wait for.
+        bool handedOver = false;
+        const auto handOver = [this, &handedOver] {
+            handedOver = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    _landed = true;
+                    emit landed();
+                },
+                Qt::QueuedConnection);
+        };
+        GetLocalDBDiscounts(
+            own, table,
+            [this, &handOver](DiscountList rows) {
+                _outcome = std::move(rows);
+                handOver();
+            },
+            GetLocalDBDiscounts::Keeping::Kept);
+        if (!handedOver)
+            handOver();
     }));
-    connect(
-        _thread.get(), &QThread::finished, this,
-        [this] {
-            _landed = true;
-            emit landed();
-        },
-        Qt::QueuedConnection);
     _thread->start();
     // No thread to be had: nothing would ever land, so the list reads at once instead.
     if (!_thread->isRunning() && !_thread->isFinished())

@@ -41,7 +41,7 @@ signals:
 
 private:
     DiscountTable _table;
-    // Written by the thread alone until it has finished.
+    // Written by the thread alone until it has landed.
     std::optional<DiscountList> _outcome;
     std::unique_ptr<QThread> _thread;
     bool _landed = false;

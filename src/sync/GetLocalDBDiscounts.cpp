@@ -1,32 +1,70 @@
 #include "GetLocalDBDiscounts.h"
 
 #include "AppContext.h"
+#include "KeptDiscountList.h"
 #include "SyncDatabase.h"
 
+namespace {
+
+// A discount is valid while its end date's DATE() text comes after today's, as the engine
+// compares two texts; no end date the engine reads is never valid.
+DiscountRows validOn(const QDate& today, DiscountRows all) {
+    const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
+    const auto expired = [&day](const DiscountRow& row) {
+        return row.endDate.typeId() != QMetaType::QString || !(row.endDate.toString() > day);
+    };
+    all.erase(std::remove_if(all.begin(), all.end(), expired), all.end());
+    all.shrink_to_fit(); // the list keeps them: not what the expired ones took
+    return all;
+}
+
+std::optional<DiscountRows> readFromTables(SyncDatabase& db, DiscountTable table) {
+    DiscountRows rows;
+    if (!db.selectEach(LocalDBQueries::selectDiscountList(table),
+                       [&rows](const ColumnValues& columns) { rows.push_back(DiscountRow::read(columns)); }))
+        return std::nullopt;
+    return rows;
+}
+
+} // namespace
+
 GetLocalDBDiscounts::GetLocalDBDiscounts(const AppContext& context, DiscountTable table,
-                                         const std::function<void(DiscountList)>& callback) {
+                                         const std::function<void(DiscountList)>& callback, Keeping keeping) {
     SyncDatabase db(context);
     if (!db.isOpen())
         return;
-    DiscountRows rows;
-    const bool read =
-        db.selectEach(LocalDBQueries::selectValidDiscounts(table, context.now().date()),
-                      [&rows](const ColumnValues& columns) { rows.push_back(DiscountRow::read(columns)); });
-    if (!read)
+    // Held from the look for a kept list to the keeping of a new one: nothing written in
+    // between can be left out of what is kept.
+    const bool keep = keeping == Keeping::Kept && db.requests().beginReadTransaction();
+    std::optional<DiscountRows> all = KeptDiscountList::read(db, table);
+    const bool kept = all.has_value();
+    if (!kept)
+        all = readFromTables(db, table);
+    if (!all) {
+        if (keep)
+            db.requests().rollbackTransaction();
         return;
-    if (rows.empty()) {
-        // Nothing valid: an empty table reads as no list at all.
-        bool any = false;
-        if (!db.selectEach(LocalDBQueries::selectAnyDiscount(table),
-                           [&any](const ColumnValues&) { any = true; }))
-            return;
-        if (!any) {
-            if (callback)
-                callback(std::nullopt);
-            return;
-        }
     }
-    rows.shrink_to_fit(); // the list keeps them: not the growth's spare half
+    const bool keepNow = keep && !kept;
+    // Kept after delivery, from a copy: the reader should not wait for the write.
+    std::optional<DiscountRows> toKeep = keepNow ? std::optional<DiscountRows>(*all) : std::nullopt;
+    if (!keepNow && keep)
+        db.requests().rollbackTransaction();
+    const bool empty = all->empty();
+    DiscountRows valid = validOn(context.now().date(), std::move(*all));
     if (callback)
-        callback(std::move(rows));
+        callback(empty ? DiscountList() : DiscountList(std::move(valid)));
+    if (toKeep) {
+        if (KeptDiscountList::keep(db, table, *toKeep))
+            db.requests().commitTransaction();
+        else
+            db.requests().rollbackTransaction();
+    }
+}
+
+void GetLocalDBDiscounts::keepChanged(const AppContext& context, const ListChanges& changes) {
+    if (changes.massDiscounts)
+        GetLocalDBDiscounts(context, DiscountTable::Mass, {}, Keeping::Kept);
+    if (changes.personalDiscounts)
+        GetLocalDBDiscounts(context, DiscountTable::Personal, {}, Keeping::Kept);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DiscountRow.h"
+#include "ListChanges.h"
 #include "LocalDBQueries.h"
 
 #include <functional>
@@ -11,8 +12,18 @@ struct AppContext;
 // title its list shows. Delivers an absent list when the table is empty, an empty one
 // when nothing is valid, and nothing at all when the database fails, so a list keeps
 // what it shows. Delivers before construction returns.
+//
+// Reads the list kept in the database (KeptDiscountList) when there is one, else from the
+// tables; with Keeping::Kept a list read from the tables is kept for the next read, after
+// it was delivered. Keeping writes: not for the interface thread.
 class GetLocalDBDiscounts {
 public:
+    enum class Keeping { None, Kept };
+
     GetLocalDBDiscounts(const AppContext& context, DiscountTable table,
-                        const std::function<void(DiscountList)>& callback);
+                        const std::function<void(DiscountList)>& callback, Keeping keeping = Keeping::None);
+
+    // After a committed synchronisation, off the interface thread: keeps the discount lists it
+    // changed again, so that the screens' reads after it and the next start find them kept.
+    static void keepChanged(const AppContext& context, const ListChanges& changes);
 };
