@@ -7,6 +7,7 @@
 #include "ClubReply.h"
 #include "DatabaseFile.h"
 #include "DeploymentSettings.h"
+#include "GetLocalDBDiscounts.h"
 #include "ServerCommands.h"
 #include "SyncChains.h"
 #include "SyncTransaction.h"
@@ -44,7 +45,8 @@ QJsonObject storedClub() {
 }
 
 // The working database the client would have after that member's first sign-in, under the
-// deployment's own password, merged by the client's own chain.
+// deployment's own password, merged by the client's own chain, with the lists kept as the
+// sign-in keeps them.
 bool prepareStorage(const QString& storageDir, QString* error) {
     AppContext context;
     context.settings = DeploymentSettings::compiledIn();
@@ -61,6 +63,7 @@ bool prepareStorage(const QString& storageDir, QString* error) {
         *error = QStringLiteral("the stored club did not merge");
         return false;
     }
+    GetLocalDBDiscounts::keepChanged(context, ListChanges::ofTables(sync.db().changedTables()));
     return true;
 }
 

@@ -158,6 +158,12 @@ QByteArray KeptDiscountList::pack(const DiscountRows& rows) {
 }
 
 std::optional<DiscountRows> KeptDiscountList::unpack(QByteArrayView packed) {
+    // The compressed form opens with the size it unpacks to, which is allocated at once: no more
+    // than the compression can make of what is there.
+    constexpr qsizetype MOST_A_BYTE_UNPACKS_TO = 1032;
+    if (packed.size() < 4 ||
+        qFromBigEndian<quint32>(packed.data()) / MOST_A_BYTE_UNPACKS_TO > quint64(packed.size()))
+        return std::nullopt;
     const QByteArray bytes = qUncompress(reinterpret_cast<const uchar*>(packed.data()), packed.size());
     Unpacker unpacker(bytes);
     const std::optional<quint64> format = unpacker.number();

@@ -1,13 +1,19 @@
 #include "GetDBTblLastUpdate.h"
 #include "GetLocalDBDiscounts.h"
 #include "GetUserDetails.h"
+#include "KeptDiscountList.h"
 #include "LooseValue.h"
 #include "ManageUserDetailsDB.h"
 #include "SyncTestSupport.h"
+#include "SyncTransaction.h"
 
 #include "TestDatabase.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
 
 using namespace SyncTest;
 
@@ -72,8 +78,20 @@ private slots:
     void failedDatabaseDeliversNothing();
     void tableStamps();
     void previousCredentials();
+    void packedRowsUnpackAsTheyWere();
+    void damagedPacksDoNotUnpack_data();
+    void damagedPacksDoNotUnpack();
+    void keptListFollowsEveryWrite_data();
+    void keptListFollowsEveryWrite();
+    void keptListNotTrustedWithoutItsTriggers_data();
+    void keptListNotTrustedWithoutItsTriggers();
+    void keepingGivesWayToAWriter();
+    void changedListsAreKept();
 
 private:
+    // A product, three discount types and both discount tables, as a merge leaves them.
+    void seedLists();
+    qint64 kept(DiscountTable table);
     std::unique_ptr<TestDatabase> _db;
     const AppContext& context() const { return _db->context(); }
     AppContext on(const QDate& today) const;
@@ -325,6 +343,258 @@ void TestReaders::previousCredentials() {
     QCOMPARE(maps.constFirst().value(QStringLiteral("old_phone_number")).toString(),
              QStringLiteral("888123456"));
     QCOMPARE(maps.constFirst().value(QStringLiteral("old_pin")).toString(), QStringLiteral("0042"));
+}
+
+namespace {
+
+DiscountRow rowOf(std::initializer_list<QVariant> values) {
+    DiscountRow row;
+    auto value = values.begin();
+    for (const auto member : DiscountRow::members())
+        row.*member = value != values.end() ? *value++ : QVariant();
+    return row;
+}
+
+// Every kind of value a column gives, at its edges.
+DiscountRows everyKindOfValue() {
+    return {rowOf({qint64(1), qint64(std::numeric_limits<qint64>::min()), -0.0, 1e308,
+                   QStringLiteral("2024-03-01 10:00:00"), QStringLiteral("2030-01-01"), qint64(0),
+                   qint64(std::numeric_limits<qint64>::max()), QStringLiteral("Под игото"), QString(),
+                   QByteArray("\0\xff", 2), QStringLiteral(" 2"), 5e-324}),
+            rowOf({}),
+            rowOf({qint64(2), QVariant(), 2.5, QStringLiteral("10"), QVariant(), QVariant(), qint64(1)})};
+}
+
+} // namespace
+
+void TestReaders::packedRowsUnpackAsTheyWere() {
+    const DiscountRows rows = everyKindOfValue();
+    const std::optional<DiscountRows> back = KeptDiscountList::unpack(KeptDiscountList::pack(rows));
+    QVERIFY(back);
+    QCOMPARE(back->size(), rows.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (const auto member : DiscountRow::members()) {
+            QCOMPARE((*back)[r].*member, rows[r].*member);
+            QCOMPARE(((*back)[r].*member).typeId(), (rows[r].*member).typeId());
+        }
+    QVERIFY(std::signbit(back->front().newPrice.toDouble()));
+    QCOMPARE(KeptDiscountList::unpack(KeptDiscountList::pack({}))->size(), size_t(0));
+    // A value of a kind no column gives is not packed.
+    QVERIFY(KeptDiscountList::pack({rowOf({QVariant(true)})}).isEmpty());
+}
+
+void TestReaders::damagedPacksDoNotUnpack_data() {
+    QTest::addColumn<int>("damage");
+    QTest::newRow("not compressed") << 0;
+    QTest::newRow("compressed form cut short") << 1;
+    QTest::newRow("contents cut short") << 2;
+    QTest::newRow("a byte more") << 3;
+    QTest::newRow("another format") << 4;
+    QTest::newRow("more rows than bytes") << 5;
+    QTest::newRow("a kind of value unknown") << 6;
+    QTest::newRow("a text longer than what is left") << 7;
+}
+
+void TestReaders::damagedPacksDoNotUnpack() {
+    QFETCH(int, damage);
+    const QByteArray packed = KeptDiscountList::pack(everyKindOfValue());
+    QByteArray contents = qUncompress(packed);
+    QVERIFY(contents.size() > 40);
+    QByteArray damaged;
+    switch (damage) {
+    case 0:
+        damaged = contents;
+        break;
+    case 1:
+        damaged = packed.left(packed.size() - 3);
+        break;
+    case 2:
+        damaged = qCompress(contents.left(contents.size() - 1));
+        break;
+    case 3:
+        damaged = qCompress(contents + '\0');
+        break;
+    case 4:
+        contents[0] = char(contents[0] ^ 1);
+        damaged = qCompress(contents);
+        break;
+    case 5:
+        contents[8] = char(0xff);
+        contents[9] = char(0xff);
+        damaged = qCompress(contents);
+        break;
+    case 6:
+        contents[16] = char(9); // the first row's first value
+        damaged = qCompress(contents);
+        break;
+    case 7: {
+        // The first text (the first row's created_at): its length, after its kind.
+        const qsizetype at = contents.indexOf("2024-03-01") - 8;
+        contents[at + 6] = char(0x7f);
+        damaged = qCompress(contents);
+        break;
+    }
+    }
+    QVERIFY(!KeptDiscountList::unpack(damaged));
+}
+
+void TestReaders::seedLists() {
+    seed(context(),
+         {{{QStringLiteral("merchant_item_id"), 10},
+           {QStringLiteral("title"), QStringLiteral("Под игото")},
+           {QStringLiteral("author"), QStringLiteral("Иван Вазов")},
+           {QStringLiteral("price"), 20.0},
+           {QStringLiteral("merchant_id"), 1}}},
+         LocalDBQueries::insertInProducts());
+    const QVariant product =
+        rows(context(), LocalDBQueries::selectAllProductsIDs()).constFirst().value(QStringLiteral("id"));
+    seed(context(),
+         {{{QStringLiteral("id"), 1}, {QStringLiteral("discount_type"), 1}, {QStringLiteral("title"), QStringLiteral("Сума")}},
+          {{QStringLiteral("id"), 3},
+           {QStringLiteral("discount_type"), 0},
+           {QStringLiteral("title"), QStringLiteral("Книга на седмицата")}}},
+         LocalDBQueries::insertInDiscountTypes());
+    const RecordList discounts{discount(1, product, 1, QStringLiteral("2024-03-01 10:00:00"), QStringLiteral("2030-01-01")),
+                               discount(2, product, 3, QStringLiteral("2024-03-02 10:00:00"), QStringLiteral("2030-01-01")),
+                               discount(3, product, 1, QStringLiteral("2024-01-01 10:00:00"), QStringLiteral("2024-01-31"))};
+    seed(context(), discounts, LocalDBQueries::insertInMassDiscounts());
+    seed(context(), discounts, LocalDBQueries::insertInPersonalDiscounts());
+}
+
+qint64 TestReaders::kept(DiscountTable table) {
+    const RowList found = _db->select(Statement{
+        QStringLiteral("SELECT count(*) AS n FROM kept_discount_lists WHERE discount_table = '%1'")
+            .arg(discountTableName(table)),
+        {}, true, {}});
+    return found ? found->constFirst().value(QStringLiteral("n")).toLongLong() : -1;
+}
+
+// Whatever another connection writes to the tables a list comes from, the next read gives
+// what the tables give, as if nothing had been kept.
+void TestReaders::keptListFollowsEveryWrite_data() {
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("dropsMass");
+    QTest::addColumn<bool>("dropsPersonal");
+    QTest::newRow("a new discount") << QStringLiteral(
+        "INSERT INTO mass_discounts (discount_id, product_id, discount_type_id, created_at, end_date) "
+        "VALUES (4, 1, 1, '2024-03-05 10:00:00', '2030-01-01')") << true << false;
+    QTest::newRow("an end date") << QStringLiteral("UPDATE mass_discounts SET end_date = '2024-03-01' WHERE discount_id = 2")
+                                 << true << false;
+    QTest::newRow("a discount gone") << QStringLiteral("DELETE FROM personal_discounts WHERE discount_id = 1")
+                                     << false << true;
+    QTest::newRow("a product's title") << QStringLiteral("UPDATE products SET title = 'Чичовци'") << true << true;
+    QTest::newRow("a product gone") << QStringLiteral("DELETE FROM products") << true << true;
+    QTest::newRow("a new product") << QStringLiteral(
+        "INSERT INTO products (merchant_item_id, title) VALUES (11, 'Чичовци')") << true << true;
+    QTest::newRow("a discount type's title")
+        << QStringLiteral("UPDATE discount_types SET title = 'Седмица' WHERE id = 3") << true << true;
+    QTest::newRow("a discount type gone") << QStringLiteral("DELETE FROM discount_types WHERE id = 1") << true << true;
+    QTest::newRow("a new discount type") << QStringLiteral(
+        "INSERT INTO discount_types (id, discount_type, title) VALUES (5, 0, 'Нов')") << true << true;
+    QTest::newRow("a store") << QStringLiteral("INSERT INTO stores (store_id, store_name) VALUES (1, 'Център')")
+                             << false << false;
+}
+
+void TestReaders::keptListFollowsEveryWrite() {
+    QFETCH(QString, write);
+    QFETCH(bool, dropsMass);
+    QFETCH(bool, dropsPersonal);
+    seedLists();
+    const AppContext today = on(QDate(2024, 3, 15));
+    RowList first;
+    for (const DiscountTable table : {DiscountTable::Mass, DiscountTable::Personal})
+        GetLocalDBDiscounts(
+            today, table, [&first](const DiscountList& found) { first = asMaps(found); },
+            GetLocalDBDiscounts::Keeping::Kept);
+    QCOMPARE(first->size(), 2);
+    QCOMPARE(kept(DiscountTable::Mass), 1);
+    QCOMPARE(kept(DiscountTable::Personal), 1);
+
+    QVERIFY(_db->exec(write));
+    QCOMPARE(kept(DiscountTable::Mass), dropsMass ? 0 : 1);
+    QCOMPARE(kept(DiscountTable::Personal), dropsPersonal ? 0 : 1);
+    for (const DiscountTable table : {DiscountTable::Mass, DiscountTable::Personal}) {
+        RowList read;
+        GetLocalDBDiscounts(today, table, [&read](const DiscountList& found) { read = asMaps(found); });
+        QVERIFY(read);
+        QCOMPARE(*read, formerRule(rows(context(), table == DiscountTable::Mass
+                                                       ? LocalDBQueries::selectMassDiscounts()
+                                                       : LocalDBQueries::selectPersonalDiscounts()),
+                                   QDate(2024, 3, 15)));
+    }
+}
+
+// A kept list that does not unpack, or one left without a trigger (a table rebuilt under it
+// loses its triggers), is read from the tables instead; the next keeping mends it.
+void TestReaders::keptListNotTrustedWithoutItsTriggers_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("not a packed list")
+        << QString() << QStringLiteral("INSERT OR REPLACE INTO kept_discount_lists VALUES ('mass_discounts', x'0011223344')");
+    QTest::newRow("a trigger gone") << QStringLiteral("DROP TRIGGER kept_lists_after_products_update") << QString();
+}
+
+void TestReaders::keptListNotTrustedWithoutItsTriggers() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    seedLists();
+    const AppContext today = on(QDate(2024, 3, 15));
+    GetLocalDBDiscounts(today, DiscountTable::Mass, {}, GetLocalDBDiscounts::Keeping::Kept);
+    QCOMPARE(kept(DiscountTable::Mass), 1);
+    QVERIFY(before.isEmpty() || _db->exec(before));
+    QVERIFY(_db->exec(QStringLiteral("UPDATE products SET title = 'Чичовци'")));
+    QVERIFY(after.isEmpty() || _db->exec(after));
+    QCOMPARE(kept(DiscountTable::Mass), 1);
+
+    const QList<Row> truth = formerRule(rows(context(), LocalDBQueries::selectMassDiscounts()), QDate(2024, 3, 15));
+    QCOMPARE(column(truth, QStringLiteral("title")).constLast(), QVariant(QStringLiteral("Чичовци")));
+    for (const auto keeping : {GetLocalDBDiscounts::Keeping::None, GetLocalDBDiscounts::Keeping::Kept,
+                               GetLocalDBDiscounts::Keeping::None}) {
+        RowList read;
+        GetLocalDBDiscounts(today, DiscountTable::Mass, [&read](const DiscountList& found) { read = asMaps(found); },
+                            keeping);
+        QVERIFY(read);
+        QCOMPARE(*read, truth);
+    }
+    QVERIFY(_db->exec(QStringLiteral("UPDATE products SET title = 'Бай Ганьо'")));
+    QCOMPARE(kept(DiscountTable::Mass), 0);
+}
+
+// While another connection writes, a read keeps nothing, reports nothing and waits for
+// nothing; what it read is what was committed.
+void TestReaders::keepingGivesWayToAWriter() {
+    seedLists();
+    const AppContext today = on(QDate(2024, 3, 15));
+    GetLocalDBDiscounts(today, DiscountTable::Mass, {}, GetLocalDBDiscounts::Keeping::Kept);
+    QVERIFY(_db->exec(QStringLiteral("DELETE FROM kept_discount_lists")));
+    auto writer = std::make_unique<SyncTransaction>(context(), QDateTime());
+    QVERIFY(writer->isOpen());
+    QVERIFY(writer->db().remove(
+        Statement{QStringLiteral("DELETE FROM mass_discounts WHERE discount_id = 1"), {}, true, {}}));
+
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    RowList read;
+    GetLocalDBDiscounts(today, DiscountTable::Mass, [&read](const DiscountList& found) { read = asMaps(found); },
+                        GetLocalDBDiscounts::Keeping::Kept);
+    QVERIFY(read);
+    QCOMPARE(column(*read, QStringLiteral("discount_id")), (QVariantList{qint64(2), qint64(1)}));
+    QVERIFY(writer->commit());
+    writer.reset();
+    QCOMPARE(kept(DiscountTable::Mass), 0);
+
+    GetLocalDBDiscounts(today, DiscountTable::Mass, [&read](const DiscountList& found) { read = asMaps(found); },
+                        GetLocalDBDiscounts::Keeping::Kept);
+    QCOMPARE(column(*read, QStringLiteral("discount_id")), QVariantList{qint64(2)});
+    QCOMPARE(kept(DiscountTable::Mass), 1);
+}
+
+void TestReaders::changedListsAreKept() {
+    seedLists();
+    GetLocalDBDiscounts::keepChanged(context(), ListChanges{false, true, true});
+    QCOMPARE(kept(DiscountTable::Mass), 0);
+    QCOMPARE(kept(DiscountTable::Personal), 1);
+    GetLocalDBDiscounts::keepChanged(context(), ListChanges::all());
+    QCOMPARE(kept(DiscountTable::Mass), 1);
 }
 
 QTEST_GUILESS_MAIN(TestReaders)
