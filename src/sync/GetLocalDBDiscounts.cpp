@@ -40,16 +40,14 @@ GetLocalDBDiscounts::GetLocalDBDiscounts(const AppContext& context, DiscountTabl
     const bool kept = all.has_value();
     if (!kept)
         all = readFromTables(db, table);
-    if (!all) {
-        if (keep)
-            db.requests().rollbackTransaction();
-        return;
-    }
-    const bool keepNow = keep && !kept;
-    // Kept after delivery, from a copy: the reader should not wait for the write.
-    std::optional<DiscountRows> toKeep = keepNow ? std::optional<DiscountRows>(*all) : std::nullopt;
-    if (!keepNow && keep)
+    // Kept after delivery, from a copy: the reader does not wait for the write.
+    std::optional<DiscountRows> toKeep;
+    if (all && keep && !kept)
+        toKeep = *all;
+    else
         db.requests().rollbackTransaction();
+    if (!all)
+        return;
     const bool empty = all->empty();
     DiscountRows valid = validOn(context.now().date(), std::move(*all));
     if (callback)
