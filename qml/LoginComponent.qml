@@ -13,7 +13,8 @@ Rectangle {
 
     color: Theme.background
     // The window has no style to hand the theme down: the screen gives its controls the
-    // theme that the first screen's colours follow.
+    // theme that the first screen's colours follow. A Popup takes the window's, so one added
+    // here sets its own.
     Material.theme: screen.kivora.theme.dark ? Material.Dark : Material.Light
 
     // The overlay takes every tap and drag that would reach the screens beneath.
