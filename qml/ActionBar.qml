@@ -1,45 +1,46 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
-import QtQuick.Layouts
+import QtQuick.Templates as T
 import Kivora
 
 // The action bar: the logo button on the left in every state, and on the right the
 // settings button or the log-out button, as the home view's state says. No title.
-ToolBar {
+T.ToolBar {
     id: bar
 
     required property Kivora kivora
     readonly property KivoraHomeView homeView: kivora.homeView
 
     padding: 4
+    contentHeight: Math.max(start.implicitHeight, end.implicitHeight)
+    implicitHeight: contentHeight + topPadding + bottomPadding
 
     background: Rectangle { color: Theme.primary }
 
-    RowLayout {
-        anchors.fill: parent
-        spacing: 0
+    // A button in the bar: a picture, or the back arrow's glyph, centred on the bar's line.
+    component BarButton: PlainToolButton {
+        anchors.verticalCenter: parent.verticalCenter
+        padding: 2
+        focusPolicy: Qt.TabFocus
+        Accessible.role: Accessible.Button
+    }
 
-        ToolButton {
+    Row {
+        id: start
+        anchors.verticalCenter: parent.verticalCenter
+
+        BarButton {
             objectName: "backArrow"
             visible: bar.kivora.backArrow.visible
-            padding: 2
-            focusPolicy: Qt.TabFocus
             text: "\u2190"
             font.pixelSize: bar.kivora.scale.heading
             font.bold: true
-            Material.foreground: Theme.textOnPrimary
-            Accessible.role: Accessible.Button
+            foreground: Theme.textOnPrimary
             Accessible.name: bar.kivora.controlNames.back
             onClicked: bar.kivora.backArrow.tap()
         }
 
-        ToolButton {
-            id: logoButton
+        BarButton {
             objectName: "logoButton"
-            padding: 2
-            focusPolicy: Qt.TabFocus
-            Accessible.role: Accessible.Button
             Accessible.name: bar.kivora.controlNames.logo
             contentItem: Image {
                 source: bar.kivora.picture(bar.homeView.logoSource)
@@ -47,15 +48,16 @@ ToolBar {
             }
             onClicked: bar.homeView.navigationContent_clickHandler()
         }
+    }
 
-        Item { Layout.fillWidth: true }
+    Row {
+        id: end
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
 
-        ToolButton {
+        BarButton {
             objectName: "memberCardButton"
             visible: bar.homeView.cardButtonVisible
-            padding: 2
-            focusPolicy: Qt.TabFocus
-            Accessible.role: Accessible.Button
             Accessible.name: bar.kivora.controlNames.memberCard
             contentItem: Image {
                 source: bar.kivora.picture(bar.homeView.cardIconSource)
@@ -64,12 +66,9 @@ ToolBar {
             onClicked: bar.homeView.memberCard_clickHandler()
         }
 
-        ToolButton {
+        BarButton {
             objectName: "settingsButton"
             visible: bar.homeView.settingsButtonVisible
-            padding: 2
-            focusPolicy: Qt.TabFocus
-            Accessible.role: Accessible.Button
             Accessible.name: bar.kivora.controlNames.settings
             contentItem: Image {
                 source: bar.kivora.picture(bar.homeView.settingsIconSource)
@@ -78,12 +77,9 @@ ToolBar {
             onClicked: bar.homeView.actionContent_clickHandler()
         }
 
-        ToolButton {
+        BarButton {
             objectName: "logoutButton"
             visible: bar.homeView.logoutButtonVisible
-            padding: 2
-            focusPolicy: Qt.TabFocus
-            Accessible.role: Accessible.Button
             Accessible.name: bar.kivora.controlNames.logout
             contentItem: Image {
                 source: bar.kivora.picture(bar.homeView.logoutIconSource)

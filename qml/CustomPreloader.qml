@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Kivora
 
 // The loading overlay: an opaque panel with the loading text and an activity indicator.
@@ -22,7 +21,7 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 16
 
-        BusyIndicator {
+        PlainBusyIndicator {
             objectName: "busyIndicator"
             anchors.horizontalCenter: parent.horizontalCenter
             running: overlay.visible

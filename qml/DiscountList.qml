@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Kivora
 
 // The rows of one discount list. Delegates are reused and load their pictures off the
@@ -18,7 +18,7 @@ ListView {
     reuseItems: true
     cacheBuffer: 400
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
+    T.ScrollBar.vertical: PlainScrollBar {}
 
     header: Item {
         // The height the view last made room for: a view at its top stays at its top when

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Kivora
 
 // The search and sort bar: the search field, the "order by" label, the options button and,
@@ -23,7 +22,7 @@ Item {
         color: Theme.surface
         border.color: Theme.mist
 
-        TextField {
+        PlainTextField {
             id: search
             objectName: "searchField"
             anchors.left: parent.left
@@ -41,7 +40,7 @@ Item {
             onTextEdited: bar.panel.searchText = text
         }
 
-        ToolButton {
+        PlainToolButton {
             id: clearButton
             objectName: "clearSearch"
             anchors.right: search.right

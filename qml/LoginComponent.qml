@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Kivora
 
 // The login screen, an overlay: phone number, PIN, the connect button, the error text and the
@@ -11,6 +12,10 @@ Rectangle {
     readonly property LoginComponentModel model: kivora.accountScreens.loginComponent
 
     color: Theme.background
+    // The window has no style to hand the theme down: the screen gives its controls the
+    // theme that the first screen's colours follow. A Popup takes the window's, so one added
+    // here sets its own.
+    Material.theme: screen.kivora.theme.dark ? Material.Dark : Material.Light
 
     // The overlay takes every tap and drag that would reach the screens beneath.
     MouseArea { anchors.fill: parent }

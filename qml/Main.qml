@@ -1,13 +1,15 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Kivora
 
 // The client's one window: the action bar over the home view's content area, in which the
 // tab bar, the three tab screens and the four overlays stand where the home view puts
 // them; the loading overlay and the splash above everything. A screen's view is built when
-// the screen first shows, or in the background once the first screen has been drawn.
-ApplicationWindow {
+// the screen first shows, or in the background once the first screen has been drawn. The
+// first screen's controls are drawn in plain Qt Quick (the Plain files); the other screens'
+// come from the Material style, loaded with the first of them, so the first frame waits for
+// no style.
+T.ApplicationWindow {
     id: window
 
     required property Kivora kivora
@@ -16,12 +18,11 @@ ApplicationWindow {
     title: "Kivora"
     visible: true
     color: Theme.background
-    // The member's theme (or the system's); Theme follows what Material resolved.
-    Material.theme: kivora.theme.materialTheme
+    // The member's theme, or the system's.
     Binding {
         target: Theme
         property: "dark"
-        value: window.Material.theme === Material.Dark
+        value: window.kivora.theme.dark
     }
     // Every control's text, unless it says otherwise.
     font.pixelSize: kivora.scale.body

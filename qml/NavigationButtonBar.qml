@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Kivora
 
 // The tab bar: the three tab names side by side over the full width, one always selected.
 // A tap goes to the view model, which decides whether it is a change.
-TabBar {
+T.TabBar {
     id: bar
 
     required property NavigationButtonBarModel navigation
@@ -16,6 +16,26 @@ TabBar {
     spacing: 0
     currentIndex: navigation.selectedIndex
 
+    // The tabs side by side; the selected one underlined in the accent colour, the line
+    // sliding to the next selection, as in the Material style.
+    contentItem: ListView {
+        model: bar.contentModel
+        currentIndex: bar.currentIndex
+        spacing: bar.spacing
+        orientation: ListView.Horizontal
+        interactive: false
+        highlightMoveDuration: 250
+        highlightResizeDuration: 0
+        highlight: Item {
+            z: 2
+            Rectangle {
+                y: parent.height - height
+                width: parent.width
+                height: 2
+                color: Theme.accent
+            }
+        }
+    }
     background: Rectangle { color: Theme.surface }
 
     // One size for the three names: the body size, or less where the longest name would
@@ -32,7 +52,7 @@ TabBar {
     Repeater {
         model: bar.navigation.items
 
-        TabButton {
+        T.TabButton {
             id: button
 
             required property int index
@@ -57,6 +77,10 @@ TabBar {
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
                 color: button.checked ? Theme.primaryText : Theme.secondaryText
+            }
+            background: PressHighlight {
+                active: button.enabled && (button.down || button.visualFocus || button.hovered)
+                pressed: button.pressed
             }
             onClicked: bar.navigation.tap(index)
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Kivora
 
 // The settings screen, an overlay: the account's phone number and PIN to look at, the
@@ -11,6 +12,10 @@ Rectangle {
     readonly property SettingsComponentModel model: kivora.accountScreens.settingsComponent
 
     color: Theme.background
+    // The window has no style to hand the theme down: the screen gives its controls the
+    // theme that the first screen's colours follow. A Popup takes the window's, so one added
+    // here sets its own.
+    Material.theme: screen.kivora.theme.dark ? Material.Dark : Material.Light
 
     MouseArea { anchors.fill: parent }
 

@@ -2,8 +2,8 @@ pragma Singleton
 import QtQuick
 
 // The club's colours, as the artwork draws them, in the light and the dark theme. The
-// window sets `dark` from Material's resolved theme. The rows' cards and the member card's
-// codes stay light in both: their texts keep the colours the rows are drawn with.
+// window sets `dark` from the theme choice. The rows' cards and the member card's codes stay
+// light in both: their texts keep the colours the rows are drawn with.
 QtObject {
     property bool dark: false
 
@@ -23,4 +23,17 @@ QtObject {
     readonly property color card: "#FFFFFF"
     readonly property color cardPressed: "#E3E9E8"
     readonly property color cardText: "#26302F"
+
+    // The first screen's controls in the Material style's colours (its accent is ours), so
+    // that they match the controls of the other screens.
+    readonly property color controlText: dark ? "#FFFFFF" : "#DD000000"
+    readonly property color hint: dark ? "#4CFFFFFF" : "#60000000"
+    readonly property color selectedText: "#FFFFFF"
+    // Behind a control that is hovered or has the focus; twice over while it is pressed.
+    readonly property color ripple: dark ? "#20FFFFFF" : "#10000000"
+    readonly property color ripplePressed: dark ? "#3CFFFFFF" : "#1F000000"
+    readonly property color scrollHandle: dark ? "#40FFFFFF" : "#40000000"
+    readonly property color scrollHandleHovered: dark ? "#60FFFFFF" : "#60000000"
+    readonly property color scrollHandlePressed: dark ? "#80FFFFFF" : "#80000000"
+    readonly property color scrollTrack: "#0E000000"
 }

@@ -3,8 +3,10 @@
 #include "OwnerOnly.h"
 #include "UiTexts.h"
 
+#include <QEvent>
 #include <QFileInfo>
-
+#include <QGuiApplication>
+#include <QPalette>
 #include <QSettings>
 
 namespace {
@@ -23,6 +25,30 @@ ThemeChoice::ThemeChoice(const QString& settingsFile, UiTexts* texts, QObject* p
         if (const auto kept = fromName(settings.value(THEME_KEY).toString()))
             _choice = *kept;
     }
+    // Without a window system (a client without a window) the system's theme is light.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        readSystemPalette();
+        // A palette change is sent to the application object.
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+}
+
+bool ThemeChoice::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance())
+        readSystemPalette();
+    return false;
+}
+
+void ThemeChoice::readSystemPalette() {
+    // Material's test: light text on the window means a dark system theme.
+    const QColor text = QGuiApplication::palette().color(QPalette::WindowText);
+    const bool systemDark = text.red() > 128 && text.green() > 128 && text.blue() > 128;
+    if (systemDark == _systemDark)
+        return;
+    const bool wasDark = dark();
+    _systemDark = systemDark;
+    if (dark() != wasDark)
+        emit darkChanged();
 }
 
 std::optional<ThemeChoice::Choice> ThemeChoice::fromName(const QString& name) {
@@ -56,8 +82,11 @@ void ThemeChoice::override(Choice choice) {
 void ThemeChoice::set(Choice choice) {
     if (choice == _choice)
         return;
+    const bool wasDark = dark();
     _choice = choice;
     emit choiceChanged();
+    if (dark() != wasDark)
+        emit darkChanged();
 }
 
 QString ThemeChoice::text(const char* key) const {

@@ -10,13 +10,15 @@ class UiTexts;
 
 // The colour theme: light, dark, or the system's (the default). The member's choice is kept
 // in the storage folder's settings file; a choice from the command line holds for the run
-// and is not kept. QML gives `materialTheme` to Material and reads back whether it is dark.
+// and is not kept. `dark` resolves the system's choice from the application palette, as the
+// Material style does, and follows the palette when the system changes it.
 class ThemeChoice : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(int choice READ choice NOTIFY choiceChanged)
     Q_PROPERTY(int materialTheme READ materialTheme NOTIFY choiceChanged)
+    Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
     Q_PROPERTY(QString title READ title NOTIFY textsChanged)
     Q_PROPERTY(QString systemName READ systemName NOTIFY textsChanged)
     Q_PROPERTY(QString lightName READ lightName NOTIFY textsChanged)
@@ -33,6 +35,7 @@ public:
 
     int choice() const { return _choice; }
     int materialTheme() const { return _choice; }
+    bool dark() const { return _choice == Dark || (_choice == System && _systemDark); }
     // The member chooses in the settings screen: kept for the next start.
     Q_INVOKABLE void choose(int choice);
     // The command line's choice: for this run only.
@@ -48,13 +51,19 @@ public:
 
 signals:
     void choiceChanged();
+    void darkChanged();
     void textsChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void set(Choice choice);
+    void readSystemPalette();
     QString text(const char* key) const;
 
     QString _settingsFile;
     UiTexts* _texts;
     Choice _choice = System;
+    bool _systemDark = false;
 };

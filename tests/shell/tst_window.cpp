@@ -8,9 +8,13 @@
 
 #include <QFile>
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <functional>
 #include <set>
 
 Q_IMPORT_QML_PLUGIN(KivoraPlugin)
@@ -388,6 +392,62 @@ private slots:
         QCOMPARE(shell.item(QStringLiteral("loginComponentPlace"))->x(), 800.0);
         QCOMPARE(shell.item(QStringLiteral("settingsComponentPlace"))->x(), 800.0);
         QCOMPARE(shell.item(QStringLiteral("allDiscountsPlace"))->width(), 800.0);
+    }
+
+    // The theme reaches the first screen's own controls and the style's controls of the
+    // screen on view alike, and follows the choice and the system's palette while it shows.
+    void themeReachesEveryKindOfControl_data() {
+        QTest::addColumn<bool>("member");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("login at the first launch") << false << QStringLiteral("loginComponentPlace");
+        QTest::newRow("settings") << true << QStringLiteral("settingsComponentPlace");
+    }
+    void themeReachesEveryKindOfControl() {
+        QFETCH(bool, member);
+        QFETCH(QString, screen);
+        const QPalette platform = QGuiApplication::palette();
+        const auto restore = qScopeGuard([&platform] { QGuiApplication::setPalette(platform); });
+        ShellFixture shell;
+        if (member)
+            storeMember(shell.db());
+        QVERIFY2(shell.start(), qPrintable(shell.error()));
+        QTRY_VERIFY(shell.settled());
+        if (member) {
+            shell.homeView()->actionContent_clickHandler();
+            QTRY_VERIFY(shell.settled());
+        }
+        std::function<const QQuickItem*(const QQuickItem*)> phoneField = [&](const QQuickItem* item) {
+            if (item->objectName() == QLatin1String("phone_number"))
+                return item;
+            for (const QQuickItem* child : item->childItems())
+                if (const QQuickItem* found = phoneField(child))
+                    return found;
+            return static_cast<const QQuickItem*>(nullptr);
+        };
+        const QQuickItem* styled = phoneField(shell.item(screen));
+        const QQuickItem* own = shell.item(QStringLiteral("searchField"));
+        QVERIFY(styled && own);
+        const auto lightText = [](const QQuickItem* field) {
+            return field->property("color").value<QColor>().lightness() > 128;
+        };
+
+        ThemeChoice* theme = shell.kivora().theme();
+        QPalette darkPalette = platform;
+        darkPalette.setColor(QPalette::WindowText, Qt::white);
+        const std::vector<std::pair<const char*, std::function<void()>>> steps{
+            {"dark", [&] { theme->override(ThemeChoice::Dark); }},
+            {"light", [&] { theme->override(ThemeChoice::Light); }},
+            {"the system's, light", [&] { theme->override(ThemeChoice::System); }},
+            {"the system's, turned dark", [&] { QGuiApplication::setPalette(darkPalette); }},
+        };
+        for (const auto& [name, apply] : steps) {
+            apply();
+            const bool dark = theme->dark();
+            QCOMPARE(dark, QByteArray(name).contains("dark"));
+            QVERIFY2(lightText(own) == dark, name);
+            QVERIFY2(lightText(styled) == dark, name);
+            QVERIFY2((shell.window()->color().lightness() < 128) == dark, name);
+        }
     }
 };
 

@@ -5,6 +5,9 @@
 #include "UiTexts.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +100,51 @@ private slots:
         QCOMPARE(ThemeChoice(file, nullptr).choice(), int(ThemeChoice::Dark));
         theme.choose(7); // no such theme
         QCOMPARE(theme.choice(), int(ThemeChoice::Light));
+    }
+
+    // Dark and light hold whatever the system's palette; the system's choice reads the
+    // palette as the Material style does (light window text: dark) and follows its changes.
+    void darkFromTheChoiceAndThePalette_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QColor>("windowText");
+        QTest::addColumn<bool>("dark");
+        const QColor black(Qt::black), white(Qt::white);
+        QTest::newRow("system, dark text") << int(ThemeChoice::System) << black << false;
+        QTest::newRow("system, white text") << int(ThemeChoice::System) << white << true;
+        QTest::newRow("system, light grey text") << int(ThemeChoice::System) << QColor(0xC0C0C0) << true;
+        QTest::newRow("system, mid grey text") << int(ThemeChoice::System) << QColor(0x808080) << false;
+        QTest::newRow("system, yellow text") << int(ThemeChoice::System) << QColor(0xFFFF00) << false;
+        QTest::newRow("light, white text") << int(ThemeChoice::Light) << white << false;
+        QTest::newRow("dark, dark text") << int(ThemeChoice::Dark) << black << true;
+    }
+    void darkFromTheChoiceAndThePalette() {
+        QFETCH(int, choice);
+        QFETCH(QColor, windowText);
+        QFETCH(bool, dark);
+        const QPalette platform = QGuiApplication::palette();
+        QVERIFY2(platform.color(QPalette::WindowText).lightness() < 128,
+                 "the platform's palette is not light");
+        const auto restore = qScopeGuard([&platform] { QGuiApplication::setPalette(platform); });
+
+        ThemeChoice theme(QString(), nullptr);
+        theme.override(ThemeChoice::Choice(choice));
+        QCOMPARE(theme.dark(), choice == ThemeChoice::Dark);
+        QSignalSpy changed(&theme, &ThemeChoice::darkChanged);
+        QPalette palette = platform;
+        palette.setColor(QPalette::WindowText, windowText);
+        QGuiApplication::setPalette(palette);
+        QCOMPARE(theme.dark(), dark);
+        const int flips = dark != (choice == ThemeChoice::Dark) ? 1 : 0;
+        QCOMPARE(changed.count(), flips);
+        // One made while the palette is so reads it at once.
+        ThemeChoice later(QString(), nullptr);
+        later.override(ThemeChoice::Choice(choice));
+        QCOMPARE(later.dark(), dark);
+
+        // The member's choice changes it as well, once.
+        theme.choose(dark ? ThemeChoice::Light : ThemeChoice::Dark);
+        QCOMPARE(theme.dark(), !dark);
+        QCOMPARE(changed.count(), flips + 1);
     }
 };
 
