@@ -10,7 +10,9 @@
 #include "ShellOptions.h"
 #include "Tour.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QThreadPool>
 #include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -30,6 +32,9 @@ int runClient(const ShellOptions& options) {
     // own, while the client is made and the window loads.
     setup.firstListAhead = Kivora::readFirstListAhead(setup);
     std::unique_ptr<QQmlApplicationEngine> engine = KivoraWindow::prepareEngine();
+    // The system's fonts are listed on a thread of the pool (the font database is made for
+    // any thread): the first text the window lays out does not wait for it.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     const DeviceProfile profile = DeviceProfile::choose(options, QGuiApplication::primaryScreen());
     setup.densityClass = profile.densityClass();
     setup.theme = ThemeChoice::fromName(options.theme);
