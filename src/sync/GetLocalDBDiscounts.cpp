@@ -30,6 +30,10 @@ std::optional<DiscountRows> readFromTables(SyncDatabase& db, DiscountTable table
 
 GetLocalDBDiscounts::GetLocalDBDiscounts(const AppContext& context, DiscountTable table,
                                          const std::function<void(DiscountList)>& callback, Keeping keeping) {
+    // Without a day to compare with, nothing is known to be valid: as a failed read.
+    const QDate today = context.now().date();
+    if (!today.isValid())
+        return;
     SyncDatabase db(context);
     if (!db.isOpen())
         return;
@@ -49,7 +53,7 @@ GetLocalDBDiscounts::GetLocalDBDiscounts(const AppContext& context, DiscountTabl
     if (!all)
         return;
     const bool empty = all->empty();
-    DiscountRows valid = validOn(context.now().date(), std::move(*all));
+    DiscountRows valid = validOn(today, std::move(*all));
     if (callback)
         callback(empty ? DiscountList() : DiscountList(std::move(valid)));
     if (toKeep) {
