@@ -1,8 +1,8 @@
 #include "InsertNewUser.h"
 
 #include "GetDBTblLastUpdate.h"
-#include "GetLocalDBDiscounts.h"
 #include "GetUserDetails.h"
+#include "KeepDiscountLists.h"
 #include "KivoraLog.h"
 #include "ServerCommands.h"
 #include "SyncChains.h"
@@ -81,6 +81,7 @@ private:
                 if (self->_changed)
                     self->_changed(merged.changes);
                 self->report(true, QString());
+                KeepDiscountLists::after(self->_context, merged.changes);
             });
     }
 
@@ -106,9 +107,7 @@ private:
         if (!SyncChains::signIn(sync, std::move(reply), command, storedPhoneNumber, gate) || !sync.commit())
             return {QStringLiteral("tryAgainError"), {}};
         SyncOrder::kept(context.paths.storageDir, ticket);
-        const ListChanges changes = ListChanges::ofTables(sync.db().changedTables());
-        GetLocalDBDiscounts::keepChanged(context, changes);
-        return {QString(), changes};
+        return {QString(), ListChanges::ofTables(sync.db().changedTables())};
     }
 
     void fail(const QString& key) {

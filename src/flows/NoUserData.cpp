@@ -1,6 +1,6 @@
 #include "NoUserData.h"
 
-#include "GetLocalDBDiscounts.h"
+#include "KeepDiscountLists.h"
 #include "LocalDBQueries.h"
 #include "ServerCommands.h"
 #include "SyncTransaction.h"
@@ -30,15 +30,14 @@ NoUserData::NoUserData(const AppContext& context, std::function<void(bool)> comp
                         if (member && !member->isEmpty())
                             return true;
                     }
-                    if (!SyncChains::publicPart(sync, std::move(reply), gate) || !sync.commit())
-                        return false;
-                    GetLocalDBDiscounts::keepChanged(workerContext,
-                                                     ListChanges::ofTables(sync.db().changedTables()));
-                    return true;
+                    return SyncChains::publicPart(sync, std::move(reply), gate) && sync.commit();
                 },
-                [completion](bool stored) {
+                [&context, completion](bool stored) {
                     if (completion)
                         completion(stored);
+                    // The whole public part: every list it shows.
+                    if (stored)
+                        KeepDiscountLists::after(context, ListChanges::all());
                 });
         });
 }

@@ -1,6 +1,6 @@
 #include "UpdateDB.h"
 
-#include "GetLocalDBDiscounts.h"
+#include "KeepDiscountLists.h"
 #include "LocalDBQueries.h"
 #include "LooseValue.h"
 #include "ServerCommands.h"
@@ -88,11 +88,9 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
                     if (!SyncChains::update(sync, std::move(reply), gate) || !sync.commit())
                         return {Outcome::Failed, {}};
                     SyncOrder::kept(storage, ticket);
-                    const ListChanges changes = ListChanges::ofTables(sync.db().changedTables());
-                    GetLocalDBDiscounts::keepChanged(workerContext, changes);
-                    return {Outcome::Merged, changes};
+                    return {Outcome::Merged, ListChanges::ofTables(sync.db().changedTables())};
                 },
-                [completion, report, refreshed, changed](const Result& result) {
+                [&context, completion, report, refreshed, changed](const Result& result) {
                     if (changed)
                         changed(result.changes);
                     // A discarded reply says nothing of the data's freshness:
@@ -100,6 +98,7 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
                     if (refreshed && result.outcome != Outcome::Discarded)
                         refreshed(result.outcome == Outcome::Merged);
                     report(completion);
+                    KeepDiscountLists::after(context, result.changes);
                 });
         });
 }

@@ -84,6 +84,36 @@ private slots:
         QCOMPARE(calls, 1);
     }
 
+    // The lists a merge changed are kept again on the worker after its outcome: the outcome
+    // and the screens' reads do not wait for it, and the next start finds them kept.
+    void listsKeptAfterTheOutcome_data() { flows(); }
+    void listsKeptAfterTheOutcome() {
+        QFETCH(QString, flow);
+        FlowFixture f;
+        QVERIFY2(f.server.isRunning(), qPrintable(f.server.errorString()));
+        if (flow == s("update"))
+            QVERIFY(f.signIn(f.server.member(0), true).success);
+        QVERIFY(f.server.upsert(s("products"), {{s("merchant_item_id"), 990001},
+                                                {s("title"), s("Под игото")},
+                                                {s("price"), 22.0},
+                                                {s("merchant_id"), 1}}));
+        const auto keptMassList = [&f] {
+            if (f.db.count(s("sqlite_master WHERE name = 'kept_discount_lists'")) != 1)
+                return qint64(0);
+            return f.db.count(s("kept_discount_lists WHERE discount_table = 'mass_discounts'"));
+        };
+        int calls = 0;
+        qint64 keptAtCompletion = -1;
+        start(f, flow, {}, [&](bool ok) {
+            QVERIFY(ok);
+            ++calls;
+            keptAtCompletion = keptMassList();
+        });
+        QVERIFY(waitUntil([&calls] { return calls > 0; }));
+        QCOMPARE(keptAtCompletion, qint64(0));
+        QVERIFY(waitUntil([&] { return keptMassList() == 1; }));
+    }
+
     // The client quits while a merge runs: the merge stops at its next step, nothing of it
     // is kept, its completion never runs, and the next sign-in starts from a sound file.
     void stopsInTheMiddleOfAMerge_data() { flows(); }
