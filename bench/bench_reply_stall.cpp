@@ -114,9 +114,7 @@ void reply_50mb_max_stall(benchmark::State& state) {
 
     TestDatabase db(settings);
     QNetworkAccessManager network;
-    SyncWorker worker;
     db.context().network = &network;
-    db.context().syncWorker = &worker;
 
     double longest = 0;
     for (auto _ : state) {
@@ -124,6 +122,10 @@ void reply_50mb_max_stall(benchmark::State& state) {
         QFile::remove(db.workingFile());
         QFile::copy(db.shippedFile(), db.workingFile());
         state.ResumeTiming();
+        // A worker of the iteration's own: what the sign-in leaves it to do after its outcome
+        // (keeping the lists) ends with the iteration, before the next one replaces the file.
+        SyncWorker worker;
+        db.context().syncWorker = &worker;
 
         QEventLoop loop;
         QElapsedTimer clock;
@@ -153,6 +155,7 @@ void reply_50mb_max_stall(benchmark::State& state) {
         if (!signedIn)
             state.SkipWithError("the sign-in failed");
         longest = std::max(longest, double(gap) / 1e6);
+        db.context().syncWorker = nullptr;
     }
     state.counters[QByteArrayLiteral("max_stall_ms").toStdString()] = longest;
     state.counters[QByteArrayLiteral("reply_mb").toStdString()] = double(body.size()) / 1e6;

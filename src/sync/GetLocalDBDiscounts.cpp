@@ -44,20 +44,21 @@ GetLocalDBDiscounts::GetLocalDBDiscounts(const AppContext& context, DiscountTabl
     const bool kept = all.has_value();
     if (!kept)
         all = readFromTables(db, table);
-    // Kept after delivery, from a copy: the reader does not wait for the write.
-    std::optional<DiscountRows> toKeep;
-    if (all && keep && !kept)
-        toKeep = *all;
-    else
+    const bool keepNow = all && keep && !kept;
+    if (!keepNow)
         db.requests().rollbackTransaction();
     if (!all)
         return;
-    const bool empty = all->empty();
-    DiscountRows valid = validOn(today, std::move(*all));
-    if (callback)
+    if (callback) {
+        // Kept after delivery, from a copy: the reader does not wait for the write.
+        std::optional<DiscountRows> toKeep = keepNow ? std::optional<DiscountRows>(*all) : std::nullopt;
+        const bool empty = all->empty();
+        DiscountRows valid = validOn(today, std::move(*all));
         callback(empty ? DiscountList() : DiscountList(std::move(valid)));
-    if (toKeep) {
-        if (KeptDiscountList::keep(db, table, *toKeep))
+        all = std::move(toKeep);
+    }
+    if (keepNow) {
+        if (KeptDiscountList::keep(db, table, *all))
             db.requests().commitTransaction();
         else
             db.requests().rollbackTransaction();

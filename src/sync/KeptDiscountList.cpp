@@ -15,7 +15,7 @@ enum Kind : char { Null, Integer, Real, Text, Blob };
 
 class Packer {
 public:
-    explicit Packer(size_t rows) { _bytes.reserve(qsizetype(rows) * 160 + 8); }
+    explicit Packer(size_t rows) { _bytes.reserve(qsizetype(rows) * 224 + 16); }
 
     void number(quint64 value) {
         const quint64 little = qToLittleEndian(value);
