@@ -8,8 +8,9 @@
 
 namespace {
 
-// The format's first four bytes: a list packed otherwise does not unpack.
-constexpr quint32 FORMAT = 0x4b444c31; // "KDL1"
+// The format's word, the first number of what is packed: a list packed otherwise does not
+// unpack.
+constexpr quint64 FORMAT = 0x4b444c31; // "KDL1"
 
 enum Kind : char { Null, Integer, Real, Text, Blob };
 
