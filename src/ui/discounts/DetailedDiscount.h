@@ -23,7 +23,7 @@ class KivoraAppState;
 // detailedDiscountSignal_HIDDEN it puts the default cover back.
 class DetailedDiscount : public QObject {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(DetailedDiscountModel)
     QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(QString title READ title NOTIFY textsChanged)
     Q_PROPERTY(QString author READ author NOTIFY textsChanged)

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Kivora
+import Kivora.Common
+import Kivora.Discounts
+import Kivora.Account
 
 // The login screen, an overlay: phone number, PIN, the connect button, the error text and the
 // two information texts; the loading overlay covers it while connecting.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
-import Kivora
+import Kivora.Common
 
 // The tab bar: the three tab names side by side over the full width, one always selected.
 // A tap goes to the view model, which decides whether it is a change.

@@ -1,5 +1,5 @@
 import QtQuick
-import Kivora
+import Kivora.Common
 
 // The loading overlay: an opaque panel with the loading text and an activity indicator.
 // The screen that uses it shows and hides it.

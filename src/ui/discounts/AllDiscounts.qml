@@ -1,5 +1,7 @@
 import QtQuick
 import Kivora
+import Kivora.Common
+import Kivora.Discounts
 
 // The list of all discounts (tab 0) under the search and sort panel.
 Rectangle {

@@ -1,5 +1,7 @@
 import QtQuick
 import Kivora
+import Kivora
+import Kivora.Common
 
 // Where the home view puts one of its screens: its horizontal position, stacking level and
 // visibility. The screen's view fills the place; it is built on first use (the handle's

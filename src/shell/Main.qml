@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Templates as T
 import Kivora
+import Kivora
+import Kivora.Common
 
 // The client's one window: the action bar over the home view's content area, in which the
 // tab bar, the three tab screens and the four overlays stand where the home view puts
@@ -78,32 +80,32 @@ T.ApplicationWindow {
             objectName: "allDiscountsPlace"
             handle: window.homeView.allDiscounts
             kivora: window.kivora
-            file: "AllDiscounts.qml"
+            file: "Discounts/AllDiscounts.qml"
         }
         ScreenPlace {
             objectName: "smsDiscountsPlace"
             handle: window.homeView.smsDiscounts
             kivora: window.kivora
-            file: "SMSDiscounts.qml"
+            file: "Discounts/SMSDiscounts.qml"
         }
         ScreenPlace {
             objectName: "salesHistoryPlace"
             handle: window.homeView.salesHistory
             kivora: window.kivora
-            file: "SalesHistory.qml"
+            file: "Account/SalesHistory.qml"
         }
         ScreenPlace {
             objectName: "detailedDiscountPlace"
             handle: window.homeView.detailedDiscount
             kivora: window.kivora
-            file: "DetailedDiscount.qml"
+            file: "Discounts/DetailedDiscount.qml"
         }
         // After the detail, on its level: the card covers it.
         ScreenPlace {
             objectName: "memberCardPlace"
             handle: window.homeView.memberCard
             kivora: window.kivora
-            file: "MemberCard.qml"
+            file: "Account/MemberCard.qml"
         }
         ScreenPlace {
             objectName: "settingsComponentPlace"
@@ -111,13 +113,13 @@ T.ApplicationWindow {
             // Incubated, its date wheels would not take their positions.
             incubated: false
             kivora: window.kivora
-            file: "SettingsComponent.qml"
+            file: "Account/SettingsComponent.qml"
         }
         ScreenPlace {
             objectName: "loginComponentPlace"
             handle: window.homeView.loginComponent
             kivora: window.kivora
-            file: "LoginComponent.qml"
+            file: "Account/LoginComponent.qml"
         }
 
         Connections {

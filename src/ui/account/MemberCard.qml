@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Kivora
+import Kivora.Common
+import Kivora.Discounts
+import Kivora.Account
 
 // The member card, an overlay: the card number as a Code 128 band and as a QR code, each
 // across the window's full width on white, and the member's name beneath. It scrolls

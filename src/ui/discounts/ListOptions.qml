@@ -1,5 +1,6 @@
 import QtQuick
-import Kivora
+import Kivora.Common
+import Kivora.Discounts
 
 // The search and sort bar: the search field, the "order by" label, the options button and,
 // below the bar when opened, the list of sort options.

@@ -1,5 +1,7 @@
 import QtQuick
-import Kivora
+import Kivora.Common
+import Kivora.Discounts
+import Kivora.Account
 
 // One purchase row: the picture at the left, title, author, price and date in a column,
 // the saving's badge at the right edge, a thin line beneath.

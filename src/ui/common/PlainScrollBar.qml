@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
-import Kivora
+import Kivora.Common
 
 // A scroll bar drawn as the Material style draws one: a handle, and a track while it can be
 // dragged, that show while the view scrolls and fade out a while after it stops.

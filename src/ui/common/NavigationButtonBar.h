@@ -11,7 +11,7 @@ class UiTexts;
 // raises `change`; a selection made from code raises nothing.
 class NavigationButtonBar : public QObject {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(NavigationButtonBarModel)
     QML_UNCREATABLE("Owned by the home view")
     Q_PROPERTY(QStringList items READ items NOTIFY itemsChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)

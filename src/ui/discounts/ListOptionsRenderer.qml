@@ -1,5 +1,6 @@
 import QtQuick
-import Kivora
+import Kivora.Common
+import Kivora.Discounts
 
 // One sort option: its title at the left, its arrow (if any) at the right end.
 Item {

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Kivora
+import Kivora.Common
+import Kivora.Discounts
+import Kivora.Account
 
 // The settings screen, an overlay: the account's phone number and PIN to look at, the
 // member's details to edit, the save and cancel buttons and the error label. It scrolls.

@@ -1,5 +1,5 @@
 import QtQuick
-import Kivora
+import Kivora.Common
 
 // The tint behind a flat button while it is hovered, pressed or has the keyboard focus, as
 // the Material style's ripple shows it (without the wave that spreads from the press point).

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Kivora
+import Kivora.Common
+import Kivora.Discounts
+import Kivora.Account
 
 // The date spinner of the settings screen: day, month and year wheels over its model.
 Row {

@@ -1,5 +1,7 @@
 import QtQuick
 import Kivora
+import Kivora.Common
+import Kivora.Discounts
 
 // The member's personal discounts (tab 1), or the message that stands for them.
 Rectangle {

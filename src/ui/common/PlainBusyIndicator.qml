@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
-import Kivora
+import Kivora.Common
 
 // An activity indicator in the Material style's size and accent colour: an arc that turns
 // while running and fades out when it stops.

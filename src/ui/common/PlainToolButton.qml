@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
-import Kivora
+import Kivora.Common
 
 // A flat tool button drawn as the Material style draws one: its text (or the picture given
 // as contentItem) over the press highlight, at least the style's 48 pixels square.

@@ -11,7 +11,7 @@ class UiTexts;
 // it decides when it shows.
 class CustomPreloader : public QObject {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(CustomPreloaderModel)
     QML_UNCREATABLE("Owned by the screen that shows it")
     Q_PROPERTY(QString loadingText READ loadingText NOTIFY loadingTextChanged)
 

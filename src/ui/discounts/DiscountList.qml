@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
-import Kivora
+import Kivora.Common
+import Kivora.Discounts
 
 // The rows of one discount list. Delegates are reused and load their pictures off the
 // user-interface thread, so scrolling stays smooth.

@@ -1,5 +1,6 @@
 import QtQuick
-import Kivora
+import Kivora.Common
+import Kivora.Discounts
 
 // One discount row: picture at the left, texts in a column right of it, the discount's
 // value on a badge in the bottom right corner.

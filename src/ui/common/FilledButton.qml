@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Kivora
+import Kivora.Common
 
 // A button that draws its own background, filled or outlined, so it reads as a button on
 // every renderer (the style's raised look depends on a shadow not every renderer draws).

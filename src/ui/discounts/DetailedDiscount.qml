@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Kivora
+import Kivora.Common
+import Kivora.Discounts
 
 // One discount in full: the picture column (55 % of the width upright, 25 % turned) and the
 // text column beside it, the description below, all in one scrolling card.

@@ -1,5 +1,5 @@
 import QtQuick
-import Kivora
+import Kivora.Common
 
 // One line under a list's search bar: when its data was last refreshed, or the plain notice
 // that the stored copy shows because the update failed. Takes no room while empty.

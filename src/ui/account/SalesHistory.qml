@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Kivora
+import Kivora.Common
+import Kivora.Discounts
+import Kivora.Account
 
 // The purchase history (tab 2): the search and sort bar at the top, the purchases below it
 // down to the bottom, and the message that takes room only while it has a text.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
-import Kivora
+import Kivora.Common
 
 // A one-line text field drawn as the Material style draws one: the prompt in the empty
 // field, a line beneath (thicker and in the accent colour while it has the focus), the

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Templates as T
 import Kivora
+import Kivora
+import Kivora.Common
 
 // The action bar: the logo button on the left in every state, and on the right the
 // settings button or the log-out button, as the home view's state says. No title.
