@@ -2,8 +2,7 @@
 #include "AppContext.h"
 #include "ProtocolKeys.h"
 #include "RawHttpPeer.h"
-#include "ServerCommands.h"
-#include "URLRequestJSONData.h"
+#include "RequestChannelApi.h"
 
 #include <QCryptographicHash>
 #include <QNetworkAccessManager>
@@ -15,7 +14,8 @@ using namespace std::chrono_literals;
 
 // Every command's request as it leaves the channel, byte for byte: the form body (fields,
 // their order, digests, escapes) and the request head. The expected bytes were captured
-// from the channel before the typed requests replaced the request records; only the
+// from the channel before the typed requests replaced the request records (the first
+// version of this test sent those records); only the
 // request key, random by design, is checked for how it was made and then masked.
 class TestWireBytes : public QObject {
     Q_OBJECT
@@ -62,59 +62,63 @@ class TestWireBytes : public QObject {
         return kept.join('\n');
     }
 
+    // Each command asked through the real API with fixed inputs: the requests that the
+    // fixture's records were made of.
     static QMap<QString, Send> senders() {
-        const QString phone = s("888123456");
-        const QString pin = s("4321");
-        const auto send = [](QVariantMap record, int command) -> Send {
-            return [record, command](const AppContext& context, std::function<void()> done) {
-                URLRequestJSONData::send(context, record, command, [done](const QJsonObject&) { done(); });
+        const Credentials member{s("888123456"), s("4321")};
+        const Credentials next{s("888765432"), s("9999")};
+        const auto ask = [](auto call) -> Send {
+            return [call](const AppContext& context, std::function<void()> done) {
+                RequestChannelApi api;
+                call(api, context, [done](auto) { done(); });
             };
         };
-        const auto stamp = [](const char* table, const QVariant& value) {
-            return QVariantMap{{s("db_tbl_name"), s(table)}, {s("last_update"), value}};
+        const auto signIn = [&](const SignInRequest& request) {
+            return ask([request](ServerApi& api, const AppContext& context, auto done) {
+                api.signIn(context, request, done);
+            });
         };
-        // The push registration's record as PushNotifications builds it: the member's
-        // stored values, and no OS field when the platform is neither.
-        const auto push = [&](const QString& os) {
-            QVariantMap record{
-                {s("registration_id"), s("reg:id/+=&Ж 1")}, {s("phone_number"), phone}, {s("pin"), pin}};
-            if (!os.isEmpty())
-                record.insert(s("OS"), os);
-            return record;
+        const auto details = [&](const UserDetailsRequest& request) {
+            return ask([request](ServerApi& api, const AppContext& context, auto done) {
+                api.saveUserDetails(context, request, done);
+            });
+        };
+        const auto push = [&](const PushRegistrationRequest& request) {
+            return ask([request](ServerApi& api, const AppContext& context, auto done) {
+                api.registerForPush(context, request, done);
+            });
+        };
+        const auto update = [&](const UpdateRequest& request) {
+            return ask([request](ServerApi& api, const AppContext& context, auto done) {
+                api.update(context, request, done);
+            });
+        };
+        const auto changeAccount = [&](const ChangeAccountRequest& request) {
+            return ask([request](ServerApi& api, const AppContext& context, auto done) {
+                api.changeAccount(context, request, done);
+            });
         };
         return {
-            {s("sign-in"), send(ServerCommands::signInRecord(phone, pin), ServerCommands::SignIn)},
-            {s("sign-in, odd text"),
-             send(ServerCommands::signInRecord(s("+35988&=12"), s("12 34")), ServerCommands::SignIn)},
-            {s("details"),
-             send(ServerCommands::userDetailsRecord(s("1985-04-12"), s("ivana+test@example.org"), s("Ивана"),
-                                                    s("Петрова-Иванова"), 0, phone, pin),
-                  ServerCommands::UserDetails)},
+            {s("sign-in"), signIn({member})},
+            {s("sign-in, odd text"), signIn({{s("+35988&=12"), s("12 34")}})},
+            {s("details"), details({s("1985-04-12"), s("ivana+test@example.org"), s("Ивана"),
+                                    s("Петрова-Иванова"), 0, member})},
             {s("details, left empty"),
-             send(ServerCommands::userDetailsRecord(s("2001-12-31"), QString(), QString(), s("A&B=C"), 1,
-                                                    phone, pin),
-                  ServerCommands::UserDetails)},
-            {s("push"), send(push(s("Android")), ServerCommands::PushRegistration)},
-            {s("push, no OS"), send(push(QString()), ServerCommands::PushRegistration)},
-            {s("update"), send(ServerCommands::updateRecord(phone, pin,
-                                                            {stamp("mass_discounts", qint64(1700000000)),
-                                                             stamp("personal_discounts", qint64(1700000050)),
-                                                             stamp("merchants", qint64(1690000000)),
-                                                             stamp("stores", qint64(1690000001)),
-                                                             stamp("history", qint64(1700000100))}),
-                               ServerCommands::Update)},
+             details({s("2001-12-31"), QString(), QString(), s("A&B=C"), 1, member})},
+            {s("push"), push({s("reg:id/+=&Ж 1"), s("Android"), member})},
+            {s("push, no OS"), push({s("reg:id/+=&Ж 1"), QString(), member})},
+            {s("update"), update({member,
+                                  {{s("mass_discounts"), qint64(1700000000)},
+                                   {s("personal_discounts"), qint64(1700000050)},
+                                   {s("merchants"), qint64(1690000000)},
+                                   {s("stores"), qint64(1690000001)},
+                                   {s("history"), qint64(1700000100)}}})},
             {s("update, two stamps"),
-             send(
-                 ServerCommands::updateRecord(
-                     phone, pin, {stamp("mass_discounts", qint64(1700000000)), stamp("history", QVariant())}),
-                 ServerCommands::Update)},
-            {s("catalogue"), send(ServerCommands::catalogueRecord(), ServerCommands::Catalogue)},
-            {s("change of account"), send(ServerCommands::changeAccountRecord(s("888765432"), s("9999"),
-                                                                              phone, pin, qint64(1700000000)),
-                                          ServerCommands::ChangeAccount)},
-            {s("change of account, no stamp"),
-             send(ServerCommands::changeAccountRecord(s("888765432"), s("9999"), phone, pin),
-                  ServerCommands::ChangeAccount)},
+             update({member, {{s("mass_discounts"), qint64(1700000000)}, {s("history"), QVariant()}}})},
+            {s("catalogue"),
+             ask([](ServerApi& api, const AppContext& context, auto done) { api.catalogue(context, done); })},
+            {s("change of account"), changeAccount({next, member, qint64(1700000000)})},
+            {s("change of account, no stamp"), changeAccount({next, member, QVariant()})},
         };
     }
 
