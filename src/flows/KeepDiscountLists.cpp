@@ -8,11 +8,12 @@ void KeepDiscountLists::after(const AppContext& context, const ListChanges& chan
         return;
     SyncWorker* worker = context.syncWorker;
     // The worker waits for its run before it goes: the pointer outlives the run.
-    SyncWorker::run<bool>(worker,
-                          [workerContext = SyncWorker::contextFor(context), changes, worker] {
-                              if (!worker || !worker->stopping())
-                                  GetLocalDBDiscounts::keepChanged(workerContext, changes);
-                              return true;
-                          },
-                          {});
+    SyncWorker::run<bool>(
+        worker,
+        [workerContext = SyncWorker::contextFor(context), changes, worker] {
+            if (!worker || !worker->stopping())
+                GetLocalDBDiscounts::keepChanged(workerContext, changes);
+            return true;
+        },
+        {});
 }

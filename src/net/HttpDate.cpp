@@ -6,10 +6,10 @@
 namespace {
 
 int monthOf(QStringView name) {
-    static const QStringList months = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
-                                       QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
-                                       QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
-                                       QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+    static const QStringList months = {
+        QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"), QStringLiteral("Apr"),
+        QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug"),
+        QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
     for (int i = 0; i < months.size(); ++i) {
         if (name.compare(months.at(i), Qt::CaseInsensitive) == 0)
             return i + 1;
@@ -43,8 +43,8 @@ QDateTime parse(const QByteArray& value) {
         return match.capturedView(group).trimmed().toInt();
     };
     if (const auto match = preferred.match(text); match.hasMatch())
-        return utc(number(match, 3), match.capturedView(2), number(match, 1), number(match, 4),
-                   number(match, 5), number(match, 6));
+        return utc(number(match, 3), match.capturedView(2), number(match, 1), number(match, 4), number(match, 5),
+                   number(match, 6));
     if (const auto match = rfc850.match(text); match.hasMatch()) {
         // A two-digit year more than 50 years ahead is read as the most recent past one.
         const int thisYear = QDate::currentDate().year();
@@ -55,8 +55,8 @@ QDateTime parse(const QByteArray& value) {
                    number(match, 6));
     }
     if (const auto match = asctime.match(text); match.hasMatch())
-        return utc(number(match, 6), match.capturedView(1), number(match, 2), number(match, 3),
-                   number(match, 4), number(match, 5));
+        return utc(number(match, 6), match.capturedView(1), number(match, 2), number(match, 3), number(match, 4),
+                   number(match, 5));
     return {};
 }
 

@@ -10,25 +10,29 @@ namespace {
 constexpr std::array<int, 7> pieceLengths{5, 3, 5, 3, 5, 3, 8};
 constexpr int keyLength = 32;
 
-QString md5Hex(const QString& text) {
+QString md5Hex(const QString& text)
+{
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 } // namespace
 
-QString credentialDigest(const QString& value, const QString& salt) {
+QString credentialDigest(const QString& value, const QString& salt)
+{
     const QString md5 = md5Hex(value + salt);
     return QString::fromLatin1(QCryptographicHash::hash(md5.toLatin1(), QCryptographicHash::Sha1).toHex());
 }
 
 namespace RequestKey {
 
-Draws randomDraws() {
+Draws randomDraws()
+{
     QRandomGenerator* generator = QRandomGenerator::global();
     return {generator->generateDouble(), generator->generateDouble(), generator->generateDouble()};
 }
 
-QString generateKey(const QString& keySalt, const QStringList& tokens, const Draws& draws) {
+QString generateKey(const QString& keySalt, const QStringList& tokens, const Draws& draws)
+{
     // Halves round up, as std::floor(x + 0.5) does for the non-negative values here.
     const double a = std::floor(draws[0] * 100000 + 0.5);
     const double b = std::floor(draws[1] * 10 + 0.5);
@@ -39,7 +43,8 @@ QString generateKey(const QString& keySalt, const QStringList& tokens, const Dra
     return pieces.join(QString());
 }
 
-QStringList splitKey(const QString& key) {
+QStringList splitKey(const QString& key)
+{
     QStringList pieces;
     qsizetype position = 0;
     for (const int length : pieceLengths) {
@@ -51,7 +56,8 @@ QStringList splitKey(const QString& key) {
     return pieces;
 }
 
-bool unlockKey(const QString& key, const QStringList& tokens) {
+bool unlockKey(const QString& key, const QStringList& tokens)
+{
     if (key.size() != keyLength || tokens.size() != 3)
         return false;
     const QStringList pieces = splitKey(key);

@@ -95,21 +95,21 @@ void PushNotifications::GCMRegistration() {
 
 void PushNotifications::updateAppVersion(int attempt) {
     db().insertRequest({{{QStringLiteral("appVersion"), _version.appVersion}}},
-                       LocalDBQueries::updateAppDetails(), [this, attempt](qint64 rowsAffected) {
-                           if (rowsAffected > 0) {
-                               _writeVersionOnConfirm = false;
-                               emit registrationEnded(true);
-                               return;
-                           }
-                           // Issued again when nothing was written, a few times at most; then
-                           // the registration starts over, as after a failed reply.
-                           if (attempt < maxVersionWrites) {
-                               updateAppVersion(attempt + 1);
-                               return;
-                           }
-                           _appRegistered = false;
-                           retryLater(RetryFrom::Start);
-                       });
+                      LocalDBQueries::updateAppDetails(), [this, attempt](qint64 rowsAffected) {
+                          if (rowsAffected > 0) {
+                              _writeVersionOnConfirm = false;
+                              emit registrationEnded(true);
+                              return;
+                          }
+                          // Issued again when nothing was written, a few times at most; then
+                          // the registration starts over, as after a failed reply.
+                          if (attempt < maxVersionWrites) {
+                              updateAppVersion(attempt + 1);
+                              return;
+                          }
+                          _appRegistered = false;
+                          retryLater(RetryFrom::Start);
+                      });
 }
 
 void PushNotifications::handleRegistered(const QString& registrationId) {
