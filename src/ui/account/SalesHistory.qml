@@ -112,8 +112,11 @@ Rectangle {
         // Rows cannot be opened: a tap on one does nothing.
         delegate: SalesRenderer {
             width: ListView.view.width
+            // Ids outside a delegate are in its scope; Qt 6.4's linter does not look there.
+            // qmllint disable unqualified
             history: screen.model
             sizes: screen.kivora.scale
+            // qmllint enable unqualified
         }
     }
 }

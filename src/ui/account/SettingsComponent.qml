@@ -59,7 +59,10 @@ Rectangle {
                 width: parent ? parent.width : 0
                 wrapMode: Text.Wrap
                 color: Theme.secondaryText
+                // Ids outside a delegate are in its scope; Qt 6.4's linter does not look there.
+                // qmllint disable unqualified
                 font.pixelSize: screen.kivora.scale.secondary
+                // qmllint enable unqualified
             }
 
             Title { text: screen.model.phoneNumberTitle }
@@ -202,8 +205,11 @@ Rectangle {
                         Accessible.role: Accessible.RadioButton
                         Accessible.name: text
                         text: modelData.name
+                        // Ids outside a delegate are in its scope; Qt 6.4's linter does not look there.
+                        // qmllint disable unqualified
                         checked: screen.kivora.theme.choice === modelData.choice
                         onClicked: screen.kivora.theme.choose(modelData.choice)
+                        // qmllint enable unqualified
                     }
                 }
             }

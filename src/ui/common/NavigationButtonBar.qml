@@ -59,6 +59,8 @@ T.TabBar {
             required property string modelData
 
             objectName: "tabButton" + index
+            // Ids outside a delegate are in its scope; Qt 6.4's linter does not look there.
+            // qmllint disable unqualified
             height: bar.height
             padding: 0
             Accessible.role: Accessible.PageTab
@@ -83,6 +85,7 @@ T.TabBar {
                 pressed: button.pressed
             }
             onClicked: bar.navigation.tap(index)
+            // qmllint enable unqualified
         }
     }
 }

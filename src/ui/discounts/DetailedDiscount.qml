@@ -186,10 +186,13 @@ Rectangle {
                     model: screen.detail.stores.stores
                     Text {
                         required property string modelData
+                        // Ids outside a delegate are in its scope; Qt 6.4's linter does not look there.
+                        // qmllint disable unqualified
                         width: storesColumn.width
                         text: "\u2022 " + modelData
                         wrapMode: Text.WordWrap
                         font.pixelSize: screen.kivora.scale.body
+                        // qmllint enable unqualified
                         color: Theme.secondaryText
                     }
                 }

@@ -25,6 +25,8 @@ ListView {
         // The height the view last made room for: a view at its top stays at its top when
         // the line comes or goes, instead of hiding it above.
         property real shownHeight: 0
+        // Ids outside a delegate are in its scope; Qt 6.4's linter does not look there.
+        // qmllint disable unqualified
         width: view.width
         height: line.visible ? line.implicitHeight + 2 * view.sizes.spacing : 0
         onHeightChanged: {
@@ -49,5 +51,6 @@ ListView {
         sizes: view.sizes
         selected: index === view.list.selectedIndex
         onTapped: view.list.tap(index)
+        // qmllint enable unqualified
     }
 }

@@ -133,11 +133,14 @@ Item {
             model: bar.panel.options
             currentIndex: bar.panel.selectedOption
             delegate: ListOptionsRenderer {
+                // Ids outside a delegate are in its scope; Qt 6.4's linter does not look there.
+                // qmllint disable unqualified
                 width: options.width
                 panel: bar.panel
                 sizes: bar.sizes
                 caret: ListView.isCurrentItem && options.activeFocus
                 onTapped: bar.panel.chooseSortOption(index)
+                // qmllint enable unqualified
             }
         }
     }
