@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Kivora
 import Kivora.Common
 import Kivora.Discounts
@@ -14,11 +13,6 @@ Rectangle {
     readonly property DetailedDiscountModel detail: kivora.discountScreens.detailedDiscount
 
     color: Theme.surface
-    // The window has no style to hand the theme down: the screen gives its controls the
-    // theme that the first screen's colours follow. A Popup takes the window's, so one added
-    // here sets its own.
-    Material.theme: screen.kivora.theme.dark ? Material.Dark : Material.Light
-
     // Taps on the overlay never fall through to the list beneath.
     MouseArea { anchors.fill: parent }
 

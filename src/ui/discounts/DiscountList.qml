@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Templates as T
+import QtQuick.Controls
 import Kivora.Common
 import Kivora.Discounts
 
@@ -19,7 +19,7 @@ ListView {
     reuseItems: true
     cacheBuffer: 400
     boundsBehavior: Flickable.StopAtBounds
-    T.ScrollBar.vertical: PlainScrollBar {}
+    ScrollBar.vertical: ScrollBar {}
 
     header: Item {
         // The height the view last made room for: a view at its top stays at its top when

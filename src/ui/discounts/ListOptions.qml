@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Kivora.Common
 import Kivora.Discounts
 
@@ -23,7 +24,7 @@ Item {
         color: Theme.surface
         border.color: Theme.mist
 
-        PlainTextField {
+        TextField {
             id: search
             objectName: "searchField"
             anchors.left: parent.left
@@ -41,7 +42,7 @@ Item {
             onTextEdited: bar.panel.searchText = text
         }
 
-        PlainToolButton {
+        ToolButton {
             id: clearButton
             objectName: "clearSearch"
             anchors.right: search.right
