@@ -1,8 +1,9 @@
-// Process start to the first frame of the stored list: the real client, offscreen, on a
-// storage folder holding a signed-in member and 5,000 mass discounts, against processes that
-// show an empty window: one in the Qt Quick Controls Material style, the style the client's
-// first frame loads (the ratio's baseline), and one of the bare Qt Quick Templates. They are
-// started in turn, each client run on a fresh copy of the same folder; ratios are of medians.
+// Process start to the first frame of the stored list: the real client (run by kivora-tour,
+// which reports the frame), offscreen, on a storage folder holding a signed-in member and
+// 5,000 mass discounts, against processes that show an empty window: one in the Qt Quick
+// Controls Material style, the style the client's first frame loads (the ratio's baseline),
+// and one of the bare Qt Quick Templates. They are started in turn, each client run on a
+// fresh copy of the same folder; ratios are of medians.
 
 #include "AppContext.h"
 #include "ClubReply.h"
@@ -60,7 +61,9 @@ bool prepareStorage(const QString& storageDir, QString* error) {
     }
     QFile::setPermissions(working, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     SyncTransaction sync(context, QDateTime());
-    if (!SyncChains::signIn(sync, storedClub(), ServerCommands::SignIn, QVariant()) || !sync.commit()) {
+    if (!SyncChains::signIn(sync, ServerCommands::readSignIn(storedClub(), {}), ServerCommands::SignIn,
+                            QVariant()) ||
+        !sync.commit()) {
         *error = QStringLiteral("the stored club did not merge");
         return false;
     }
@@ -112,7 +115,7 @@ void startup_stored_list(benchmark::State& state) {
         state.SkipWithError(qPrintable(error));
         return;
     }
-    const QString client = QDir(BIN_DIR).filePath(QStringLiteral("kivora"));
+    const QString client = QDir(BIN_DIR).filePath(QStringLiteral("kivora-tour"));
     const QString empty = QDir(BIN_DIR).filePath(QStringLiteral("kivora_bench_empty_window"));
     const QStringList clientArguments{QStringLiteral("--storage"),
                                       storage,
