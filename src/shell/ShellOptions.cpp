@@ -64,9 +64,13 @@ std::optional<ShellOptions> ShellOptions::parse(const QStringList& arguments, QS
         QStringLiteral("theme"),
         QStringLiteral("Colour theme for this run: light, dark or system (the member's choice is kept)."),
         QStringLiteral("light|dark|system"));
+    const QCommandLineOption coreDumpsOption(
+        QStringLiteral("allow-core-dumps"),
+        QStringLiteral("For developers: let a crash write a core file (it holds the database key and the "
+                       "member's data)."));
     parser.addOptions({dpiOption, sizeOption, tourOption, phoneOption, pinOption, storageOption,
-                       awaitPushOption, signInOption, reportStateOption, reportFirstFrameOption,
-                       themeOption});
+                       awaitPushOption, signInOption, reportStateOption, reportFirstFrameOption, themeOption,
+                       coreDumpsOption});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -159,6 +163,14 @@ std::optional<ShellOptions> ShellOptions::parse(const QStringList& arguments, QS
 bool ShellOptions::asksForTour(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--tour") == 0 || std::strncmp(argv[i], "--tour=", 7) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool ShellOptions::allowsCoreDumps(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--allow-core-dumps") == 0)
             return true;
     }
     return false;

@@ -37,4 +37,6 @@ struct ShellOptions {
     static bool asksForTour(int argc, char** argv);
     // Whether it asks for --help or --version, which print and exit before any window exists.
     static bool onlyPrints(int argc, char** argv);
+    // --allow-core-dumps, read before anything else is made.
+    static bool allowsCoreDumps(int argc, char** argv);
 };

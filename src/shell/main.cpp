@@ -1,6 +1,7 @@
 // kivora: the client. Opens the phone-sized window, or with --tour walks through the client
 // offscreen and writes a picture of every step.
 
+#include "CoreDumps.h"
 #include "DeviceProfile.h"
 #include "FirstFrameReport.h"
 #include "Kivora.h"
@@ -11,10 +12,12 @@
 #include "Tour.h"
 
 #include <QFontDatabase>
+
 #include <QGuiApplication>
-#include <QThreadPool>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -61,6 +64,9 @@ int runClient(const ShellOptions& options) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before any secret is in memory.
+    if (!ShellOptions::allowsCoreDumps(argc, argv) && !CoreDumps::forbid())
+        std::fputs("kivora: core dumps could not be turned off\n", stderr);
 #ifdef __GLIBC__
     // glibc gives every thread that allocates a heap of its own, and keeps what was freed in
     // it: a merge's reply parsed on the worker, a body received on the network thread would
