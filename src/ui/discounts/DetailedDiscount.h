@@ -13,7 +13,7 @@
 class DeviceSizes;
 class DiscountScreenContext;
 class SaveImageLocally;
-class SyncDatabase;
+class GetDiscountDetail;
 class KivoraAppState;
 
 // The overlay that shows one discount in full. It is asked through the application's
@@ -98,7 +98,7 @@ signals:
 private:
     enum class Source { Row, Found, NotFound };
     void fill(Source source, const QVariantMap& values);
-    static QVariantMap withDescription(SyncDatabase& db, const QVariantMap& row);
+    static QVariantMap withDescription(GetDiscountDetail& reader, const QVariantMap& row);
     void setPicture();
     void download();
     void loadPicture(const QUrl& url);
