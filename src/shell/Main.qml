@@ -1,18 +1,18 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
+import QtQuick.Controls
+import QtQuick.Controls.Material
 import Kivora
 import Kivora
 import Kivora.Common
 
 // The client's one window: the action bar over the home view's content area, in which the
 // tab bar and every screen of the list of screens (the tabs, the overlays) stand where the
-// home view puts them; the loading overlay and the splash above everything. A screen's view is built when
-// the screen first shows, or in the background once the first screen has been drawn. The
-// first screen's controls are drawn in plain Qt Quick (the Plain files); the other screens'
-// come from the Material style, loaded with the first of them, so the first frame waits for
-// no style.
-T.ApplicationWindow {
+// home view puts them; the loading overlay and the splash above everything. A screen's view is
+// built when the screen first shows, or in the background once the first screen has been
+// drawn. Every control is the Material style's, in the club's colours (qtquickcontrols2.conf)
+// and in the theme set here, once, for the whole window and its popups.
+ApplicationWindow {
     id: window
 
     required property Kivora kivora
@@ -22,6 +22,7 @@ T.ApplicationWindow {
     visible: true
     color: Theme.background
     // The member's theme, or the system's.
+    Material.theme: kivora.theme.dark ? Material.Dark : Material.Light
     Binding {
         target: Theme
         property: "dark"
