@@ -1,6 +1,7 @@
 // kivora: the client. Opens the phone-sized window, or with --tour walks through the client
 // offscreen and writes a picture of every step.
 
+#include "ApplicationIcon.h"
 #include "DeviceProfile.h"
 #include "FirstFrameReport.h"
 #include "Kivora.h"
@@ -8,6 +9,7 @@
 #include "PlatformStorage.h"
 #include "ScriptedStart.h"
 #include "ShellOptions.h"
+#include "SingleInstance.h"
 #include "Tour.h"
 
 #include <QFontDatabase>
@@ -28,6 +30,12 @@ int runClient(const ShellOptions& options) {
     KivoraSetup setup;
     setup.settings = DeploymentSettings::compiledIn();
     setup.paths = platformStoragePaths(options.storageDir);
+    // Before anything reads the database: a second start raises the first and ends.
+    SingleInstance instance(setup.paths.storageDir);
+    if (const std::optional<int> exitCode = instance.claim())
+        return *exitCode;
+    QGuiApplication::setWindowIcon(applicationIcon(setup.paths.applicationDir));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KIVORA_APP_ID));
     // First: the stored list is read and the window's files compile, each on a thread of its
     // own, while the client is made and the window loads.
     setup.firstListAhead = Kivora::readFirstListAhead(setup);
@@ -53,6 +61,7 @@ int runClient(const ShellOptions& options) {
     std::optional<FirstFrameReport> firstFrame;
     if (options.reportFirstFrame)
         firstFrame.emplace(kivora, window.window());
+    instance.setWindow(window.window());
     window.window()->show();
     window.startAfterFirstFrame();
     return QCoreApplication::exec();
