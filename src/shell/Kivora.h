@@ -24,6 +24,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 #include <memory>
 #include <optional>
@@ -60,6 +61,8 @@ struct KivoraSetup {
 // events and the back key.
 class Kivora : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(KivoraHomeView* homeView READ homeView CONSTANT)
     Q_PROPERTY(KivoraAppState* appState READ appState CONSTANT)
     Q_PROPERTY(UiTexts* texts READ texts CONSTANT)

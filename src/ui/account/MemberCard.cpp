@@ -1,8 +1,7 @@
 #include "MemberCard.h"
 
 #include "AppContext.h"
-#include "LocalDBQueries.h"
-#include "LocalDBRequests.h"
+#include "GetMemberCard.h"
 #include "ScreenHandle.h"
 
 #include <cmath>
@@ -39,22 +38,11 @@ QString MemberCard::cardNumber(const QVariant& chipId, const QVariant& phoneNumb
 }
 
 void MemberCard::read() {
-    Row member;
-    {
-        bool opened = true;
-        LocalDBRequests db(_context, [&opened](const QString&) { opened = false; });
-        if (opened)
-            db.selectRequest(LocalDBQueries::selectMemberCard(), [&member](const RowList& found) {
-                if (found && !found->isEmpty())
-                    member = found->first();
-            });
-    }
-    const QString code =
-        cardNumber(member.value(QStringLiteral("chip_id")), member.value(QStringLiteral("phone_number")));
-    const QString name = QStringList{asText(member.value(QStringLiteral("first_name"))),
-                                     asText(member.value(QStringLiteral("last_name")))}
-                             .join(QLatin1Char(' '))
-                             .trimmed();
+    // A failed read shows as no member, as an empty table does.
+    const MemberCardDetails member = GetMemberCard::read(_context).value_or(MemberCardDetails());
+    const QString code = cardNumber(member.chipId, member.phoneNumber);
+    const QString name =
+        QStringList{asText(member.firstName), asText(member.lastName)}.join(QLatin1Char(' ')).trimmed();
     if (code == _code && name == _name)
         return;
     _code = code;

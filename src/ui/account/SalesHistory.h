@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GetSalesHistory.h"
 #include "OrderedRowsModel.h"
 #include "SearchSortModule.h"
 
@@ -99,6 +100,7 @@ signals:
     void densityClassChanged();
 
 private:
+    void showSales(const std::optional<SaleRows>& sales);
     void showRead(const QList<QVariantMap>& rows);
     void showPanelRows();
     void setMessage(const QString& message);

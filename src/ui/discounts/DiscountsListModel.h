@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DiscountRow.h"
-#include "LocalDBQueries.h"
+#include "GetLocalDBDiscounts.h"
 #include "OrderedRowsModel.h"
 
 #include <QPointer>
