@@ -134,11 +134,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Port on 127.0.0.1; 0 picks a free one (default: the server "
                        "endpoint's port)."),
         QStringLiteral("N"));
-    const QCommandLineOption dataOption(QStringLiteral("data"),
-                                        QStringLiteral("Data folder; a new one starts from the sample club (default: "
-                                                       "the user's data folder, ") +
-                                            defaultDataDir() + QStringLiteral(")."),
-                                        QStringLiteral("DIR"));
+    const QCommandLineOption dataOption(
+        QStringLiteral("data"),
+        QStringLiteral("Data folder; a new one starts from the sample club (default: "
+                       "the user's data folder, ") +
+            defaultDataDir() + QStringLiteral(")."),
+        QStringLiteral("DIR"));
     const QCommandLineOption settingsOption(
         QStringLiteral("settings"), QStringLiteral("Deployment settings file (default: the one built in)."),
         QStringLiteral("FILE"));
@@ -200,8 +201,7 @@ int main(int argc, char* argv[]) {
         return fail(QStringLiteral("--port takes a number from 0 to 65535"));
 
     if (parser.isSet(pushOption))
-        return sendPush(settings, dataDir, port, parser.value(pushOption),
-                        parser.value(pushToOption));
+        return sendPush(settings, dataDir, port, parser.value(pushOption), parser.value(pushToOption));
 
     ServerStore store;
     QString error;

@@ -51,10 +51,11 @@ std::optional<QStringList> contents(const QString& path, const QByteArray& key) 
         return std::nullopt;
     QStringList lines;
     QStringList tables;
-    bool ok = collect(connection, "PRAGMA user_version", &lines) &&
-              collect(connection, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name",
-                      &lines) &&
-              collect(connection, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", &tables);
+    bool ok =
+        collect(connection, "PRAGMA user_version", &lines) &&
+        collect(connection, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name",
+                &lines) &&
+        collect(connection, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", &tables);
     for (const QString& table : tables) {
         QString quoted = table;
         quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -74,8 +75,9 @@ int check(const QString& kept, const QString& password) {
     const QString copy = work.filePath(QStringLiteral("kept.db"));
     // The kept file is read from a copy: opening it may not leave a journal in the sources.
     if (!work.isValid() || !DatabaseFile::create(fresh, password, &error) || !QFile::copy(kept, copy)) {
-        std::fprintf(stderr, "kivora-make-db: cannot compare %s: %s\n", qPrintable(kept),
-                     qPrintable(error.isEmpty() ? QStringLiteral("no working folder or no such file") : error));
+        std::fprintf(
+            stderr, "kivora-make-db: cannot compare %s: %s\n", qPrintable(kept),
+            qPrintable(error.isEmpty() ? QStringLiteral("no working folder or no such file") : error));
         return 1;
     }
     const QByteArray key = DatabaseKey::derive(password);

@@ -30,13 +30,13 @@ NetworkStatus::NetworkStatus(const AppContext& context, QObject* parent)
 void NetworkStatus::onFinished() {
     const bool answered = _reply && _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     if (!answered) {
-        const QNetworkReply::NetworkError error = _reply ? _reply->error() : QNetworkReply::UnknownNetworkError;
+        const QNetworkReply::NetworkError error =
+            _reply ? _reply->error() : QNetworkReply::UnknownNetworkError;
         // The host was reached and the connection refused, dropped or left unanswered to the
         // time limit (which aborts the probe): the server is missing, not the network.
-        const bool serverSilent = error == QNetworkReply::ConnectionRefusedError ||
-                                  error == QNetworkReply::RemoteHostClosedError ||
-                                  error == QNetworkReply::TimeoutError ||
-                                  error == QNetworkReply::OperationCanceledError;
+        const bool serverSilent =
+            error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::RemoteHostClosedError ||
+            error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError;
         _failure = QByteArray(serverSilent ? "the server did not answer (" : "no network (") +
                    QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error) + ')';
     }

@@ -74,8 +74,9 @@ void URLRequestJSONData::sendData(bool available) {
     const QString scheme = endpoint.scheme();
     if (!available || !_network || !endpoint.isValid() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        returnFail(available ? "no usable server endpoint"
-                             : _unreachable.isEmpty() ? "no network" : _unreachable.constData());
+        returnFail(available                ? "no usable server endpoint"
+                   : _unreachable.isEmpty() ? "no network"
+                                            : _unreachable.constData());
         return;
     }
     const QString key = RequestKey::generateKey(_settings.keySalt, _settings.keyTokens);

@@ -17,8 +17,8 @@ const QString interfaceName = QStringLiteral("bg.example.kivora.Instance");
 // A bus name of its own for each storage folder: clients on other folders run side by side.
 QString serviceFor(const QString& storageDir) {
     const QString canonical = QFileInfo(storageDir).canonicalFilePath();
-    const QByteArray digest =
-        QCryptographicHash::hash((canonical.isEmpty() ? storageDir : canonical).toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray digest = QCryptographicHash::hash(
+        (canonical.isEmpty() ? storageDir : canonical).toUtf8(), QCryptographicHash::Sha256);
     return QStringLiteral(KIVORA_APP_ID ".Storage_") + QString::fromLatin1(digest.toHex().left(16));
 }
 

@@ -14,8 +14,8 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QThreadPool>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
 #ifdef __GLIBC__
