@@ -30,6 +30,7 @@
 #include <optional>
 
 class QWindow;
+class ScreenReads;
 
 // What the client is started with: everything else is built from it.
 struct KivoraSetup {
@@ -174,6 +175,8 @@ private:
     std::unique_ptr<BackArrow> _backArrow;
     std::unique_ptr<DiscountScreens> _discountScreens;
     std::unique_ptr<AccountScreens> _accountScreens;
+    // Gone before the screens it reads for: a read still running is waited for, none lands.
+    std::unique_ptr<ScreenReads> _screenReads;
     std::unique_ptr<Languages> _lang;
     bool _splashVisible = true;
     int _running = 0;

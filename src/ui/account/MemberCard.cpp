@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "GetMemberCard.h"
 #include "ScreenHandle.h"
+#include "ScreenReads.h"
 
 #include <cmath>
 
@@ -25,7 +26,7 @@ MemberCard::MemberCard(const AppContext& context, ScreenHandle* handle, QObject*
     , _context(context) {
     if (handle) {
         connect(handle, &ScreenHandle::showingStarted, this, &MemberCard::read);
-        connect(handle, &ScreenHandle::updateDBSignal, this, &MemberCard::read);
+        connect(handle, &ScreenHandle::updateDBSignal, this, &MemberCard::reload);
         handle->firstRead(this, [this] { read(); });
     } else {
         read();
@@ -39,7 +40,20 @@ QString MemberCard::cardNumber(const QVariant& chipId, const QVariant& phoneNumb
 
 void MemberCard::read() {
     // A failed read shows as no member, as an empty table does.
-    const MemberCardDetails member = GetMemberCard::read(_context).value_or(MemberCardDetails());
+    show(GetMemberCard::read(_context).value_or(MemberCardDetails()));
+}
+
+void MemberCard::reload() {
+    if (!_reads) {
+        read();
+        return;
+    }
+    _reads->readMemberCard(this, [this](const std::optional<MemberCardDetails>& member) {
+        show(member.value_or(MemberCardDetails()));
+    });
+}
+
+void MemberCard::show(const MemberCardDetails& member) {
     const QString code = cardNumber(member.chipId, member.phoneNumber);
     const QString name =
         QStringList{asText(member.firstName), asText(member.lastName)}.join(QLatin1Char(' ')).trimmed();

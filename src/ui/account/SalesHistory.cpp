@@ -8,6 +8,7 @@
 #include "KivoraAppState.h"
 #include "ReturnImage.h"
 #include "ScreenHandle.h"
+#include "ScreenReads.h"
 #include "SearchSortModule.h"
 #include "UiTexts.h"
 
@@ -25,7 +26,7 @@ SalesHistory::SalesHistory(const AppContext& context, KivoraAppState& app, Scree
     , _pictures(new PictureLookups(context, this)) {
     connect(_panel, &SearchSortModule::listSourceChanged, this, &SalesHistory::showPanelRows);
     if (handle) {
-        connect(handle, &ScreenHandle::updateDBSignal, this, &SalesHistory::read);
+        connect(handle, &ScreenHandle::updateDBSignal, this, &SalesHistory::reload);
         handle->setCloseTransient(
             [panel = QPointer<SearchSortModule>(_panel)] { return panel && panel->closeOptions(); });
         handle->firstRead(this, [this] { read(); });
@@ -96,6 +97,14 @@ QHash<int, QByteArray> SalesHistory::roleNames() const {
 
 void SalesHistory::read() {
     showSales(GetSalesHistory::read(_context));
+}
+
+void SalesHistory::reload() {
+    if (!_reads) {
+        read();
+        return;
+    }
+    _reads->readSales(this, [this](const std::optional<SaleRows>& sales) { showSales(sales); });
 }
 
 void SalesHistory::showSales(const std::optional<SaleRows>& sales) {
