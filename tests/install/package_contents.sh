@@ -15,11 +15,14 @@ one() {
 }
 client=$(one 'kivora_*.deb')
 server=$(one 'kivora-server_*.deb')
+tour=$(one 'kivora-tour_*.deb')
 one 'kivora-dbgsym_*.deb' >/dev/null
 one 'kivora-server-dbgsym_*.deb' >/dev/null
+one 'kivora-tour-dbgsym_*.deb' >/dev/null
 
 [ "$(dpkg-deb -f "$client" Package)" = kivora ] || fail "client package name"
 [ "$(dpkg-deb -f "$server" Package)" = kivora-server ] || fail "server package name"
+[ "$(dpkg-deb -f "$tour" Package)" = kivora-tour ] || fail "tour package name"
 dpkg-deb -f "$client" Suggests | grep -qw kivora-server || fail "kivora does not suggest kivora-server"
 
 # Libraries found by dpkg-shlibdeps, and the QML modules the client loads without linking them.
@@ -43,6 +46,7 @@ for file in ./usr/bin/kivora ./usr/share/kivora/kivora_db_2.db ./usr/share/kivor
     grep -qxF "$file" <<<"$client_files" || fail "kivora lacks $file"
 done
 grep -q 'kivora-server' <<<"$client_files" && fail "kivora holds a file of the server"
+grep -q 'kivora-tour' <<<"$client_files" && fail "kivora holds the tour"
 server_files=$(dpkg-deb -c "$server" | awk '{print $6}')
 for file in ./usr/bin/kivora-server ./usr/share/kivora-server/languages/lang_bg.xml \
     ./usr/share/man/man1/kivora-server.1.gz ./lib/systemd/system/kivora-server.service \
@@ -50,4 +54,10 @@ for file in ./usr/bin/kivora-server ./usr/share/kivora-server/languages/lang_bg.
     grep -qxF "$file" <<<"$server_files" || fail "kivora-server lacks $file"
 done
 [ "$(grep -c '^./usr/bin/.' <<<"$server_files")" = 1 ] || fail "kivora-server holds other programs"
-echo "packages: $(basename "$client") $(basename "$server") and their -dbgsym"
+# The tour: its program alone, on the client's package of its version for the shipped files.
+tour_files=$(dpkg-deb -c "$tour" | awk '{print $6}')
+grep -qxF ./usr/share/man/man1/kivora-tour.1.gz <<<"$tour_files" || fail "kivora-tour lacks its manual page"
+[ "$(grep '^./usr/bin/.' <<<"$tour_files")" = ./usr/bin/kivora-tour ] || fail "kivora-tour: $tour_files"
+grep -q "\bkivora (= $(dpkg-deb -f "$client" Version))" <<<"$(dpkg-deb -f "$tour" Depends)" ||
+    fail "kivora-tour does not depend on its kivora: $(dpkg-deb -f "$tour" Depends)"
+echo "packages: $(basename "$client") $(basename "$server") $(basename "$tour") and their -dbgsym"

@@ -15,7 +15,7 @@
 class Kivora;
 class QQuickItem;
 class KivoraWindow;
-struct ShellOptions;
+struct TourOptions;
 
 // The scripted tour: walks through the client as a user would (start, a visitor's look,
 // sign in, every tab, a swipe each way, the back key, the logo, each overlay there is, a
@@ -25,7 +25,8 @@ struct ShellOptions;
 // After every step it writes a picture of the window, what a screen reader finds on it
 // (NN-step.json beside NN-step.png) and a line of the view's state and history into
 // tour.log. Each step waits for what it started (slides, the network) to
-// settle, up to a generous cap.
+// settle, up to a generous cap; a step that cannot be taken (its control is not on screen or
+// is disabled) is skipped at once. A failed sign-in ends the tour.
 class Tour : public QObject {
     Q_OBJECT
 
@@ -36,11 +37,12 @@ public:
     static const QString DEMO_PIN;
 
     // Builds the client against the compiled-in settings, on the --storage folder or else
-    // on a fresh one (a first launch), and walks the script. Returns
-    // the process exit code: 0 when every step settled and every picture was written.
-    static int run(const ShellOptions& options);
+    // on a fresh one (a first launch), and walks the script. Returns the process exit code:
+    // 0 when every step settled and every picture was written; 1 otherwise, or when the
+    // sign-in it was to make did not succeed.
+    static int run(const TourOptions& options);
 
-    Tour(Kivora& kivora, KivoraWindow& window, const ShellOptions& options, const QDir& dir,
+    Tour(Kivora& kivora, KivoraWindow& window, const TourOptions& options, const QDir& dir,
          QObject* parent = nullptr);
 
     void start();
@@ -63,6 +65,11 @@ private:
         std::function<QString()> outcome = [] { return QString(); };
         // Whether the step belongs to this run's way in (see Account); always by default.
         std::function<bool()> taken = [] { return true; };
+        // Once settled: whether it did not do what it was for.
+        std::function<bool()> failed = [] { return false; };
+        // The steps after it need it (the sign-in asked for): skipped, unsettled or failed, it
+        // ends the tour with a non-zero exit code.
+        bool essential = false;
     };
 
     // How the tour gets to a signed-in member, decided once start-up has settled.
@@ -84,6 +91,7 @@ private:
     void runStep();
     void poll();
     void finishStep(bool settledInTime);
+    void stop();
     bool settled() const;
     static bool picturesLoading(const QQuickItem* item);
     QString stateLine() const;

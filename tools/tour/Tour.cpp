@@ -2,7 +2,7 @@
 
 #include "AccessibleItems.h"
 #include "AllDiscounts.h"
-#include "DeviceProfile.h"
+#include "ClientLaunch.h"
 #include "DiscountFormats.h"
 #include "DiscountScreens.h"
 #include "GetUserDetails.h"
@@ -12,11 +12,10 @@
 #include "KivoraWindow.h"
 #include "Languages.h"
 #include "NavigationButtonBar.h"
-#include "PlatformStorage.h"
 #include "ScreenHandle.h"
 #include "SearchSortModule.h"
 #include "SettingsComponent.h"
-#include "ShellOptions.h"
+#include "TourOptions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -34,38 +33,28 @@ QString boolText(bool value) {
 }
 } // namespace
 
-int Tour::run(const ShellOptions& options) {
+int Tour::run(const TourOptions& options) {
     QDir dir(options.tourDir);
     if (!dir.mkpath(QStringLiteral("."))) {
-        qCritical("kivora: cannot make the tour folder %s", qPrintable(options.tourDir));
+        qCritical("kivora-tour: cannot make the tour folder %s", qPrintable(options.tourDir));
         return 1;
     }
     // Without --storage, a fresh folder: the tour starts as a first launch and leaves nothing.
     QTemporaryDir fresh;
-    if (options.storageDir.isEmpty() && !fresh.isValid()) {
-        qCritical("kivora: no temporary folder for the tour's storage");
+    if (options.client.storageDir.isEmpty() && !fresh.isValid()) {
+        qCritical("kivora-tour: no temporary folder for the tour's storage");
         return 1;
     }
-    const DeviceProfile profile = DeviceProfile::choose(options, QGuiApplication::primaryScreen());
-    KivoraSetup setup;
-    setup.settings = DeploymentSettings::compiledIn();
-    setup.paths = platformStoragePaths(options.storageDir.isEmpty() ? fresh.path() : options.storageDir);
-    setup.densityClass = profile.densityClass();
-    setup.theme = ThemeChoice::fromName(options.theme);
-    setup.readHiddenListsOnFirstUse = true;
-    setup.firstListAhead = Kivora::readFirstListAhead(setup);
-
-    std::unique_ptr<QQmlApplicationEngine> engine = KivoraWindow::prepareEngine();
-    Kivora kivora(setup);
-    KivoraWindow window(kivora, profile.windowSize, std::move(engine));
-    if (!window.window()) {
-        qCritical("kivora: %s", qPrintable(window.errorString()));
+    ClientLaunch launch(options.client,
+                        options.client.storageDir.isEmpty() ? fresh.path() : options.client.storageDir);
+    if (!launch.quickWindow()) {
+        qCritical("kivora-tour: %s", qPrintable(launch.errorString()));
         return 1;
     }
-    window.window()->show();
-    window.window()->requestActivate();
+    launch.quickWindow()->show();
+    launch.quickWindow()->requestActivate();
 
-    Tour tour(kivora, window, options, dir);
+    Tour tour(launch.kivora(), launch.window(), options, dir);
     int exitCode = 1;
     QObject::connect(&tour, &Tour::finished, &tour, [&exitCode](int code) {
         exitCode = code;
@@ -76,8 +65,7 @@ int Tour::run(const ShellOptions& options) {
     return exitCode;
 }
 
-Tour::Tour(Kivora& kivora, KivoraWindow& window, const ShellOptions& options, const QDir& dir,
-           QObject* parent)
+Tour::Tour(Kivora& kivora, KivoraWindow& window, const TourOptions& options, const QDir& dir, QObject* parent)
     : QObject(parent)
     , _kivora(kivora)
     , _window(window)
@@ -101,7 +89,7 @@ Tour::Tour(Kivora& kivora, KivoraWindow& window, const ShellOptions& options, co
 
 void Tour::start() {
     if (!_logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qCritical("kivora: cannot write %s", qPrintable(_logFile.fileName()));
+        qCritical("kivora-tour: cannot write %s", qPrintable(_logFile.fileName()));
         emit finished(1);
         return;
     }
@@ -130,17 +118,23 @@ QList<Tour::Step> Tour::script() {
                   [this] { return chooseAccount(); }});
     appendVisitorSteps(steps);
     appendSwitchSteps(steps);
-    steps.append({QStringLiteral("sign-in"), QStringLiteral("sign in as ") + _phoneNumber,
-                  [this] { return signIn(); },
-                  [this] { return !_kivora.accountScreens()->loginComponent()->connecting(); },
-                  std::chrono::seconds(90),
-                  [this, view]() -> QString {
-                      if (view->currentState() == KivoraHomeView::LOGIN_STATE)
-                          return QStringLiteral("sign-in failed: ") + view->loginComponent()->errorMsgTxt();
-                      return _account == Account::Switch ? QStringLiteral("signed in: the account switched")
-                                                         : QStringLiteral("signed in");
-                  },
-                  [this] { return _account != Account::Stored; }});
+    const auto signInFailed = [view] { return view->currentState() == KivoraHomeView::LOGIN_STATE; };
+    Step signInStep{QStringLiteral("sign-in"),
+                    QStringLiteral("sign in as ") + _phoneNumber,
+                    [this] { return signIn(); },
+                    [this] { return !_kivora.accountScreens()->loginComponent()->connecting(); },
+                    std::chrono::seconds(90),
+                    [this, view, signInFailed]() -> QString {
+                        if (signInFailed())
+                            return QStringLiteral("sign-in failed: ") + view->loginComponent()->errorMsgTxt();
+                        return _account == Account::Switch ? QStringLiteral("signed in: the account switched")
+                                                           : QStringLiteral("signed in");
+                    },
+                    [this] { return _account != Account::Stored; }};
+    // Every later step is a member's: without the sign-in there is nothing left to walk.
+    signInStep.failed = signInFailed;
+    signInStep.essential = true;
+    steps.append(signInStep);
     for (int tab : {1, 2})
         steps.append({QStringLiteral("tab-%1").arg(tab), QStringLiteral("tap tab %1").arg(tab),
                       [this, tab] { return tap(QStringLiteral("tabButton%1").arg(tab)); }});
@@ -167,9 +161,9 @@ QList<Tour::Step> Tour::script() {
     steps.append({QStringLiteral("swipe-closes-settings"),
                   QStringLiteral("swipe rightwards over the settings screen"), [this] { return swipe(1); }});
     const auto tapFirstDiscount = [this] {
-        return _input.tap(QStringLiteral("card"), QStringLiteral("allDiscountsPlace"))
-                   ? QString()
-                   : QStringLiteral("no discount row on screen");
+        if (!_input.item(QStringLiteral("card"), QStringLiteral("allDiscountsPlace")))
+            return QStringLiteral("no discount row on screen");
+        return tap(QStringLiteral("card"), QStringLiteral("allDiscountsPlace"));
     };
     const auto detailOpen = [view] {
         const QStringList history = view->historyNames();
@@ -320,8 +314,10 @@ void Tour::appendSearchAndSortSteps(QList<Step>& steps) {
     };
     steps.append({QStringLiteral("search"), QStringLiteral("type \"hobit\" into the search field"),
                   [this] {
-                      if (!_input.tap(QStringLiteral("searchField"), QStringLiteral("allDiscountsPlace")))
-                          return QStringLiteral("no search field on screen");
+                      if (const QString skipped =
+                              tap(QStringLiteral("searchField"), QStringLiteral("allDiscountsPlace"));
+                          !skipped.isEmpty())
+                          return skipped;
                       _input.type(QStringLiteral("hobit"));
                       return QString();
                   },
@@ -336,8 +332,10 @@ void Tour::appendSearchAndSortSteps(QList<Step>& steps) {
     // A search that finds nothing says so; the clear button empties the field.
     steps.append({QStringLiteral("search-nothing"), QStringLiteral("type \"qqq\" into the search field"),
                   [this] {
-                      if (!_input.tap(QStringLiteral("searchField"), QStringLiteral("allDiscountsPlace")))
-                          return QStringLiteral("no search field on screen");
+                      if (const QString skipped =
+                              tap(QStringLiteral("searchField"), QStringLiteral("allDiscountsPlace"));
+                          !skipped.isEmpty())
+                          return skipped;
                       _input.type(QStringLiteral("qqq"));
                       return QString();
                   },
@@ -358,9 +356,12 @@ void Tour::appendSearchAndSortSteps(QList<Step>& steps) {
         steps.append(
             {QStringLiteral("sort-") + name, QStringLiteral("choose sort option %1").arg(option),
              [this, panel, option] {
-                 if (!panel->optionsOpen() &&
-                     !_input.tap(QStringLiteral("openListGroup"), QStringLiteral("allDiscountsPlace")))
-                     return QStringLiteral("no options button on screen");
+                 if (!panel->optionsOpen()) {
+                     if (const QString skipped =
+                             tap(QStringLiteral("openListGroup"), QStringLiteral("allDiscountsPlace"));
+                         !skipped.isEmpty())
+                         return skipped;
+                 }
                  return tap(QStringLiteral("sortOption%1").arg(option), QStringLiteral("allDiscountsPlace"));
              },
              [panel, option] { return !panel->optionsOpen() && panel->selectedOption() == option; }});
@@ -510,6 +511,10 @@ void Tour::runStep() {
     const QString skipped = step.action();
     if (!skipped.isEmpty()) {
         write(QStringLiteral("     skipped: ") + skipped);
+        if (step.essential) {
+            stop();
+            return;
+        }
         QTimer::singleShot(0, this, &Tour::runStep);
         return;
     }
@@ -552,7 +557,17 @@ void Tour::finishStep(bool settledInTime) {
     }
     write(QStringLiteral("     ") + stateLine());
     write(QStringLiteral("     picture: ") + name);
+    if (step.essential && (!settledInTime || step.failed())) {
+        stop();
+        return;
+    }
     QTimer::singleShot(0, this, &Tour::runStep);
+}
+
+void Tour::stop() {
+    write(QStringLiteral("Tour stopped: the %1 step did not succeed.").arg(_steps.at(_current).name));
+    _logFile.close();
+    emit finished(1);
 }
 
 bool Tour::settled() const {
@@ -607,17 +622,23 @@ QString Tour::signIn() {
         return QStringLiteral("the login screen is not shown (a member is stored)");
     for (const auto& [field, text] :
          {std::pair{QStringLiteral("phone_number"), _phoneNumber}, std::pair{QStringLiteral("pin"), _pin}}) {
-        if (!_input.tap(field))
-            return field + QStringLiteral(" is not on screen");
+        if (const QString skipped = tap(field); !skipped.isEmpty())
+            return skipped;
         _input.type(text);
     }
-    if (!_kivora.accountScreens()->loginComponent()->sendRequestBtnEnabled())
-        return QStringLiteral("the connect button stays disabled for these credentials");
     return tap(QStringLiteral("sendRequestBtn"));
 }
 
+// A control the user could not use now (disabled, or under a disabled parent) is a step that
+// cannot be taken: said at once, instead of waiting for what the tap would have started.
 QString Tour::tap(const QString& objectName, const QString& within) {
-    return _input.tap(objectName, within) ? QString() : objectName + QStringLiteral(" is not on screen");
+    const QQuickItem* target = _input.item(objectName, within);
+    if (!target)
+        return objectName + QStringLiteral(" is not on screen");
+    if (!target->isEnabled())
+        return objectName + QStringLiteral(" is disabled");
+    _input.tap(objectName, within);
+    return QString();
 }
 
 QString Tour::swipe(int direction) {

@@ -2,8 +2,8 @@
 
 #include "KivoraHomeView.h"
 #include "ReferenceServer.h"
-#include "ShellOptions.h"
 #include "Tour.h"
+#include "TourOptions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,7 +27,7 @@ private slots:
         QVERIFY2(shell.start(240, {480, 800}, false), qPrintable(shell.error()));
 
         QTemporaryDir out;
-        ShellOptions options;
+        TourOptions options;
         options.tourDir = out.path();
         options.phoneNumber = QStringLiteral("+359") + server.member(0).phoneNumber;
         options.pin = server.member(0).pin;
@@ -78,6 +78,48 @@ private slots:
             }
         }
         QVERIFY(QFile::exists(out.filePath(QStringLiteral("tour.log"))));
+    }
+
+    // A sign-in the tour was asked for that does not go through ends the tour there, with a
+    // non-zero exit code: a PIN the server refuses, or a phone number the form does not take,
+    // whose disabled connect button is skipped at once rather than waited on.
+    void aFailedSignInEndsTheTour_data() {
+        QTest::addColumn<bool>("wrongPin");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a PIN the server refuses") << true << QStringLiteral("     sign-in failed: ");
+        QTest::newRow("a number the form refuses")
+            << false << QStringLiteral("     skipped: sendRequestBtn is disabled");
+    }
+    void aFailedSignInEndsTheTour() {
+        QFETCH(bool, wrongPin);
+        QFETCH(QString, said);
+        ReferenceServer server;
+        QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+        ShellFixture shell(server.settings());
+        QVERIFY2(shell.start(160, {480, 800}, false), qPrintable(shell.error()));
+
+        QTemporaryDir out;
+        TourOptions options;
+        options.tourDir = out.path();
+        const QString pin = server.member(0).pin;
+        options.phoneNumber = wrongPin ? server.member(0).phoneNumber : QStringLiteral("12345");
+        options.pin = !wrongPin
+                          ? pin
+                          : (pin == QStringLiteral("0000") ? QStringLiteral("1111") : QStringLiteral("0000"));
+        Tour tour(shell.kivora(), *shell.windowObject(), options, QDir(out.path()));
+        QSignalSpy finished(&tour, &Tour::finished);
+        tour.start();
+        QVERIFY(finished.wait(120000));
+        const QString log = tour.log();
+        QCOMPARE(finished.first().first().toInt(), 1);
+        QVERIFY2(log.contains(said), qPrintable(log));
+        QVERIFY2(log.endsWith(QStringLiteral("Tour stopped: the sign-in step did not succeed.\n")),
+                 qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("gave up")), qPrintable(log));
+        // Nothing after the sign-in was walked: its step is the last one the log names.
+        const qsizetype lastStep = log.lastIndexOf(QStringLiteral("\n["));
+        QVERIFY2(log.indexOf(QStringLiteral("] sign-in: "), lastStep) == lastStep + 4, qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("Tour finished")));
     }
 };
 
