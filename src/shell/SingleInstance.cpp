@@ -60,6 +60,10 @@ std::optional<int> SingleInstance::claim() {
     return 1;
 }
 
+void SingleInstance::setWindow(QWindow* window) {
+    _window = window;
+}
+
 void SingleInstance::Raise() {
     emit raiseRequested();
     if (!_window)

@@ -24,7 +24,7 @@ public:
     // process, which has said why on standard error (and raised the running client if it could).
     std::optional<int> claim();
     // The window that a later start raises.
-    void setWindow(QWindow* window) { _window = window; }
+    void setWindow(QWindow* window);
     // The bus name of the client on this storage folder.
     QString serviceName() const { return _service; }
 
