@@ -60,7 +60,9 @@ bool prepareStorage(const QString& storageDir, QString* error) {
     }
     QFile::setPermissions(working, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     SyncTransaction sync(context, QDateTime());
-    if (!SyncChains::signIn(sync, storedClub(), ServerCommands::SignIn, QVariant()) || !sync.commit()) {
+    if (!SyncChains::signIn(sync, ServerCommands::readSignIn(storedClub(), {}), ServerCommands::SignIn,
+                            QVariant()) ||
+        !sync.commit()) {
         *error = QStringLiteral("the stored club did not merge");
         return false;
     }

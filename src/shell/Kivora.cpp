@@ -48,6 +48,7 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     if (!setup.network)
         _ownNetwork = std::make_unique<QNetworkAccessManager>();
     _context.network = setup.network ? setup.network : _ownNetwork.get();
+    _context.server = setup.server ? setup.server : &_channelApi;
     _syncWorker = std::make_unique<SyncWorker>();
     _context.syncWorker = _syncWorker.get();
 

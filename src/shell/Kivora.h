@@ -16,6 +16,7 @@
 #include "KivoraHomeView.h"
 #include "Languages.h"
 #include "PushNotifications.h"
+#include "RequestChannelApi.h"
 #include "SplashPicture.h"
 #include "ThemeChoice.h"
 #include "UiTexts.h"
@@ -41,6 +42,8 @@ struct KivoraSetup {
     // The access manager every request goes through; none: the client makes its own. It
     // outlives the client.
     QNetworkAccessManager* network = nullptr;
+    // What the flows ask the server through; none: the request channel. It outlives the client.
+    ServerApi* server = nullptr;
     // --theme: the colour theme for this run, instead of the member's choice.
     std::optional<ThemeChoice::Choice> theme;
     // What the screens not on view at start show (the personal discounts, the purchase
@@ -158,6 +161,7 @@ private:
     int _densityClass;
     std::unique_ptr<SplashPicture> _splashPicture;
     std::unique_ptr<QNetworkAccessManager> _ownNetwork;
+    RequestChannelApi _channelApi;
     std::unique_ptr<SyncWorker> _syncWorker;
     std::unique_ptr<KivoraAppState> _appState;
     std::unique_ptr<UiTexts> _texts;
