@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -116,18 +117,25 @@ Outcome signIn(const Catalogue& catalogue) {
         if (listsShown < 0 && done())
             listsShown = now;
     });
+    // The event loop runs as in the client: no test helper that sleeps between its passes.
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+        if (listsShown >= 0)
+            loop.quit();
+        else if (done())
+            window->update(); // the frame that shows it
+    });
     clock.start();
     ticker.start();
+    limit.start(300000);
     login->sendRequest();
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            if (done() && listsShown < 0)
-                window->update(); // the frame that shows it
-            return listsShown >= 0;
-        },
-        300000);
+    loop.exec();
     ticker.stop();
     tick();
+    const bool shown = listsShown >= 0;
     if (!shown) {
         outcome.why = QStringLiteral("the signed-in list did not show");
         return outcome;
