@@ -28,7 +28,9 @@ set(CPACK_COMPONENT_KIVORA_DESCRIPTION "Members' app of the Kivora discount club
 Shows the discounts of the club's partner bookshops, the member's personal discounts
 and purchases, kept in an encrypted local database so that they show offline.")
 set(CPACK_DEBIAN_KIVORA_PACKAGE_DEPENDS
-    "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qml6-module-qtqml, fonts-dejavu-core")
+    "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtqml-workerscript, qml6-module-qtqml, fonts-dejavu-core, libsecret-1-0")
+# The keyring that holds the database key (QtKeychain opens libsecret at run time).
+set(CPACK_DEBIAN_KIVORA_PACKAGE_RECOMMENDS "gnome-keyring")
 
 set(CPACK_DEBIAN_KIVORA-SERVER_PACKAGE_NAME kivora-server)
 set(CPACK_DEBIAN_KIVORA-SERVER_PACKAGE_SECTION net)

@@ -11,7 +11,8 @@ packages=(
     qml6-module-qtqml qml6-module-qttest
     libsqlcipher-dev sqlcipher libzxing-dev
     libbenchmark-dev
-    dbus-daemon
+    dbus-daemon dbus-bin
+    qtkeychain-qt6-dev libsecret-1-0 gnome-keyring
     clang-14 libfuzzer-14-dev
     fonts-dejavu-core xvfb xauth curl openssl iproute2
     desktop-file-utils appstream dpkg-dev file

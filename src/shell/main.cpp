@@ -7,21 +7,27 @@
 #include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <memory>
+
 Q_IMPORT_QML_PLUGIN(KivoraPlugin)
 
 namespace {
 
 int runClient(const ShellOptions& options) {
-    ClientLaunch launch(options, options.storageDir);
-    QQuickWindow* window = launch.quickWindow();
-    if (!window) {
-        QTextStream(stderr) << "kivora: " << launch.errorString() << Qt::endl;
-        return 1;
-    }
-    QObject::connect(&launch.kivora(), &Kivora::closeRequested, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    window->show();
-    launch.window().startAfterFirstFrame();
+    std::unique_ptr<ClientLaunch> launch;
+    ClientLaunch::whenKeyed(options.storageDir, [&launch, &options](const DatabaseKeying& keying) {
+        launch = std::make_unique<ClientLaunch>(options, options.storageDir, keying);
+        QQuickWindow* window = launch->quickWindow();
+        if (!window) {
+            QTextStream(stderr) << "kivora: " << launch->errorString() << Qt::endl;
+            QCoreApplication::exit(1);
+            return;
+        }
+        QObject::connect(&launch->kivora(), &Kivora::closeRequested, qApp, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        window->show();
+        launch->window().startAfterFirstFrame();
+    });
     return QCoreApplication::exec();
 }
 
