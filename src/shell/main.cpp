@@ -1,7 +1,10 @@
 // kivora: the client. Opens the phone-sized window.
 
+#include "ApplicationIcon.h"
 #include "ClientLaunch.h"
+#include "PlatformStorage.h"
 #include "ShellOptions.h"
+#include "SingleInstance.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -14,9 +17,17 @@ Q_IMPORT_QML_PLUGIN(KivoraPlugin)
 namespace {
 
 int runClient(const ShellOptions& options) {
+    // Before anything reads the database: a second start on the folder raises the first and ends.
+    const StoragePaths paths = platformStoragePaths(options.storageDir);
+    SingleInstance instance(paths.storageDir);
+    if (const std::optional<int> exitCode = instance.claim())
+        return *exitCode;
+    QGuiApplication::setWindowIcon(applicationIcon(paths.applicationDir));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KIVORA_APP_ID));
+    // The client is made once the database's key is known.
     std::unique_ptr<ClientLaunch> launch;
-    ClientLaunch::whenKeyed(options.storageDir, [&launch, &options](const DatabaseKeying& keying) {
-        launch = std::make_unique<ClientLaunch>(options, options.storageDir, keying);
+    ClientLaunch::whenKeyed(paths.storageDir, [&launch, &options, &instance, &paths](const DatabaseKeying& keying) {
+        launch = std::make_unique<ClientLaunch>(options, paths.storageDir, keying);
         QQuickWindow* window = launch->quickWindow();
         if (!window) {
             QTextStream(stderr) << "kivora: " << launch->errorString() << Qt::endl;
@@ -25,6 +36,7 @@ int runClient(const ShellOptions& options) {
         }
         QObject::connect(&launch->kivora(), &Kivora::closeRequested, qApp, &QCoreApplication::quit,
                          Qt::QueuedConnection);
+        instance.setWindow(window);
         window->show();
         launch->window().startAfterFirstFrame();
     });

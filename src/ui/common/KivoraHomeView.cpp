@@ -4,6 +4,7 @@
 #include "DensityPictures.h"
 #include "KivoraAppState.h"
 #include "NavigationButtonBar.h"
+#include "PushRouter.h"
 #include "ScreenHandle.h"
 #include "UiTexts.h"
 
@@ -11,12 +12,6 @@ const QString KivoraHomeView::COMMON_STATE = QStringLiteral("commonState");
 const QString KivoraHomeView::SETTINGS_STATE = QStringLiteral("settingsState");
 const QString KivoraHomeView::LOGIN_STATE = QStringLiteral("loginState");
 const QString KivoraHomeView::UPLOADING_DATA = QStringLiteral("uploadingData");
-
-namespace {
-int nextTab(int tab) {
-    return (tab + 1) % 3;
-}
-} // namespace
 
 KivoraHomeView::KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServices services,
                                const Timeouts& timeouts, QObject* parent)
@@ -29,20 +24,30 @@ KivoraHomeView::KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServ
     // The lists read what is stored as soon as their screens exist, which follow the view.
     , _discountsDay(today())
     , _historySignedIn(app.isUserLogIn()) {
-    _tabs[0] = new ScreenHandle(QStringLiteral("AllDiscounts"), 0, this);
-    _tabs[1] = new ScreenHandle(QStringLiteral("SMSDiscounts"), 1, this);
-    _tabs[2] = new ScreenHandle(QStringLiteral("SalesHistory"), 2, this);
-    _detail = new ScreenHandle(QStringLiteral("DetailedDiscount"), -1, this);
-    _card = new ScreenHandle(QStringLiteral("MemberCard"), -1, this);
-    _login = new LoginScreenHandle(this);
-    _settings = new SettingsScreenHandle(this);
+    using Opener = ScreenEntry::Opener;
+    for (const ScreenEntry& entry : ScreenList::client()) {
+        ScreenHandle* handle = nullptr;
+        if (entry.opener == Opener::SignIn)
+            handle = _login = new LoginScreenHandle(this);
+        else if (entry.opener == Opener::SettingsButton)
+            handle = _settings = new SettingsScreenHandle(this);
+        else
+            handle = new ScreenHandle(entry.name, entry.tab, this);
+        handle->setEntry(&entry);
+        _screens << handle;
+        if (entry.isOverlay()) {
+            handle->setZ(entry.level);
+            _overlays << handle;
+        } else {
+            _tabs.at(entry.tab) = handle;
+        }
+        if (entry.opener == Opener::DiscountTap)
+            _detail = handle;
+        else if (entry.opener == Opener::CardButton)
+            _card = handle;
+    }
     _tabBar = new NavigationButtonBar(texts, this);
     _preloader = new CustomPreloader(texts, this);
-
-    _login->setZ(LEVEL_LOGIN);
-    _settings->setZ(LEVEL_SETTINGS);
-    _detail->setZ(LEVEL_DETAIL);
-    _card->setZ(LEVEL_CARD);
     connect(this, &KivoraHomeView::currentStateChanged, this, &KivoraHomeView::cardButtonVisibleChanged);
     connect(&_app, &KivoraAppState::isUserLogInChanged, this, &KivoraHomeView::cardButtonVisibleChanged);
     for (ScreenHandle* tab : _tabs)
@@ -97,14 +102,11 @@ QStringList KivoraHomeView::historyNames() const {
 }
 
 int KivoraHomeView::tabPosition(int tab) const {
-    return (tab >= 0 && tab < 3) ? _position[tab] : -1;
+    return _ring.position(tab);
 }
 
 int KivoraHomeView::tabAtPosition(int position) const {
-    for (int tab = 0; tab < 3; ++tab)
-        if (_position[tab] == position)
-            return tab;
-    return -1;
+    return _ring.tabAt(position);
 }
 
 bool KivoraHomeView::isSliding() const {
@@ -117,8 +119,10 @@ bool KivoraHomeView::isSliding() const {
     return false;
 }
 
-QList<ScreenHandle*> KivoraHomeView::overlays() const {
-    return {_settings, _login, _detail, _card};
+ScreenHandle* KivoraHomeView::screen(const QString& name) const {
+    const auto it = std::find_if(_screens.cbegin(), _screens.cend(),
+                                 [&name](const ScreenHandle* handle) { return handle->name() == name; });
+    return it == _screens.cend() ? nullptr : *it;
 }
 
 void KivoraHomeView::buildViewsAhead() {
@@ -263,7 +267,7 @@ void KivoraHomeView::navigationTabs_changeHandler(int oldTab, int newTab) {
 }
 
 void KivoraHomeView::checkIndexes(int oldTab, int newTab, bool fromBack, const QVariantMap& detail) {
-    const int direction = (newTab == nextTab(oldTab)) ? -1 : 1;
+    const int direction = (newTab == TabRing::next(oldTab)) ? -1 : 1;
     tweenLinear(direction, newTab, fromBack, detail);
 }
 
@@ -312,17 +316,8 @@ void KivoraHomeView::updateIndexComponents(int arrivedTab, bool fromBack, const 
 }
 
 void KivoraHomeView::placeRing(int frontTab) {
-    const std::array<int, 3> position = [frontTab] {
-        std::array<int, 3> p{};
-        p[frontTab] = 0;
-        p[nextTab(frontTab)] = 1;
-        p[nextTab(nextTab(frontTab))] = 2;
-        return p;
-    }();
-    if (position != _position) {
-        _position = position;
+    if (_ring.placeFront(frontTab))
         emit ringChanged();
-    }
     applyTabLevels();
 }
 
@@ -330,8 +325,8 @@ void KivoraHomeView::applyTabLevels() {
     for (int tab = 0; tab < 3; ++tab) {
         ScreenHandle* component = _tabs[tab];
         const bool sliding = component->isSliding();
-        component->setZ(sliding ? LEVEL_SLIDING_TAB : 3 - _position[tab]);
-        component->setVisible(sliding || _position[tab] == 0);
+        component->setZ(sliding ? LEVEL_SLIDING_TAB : TabRing::SIZE - _ring.position(tab));
+        component->setVisible(sliding || _ring.position(tab) == 0);
     }
 }
 
@@ -478,10 +473,8 @@ void KivoraHomeView::runAction() {
         if (!_settings->setingsComponentShown()) {
             _settings->setSetingsComponentShown(true);
             slideOverlayIn(_settings, _timeouts.slideShort, [self] {
-                if (self) {
-                    self->setComponentX(self->_detail);
-                    self->setComponentX(self->_card);
-                }
+                if (self)
+                    self->parkBeneath(self->_settings);
             });
         }
         return;
@@ -493,28 +486,47 @@ void KivoraHomeView::runAction() {
             Qt::UniqueConnection);
     _settings->setSetingsComponentShown(false);
     slideOverlayIn(_login, _timeouts.slideShort, [self] {
-        if (self) {
-            self->setComponentX(self->_card);
-            self->setComponentX(self->_detail, self->_settings);
-        }
+        if (self)
+            self->parkBeneath(self->_login);
     });
 }
 
 void KivoraHomeView::memberCard_clickHandler() {
-    if (!cardButtonVisible() || newest() == _card)
+    if (cardButtonVisible())
+        openOverlay(_card);
+}
+
+void KivoraHomeView::open(const QString& name) {
+    ScreenHandle* overlay = screen(name);
+    if (overlay && overlay->entry() && overlay->entry()->opener == ScreenEntry::Opener::Open)
+        openOverlay(overlay);
+}
+
+void KivoraHomeView::openOverlay(ScreenHandle* overlay) {
+    if (newest() == overlay)
         return;
     _funcButtonClicked = false;
     emit focusTabBarRequested();
     if (_history.isEmpty())
         pushComponentInHistory(_tabs[0]);
-    pushComponentInHistory(_card);
-    slideOverlayIn(_card, _timeouts.slideShort);
+    pushComponentInHistory(overlay);
+    slideOverlayIn(overlay, _timeouts.slideShort);
+}
+
+void KivoraHomeView::parkBeneath(const ScreenHandle* arrived) {
+    for (ScreenHandle* overlay : _overlays) {
+        if (overlay->z() >= arrived->z())
+            continue;
+        park(overlay);
+        if (overlay == _settings)
+            _settings->setSetingsComponentShown(false);
+    }
 }
 
 void KivoraHomeView::pushDetailedDiscount() {
-    // The settings and login screens and the card stand above the detail: it would slide in
-    // unseen beneath them.
-    if (ScreenHandle* top = newest(); top == _settings || top == _login || top == _card)
+    // Every other overlay stands above the detail or covers it on its level: the detail would
+    // slide in unseen beneath it.
+    if (ScreenHandle* top = newest(); top && top->isOverlay() && top != _detail)
         return;
     if (_history.isEmpty())
         pushComponentInHistory(_tabs[0]);
@@ -591,19 +603,10 @@ void KivoraHomeView::removeLastComponent() {
     }
     _settings->setSetingsComponentShown(false);
     // They were parked when the settings screen covered them.
-    while (newest() == _detail || newest() == _card) {
+    while (newest() && newest()->isOverlay() && newest()->z() < _settings->z()) {
         ScreenHandle* parked = _history.takeLast();
         emit historyChanged();
         park(parked);
-    }
-}
-
-void KivoraHomeView::setComponentX(ScreenHandle* first, ScreenHandle* second) {
-    if (first && first->isOverlay())
-        park(first);
-    if (second && second->isOverlay()) {
-        park(second);
-        _settings->setSetingsComponentShown(false);
     }
 }
 
@@ -738,15 +741,15 @@ void KivoraHomeView::pushNotificationReceived(const QStringList& components, con
                 self->showComponent(hasUser, databaseError);
         });
 
-    if (_app.isAppInForeground() || components.isEmpty() || _history.isEmpty())
+    const PushRoute route =
+        PushRouter::route(components, detail, _app.isAppInForeground(), !_history.isEmpty());
+    if (route.tab < 0)
         return;
     if (newest()->isOverlay())
         removeLastComponent();
 
-    const int target = components.first() == QLatin1String("mass_discounts") ? 0 : 1;
-    const bool withDetail = components.size() == 2 && components.at(1) == QLatin1String("DETAIL");
-    const QVariantMap shown = withDetail ? detail : QVariantMap();
-
+    const int target = route.tab;
+    const QVariantMap& shown = route.detail;
     const int selected = _tabBar->selectedIndex();
     if (target != selected) {
         _tabBar->select(target);
