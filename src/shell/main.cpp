@@ -26,20 +26,21 @@ int runClient(const ShellOptions& options) {
     QGuiApplication::setDesktopFileName(QStringLiteral(KIVORA_APP_ID));
     // The client is made once the database's key is known.
     std::unique_ptr<ClientLaunch> launch;
-    ClientLaunch::whenKeyed(paths.storageDir, [&launch, &options, &instance, &paths](const DatabaseKeying& keying) {
-        launch = std::make_unique<ClientLaunch>(options, paths.storageDir, keying);
-        QQuickWindow* window = launch->quickWindow();
-        if (!window) {
-            QTextStream(stderr) << "kivora: " << launch->errorString() << Qt::endl;
-            QCoreApplication::exit(1);
-            return;
-        }
-        QObject::connect(&launch->kivora(), &Kivora::closeRequested, qApp, &QCoreApplication::quit,
-                         Qt::QueuedConnection);
-        instance.setWindow(window);
-        window->show();
-        launch->window().startAfterFirstFrame();
-    });
+    ClientLaunch::whenKeyed(paths.storageDir,
+                            [&launch, &options, &instance, &paths](const DatabaseKeying& keying) {
+                                launch = std::make_unique<ClientLaunch>(options, paths.storageDir, keying);
+                                QQuickWindow* window = launch->quickWindow();
+                                if (!window) {
+                                    QTextStream(stderr) << "kivora: " << launch->errorString() << Qt::endl;
+                                    QCoreApplication::exit(1);
+                                    return;
+                                }
+                                QObject::connect(&launch->kivora(), &Kivora::closeRequested, qApp,
+                                                 &QCoreApplication::quit, Qt::QueuedConnection);
+                                instance.setWindow(window);
+                                window->show();
+                                launch->window().startAfterFirstFrame();
+                            });
     return QCoreApplication::exec();
 }
 
