@@ -20,7 +20,10 @@ int runClient(const ShellOptions& options) {
     }
     QObject::connect(&launch.kivora(), &Kivora::closeRequested, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    window->show();
+    if (launch.fillsScreen())
+        window->showMaximized();
+    else
+        window->show();
     launch.window().startAfterFirstFrame();
     return QCoreApplication::exec();
 }
@@ -40,6 +43,7 @@ int main(int argc, char* argv[]) {
         QTextStream(stderr) << "kivora: " << error << Qt::endl;
         return 2;
     }
+    ShellOptions::emulateDensity(argc, argv);
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kivora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KIVORA_VERSION));

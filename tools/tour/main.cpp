@@ -34,7 +34,10 @@ int runWindow(const TourOptions& options) {
     std::optional<FirstFrameReport> firstFrame;
     if (options.reportFirstFrame)
         firstFrame.emplace(kivora, window);
-    window->show();
+    if (launch.fillsScreen())
+        window->showMaximized();
+    else
+        window->show();
     launch.window().startAfterFirstFrame();
     return QCoreApplication::exec();
 }
@@ -61,6 +64,7 @@ int main(int argc, char* argv[]) {
         if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
             qputenv("QT_QUICK_BACKEND", "software");
     }
+    ShellOptions::emulateDensity(argc, argv);
     QGuiApplication app(argc, argv);
     // The client's name: its storage folder, its keyring entry and its settings are the client's.
     QCoreApplication::setApplicationName(QStringLiteral("kivora"));
