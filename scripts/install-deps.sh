@@ -1,7 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Kivora needs.
 # Idempotent: does nothing when everything is present, updates the package lists once otherwise.
+#   install-deps.sh --cross arm64   also makes the root of the arm64 cross build
+#                                   (scripts/cross-root.sh; KIVORA_CROSS_ROOT, default build/cross-root)
 set -euo pipefail
+
+cross=
+case "${1:-}" in
+"") ;;
+--cross)
+    [ "${2:-}" = arm64 ] || { echo "install-deps.sh: --cross takes arm64" >&2; exit 2; }
+    cross=arm64
+    ;;
+*)
+    echo "usage: install-deps.sh [--cross arm64]" >&2
+    exit 2
+    ;;
+esac
 
 packages=(
     cmake g++ make pkg-config ninja-build
@@ -16,6 +31,16 @@ packages=(
     fonts-dejavu-core xvfb xauth curl openssl iproute2
     desktop-file-utils appstream dpkg-dev file
 )
+# The arm64 build's roots are made with these; the machine's own architecture stays as it is.
+[ -z "$cross" ] || packages+=(debootstrap qemu-user-static debian-archive-keyring)
+
+make_cross_root() {
+    [ -n "$cross" ] || return 0
+    local here root
+    here=$(cd "$(dirname "$0")/.." && pwd)
+    root=${KIVORA_CROSS_ROOT:-$here/build/cross-root}
+    [ -e "$root/.kivora-cross-root" ] || bash "$here/scripts/cross-root.sh" build "$root"
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,10 +48,14 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+    make_cross_root
+    exit 0
+fi
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}"
 $sudo apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+make_cross_root
