@@ -30,9 +30,9 @@ packages=(
     clang-14 libfuzzer-14-dev
     fonts-dejavu-core xvfb xauth curl openssl iproute2
     desktop-file-utils appstream dpkg-dev file
+    # The arm64 packages' roots; the machine's own architecture stays as it is.
+    debootstrap qemu-user-static debian-archive-keyring
 )
-# The arm64 build's roots are made with these; the machine's own architecture stays as it is.
-[ -z "$cross" ] || packages+=(debootstrap qemu-user-static debian-archive-keyring)
 
 make_cross_root() {
     [ -n "$cross" ] || return 0

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the release build's suite, the same
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer with leak detection
-# (debug-asan), then each fuzz target for 60 seconds (scripts/fuzz.sh).
+# (debug-asan), then each fuzz target for 60 seconds (scripts/fuzz.sh), then the arm64 packages,
+# cross built and toured under emulation in debootstrap roots of their own
+# (tests/cross/arm64_packages.sh, skipped where no such root can be made).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,3 +14,4 @@ cmake --preset debug-asan
 cmake --build --preset debug-asan -j "$(nproc)"
 ctest --preset debug-asan -j "$(nproc)"
 bash scripts/fuzz.sh 60
+bash tests/cross/arm64_packages.sh build/release/bin
