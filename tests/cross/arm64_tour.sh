@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # arm64_tour.sh PACKAGE_DIR [REFERENCE_BIN]
-# Installs the arm64 packages kivora and kivora-server from PACKAGE_DIR into an arm64 root
+# Installs the arm64 packages of PACKAGE_DIR (kivora, kivora-server and the others) into an arm64 root
 # (scripts/cross-root.sh run; KIVORA_ARM64_ROOT, default build/arm64-root), where apt brings what
 # they depend on, and runs the installed client's tour under qemu-aarch64-static against the
 # installed server. With REFERENCE_BIN (a native build's bin folder) the same tour runs natively
@@ -24,20 +24,23 @@ fail() {
 root=${KIVORA_ARM64_ROOT:-$here/build/arm64-root}
 [ -e "$root/.kivora-arm64-root" ] || bash "$here/scripts/cross-root.sh" run "$root"
 
-client=$(ls "$packages"/kivora_*_arm64.deb)
-server=$(ls "$packages"/kivora-server_*_arm64.deb)
-for deb in "$client" "$server"; do
+ls "$packages"/kivora_*_arm64.deb "$packages"/kivora-server_*_arm64.deb >/dev/null ||
+    fail "no kivora and kivora-server arm64 packages in $packages"
+debs=("$packages"/*_arm64.deb)
+names=()
+for deb in "${debs[@]}"; do
     [ "$(dpkg-deb -f "$deb" Architecture)" = arm64 ] || fail "$deb is not for arm64"
+    names+=("$(dpkg-deb -f "$deb" Package)")
 done
 rm -rf "$root/tmp/kivora-debs" "$root/tmp/kivora-tour"
 mkdir -p "$root/tmp/kivora-debs"
-cp "$client" "$server" "$root/tmp/kivora-debs/"
+cp "${debs[@]}" "$root/tmp/kivora-debs/"
 # A package installed before is replaced, whatever its version.
 bash "$here/scripts/cross-root.sh" exec "$root" sh -euc '
-    dpkg --purge kivora kivora-server >/dev/null 2>&1 || true
+    dpkg --purge "$@" >/dev/null 2>&1 || true
     apt-get install -y -q /tmp/kivora-debs/*.deb
     apt-get clean
-'
+' sh "${names[@]}"
 file -L "$root/usr/bin/kivora" | grep -q 'ARM aarch64' || fail "the installed kivora is $(file -L "$root/usr/bin/kivora")"
 
 # The tour inside the root, in a network namespace that has only the loopback: the client talks

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # tour_in_root.sh BIN WORK
-# Starts BIN/kivora-server and runs BIN/kivora's tour against it on a first launch (the first
-# demo member signs in), pictures in WORK/tour. On a failure WORK/failure says what failed.
+# Starts BIN/kivora-server and runs the installed tour (BIN/kivora-tour, or the client's own
+# --tour where there is none) against it on a first launch (the first demo member signs in),
+# pictures in WORK/tour. On a failure WORK/failure says what failed.
 set -euo pipefail
 bin=$1
 work=$2
@@ -28,8 +29,10 @@ server_pid=$!
 read -r -t 120 port <&3 || fail "kivora-server did not start: $(cat "$work/server.err")"
 [[ $port =~ ^[0-9]+$ ]] || fail "kivora-server printed '$port'"
 
+tour=$bin/kivora-tour
+[ -x "$tour" ] || tour=$bin/kivora
 rc=0
-"$bin/kivora" --tour "$work/tour" --storage "$work/storage" --phone 888123456 --pin 1234 \
+"$tour" --tour "$work/tour" --storage "$work/storage" --phone 888123456 --pin 1234 \
     >"$work/tour.out" 2>&1 || rc=$?
 [ "$rc" -eq 0 ] || fail "the tour exited with $rc: $(tail -n 20 "$work/tour.out")"
 log=$work/tour/tour.log
