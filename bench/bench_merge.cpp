@@ -54,7 +54,8 @@ void freshWorkingCopy(const TestDatabase& db) {
 // The sign-in's chain as the client runs it: one connection, one transaction, one commit.
 bool mergeReply(const AppContext& context, const QJsonObject& r) {
     SyncTransaction sync(context, QDateTime());
-    return SyncChains::signIn(sync, r, ServerCommands::SignIn, QVariant()) && sync.commit();
+    return SyncChains::signIn(sync, ServerCommands::readSignIn(r, {}), ServerCommands::SignIn, QVariant()) &&
+           sync.commit();
 }
 
 // The same synchronisers each on a connection of its own, each started from the one before.
@@ -269,7 +270,7 @@ void merge_one_transaction(benchmark::State& state) {
         freshWorkingCopy(db);
         state.ResumeTiming();
         SyncTransaction sync(db.context(), QDateTime());
-        if (!SyncChains::signIn(sync, club, 1, QVariant()) || !sync.commit())
+        if (!SyncChains::signIn(sync, ServerCommands::readSignIn(club, {}), 1, QVariant()) || !sync.commit())
             state.SkipWithError("the merge failed");
     }
 }

@@ -143,8 +143,7 @@ void reply_50mb_max_stall(benchmark::State& state) {
         bool signedIn = false;
         clock.start();
         ticker.start();
-        InsertNewUser(db.context(),
-                      ServerCommands::signInRecord(QStringLiteral("888123456"), QStringLiteral("4321")), true,
+        InsertNewUser(db.context(), Credentials{QStringLiteral("888123456"), QStringLiteral("4321")}, true,
                       {}, [&](bool ok, const QString&) {
                           tick();
                           signedIn = ok;

@@ -1,5 +1,6 @@
-# Debian packages of the two programs, one per install component: `kivora` (the client, its
-# shipped files, desktop entry, metainfo and icons) and `kivora-server` (the reference server).
+# Debian packages of the programs, one per install component: `kivora` (the client, its
+# shipped files, desktop entry, metainfo and icons), `kivora-server` (the reference server) and
+# `kivora-tour` (the client driven by a script, for demos and tests; members need it not).
 # Library dependencies come from dpkg-shlibdeps; what the programs load at run time without
 # linking it (QML modules, fonts) is named here.
 set(KIVORA_PACKAGE_MAINTAINER "Kivora client team <client@kivora.example.bg>"
@@ -12,7 +13,7 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/packages")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENTS_ALL kivora kivora-server)
+set(CPACK_COMPONENTS_ALL kivora kivora-server kivora-tour)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -35,5 +36,12 @@ set(CPACK_COMPONENT_KIVORA-SERVER_DESCRIPTION "Reference server for the Kivora c
 Serves the client's six commands, product pictures, the language file and a push channel
 on the loopback address, with a sample club of bookshops.")
 set(CPACK_DEBIAN_KIVORA-SERVER_PACKAGE_DEPENDS "fonts-dejavu-core")
+
+# The tour runs the client's shipped files, from the client's package of the same version.
+set(CPACK_DEBIAN_KIVORA-TOUR_PACKAGE_NAME kivora-tour)
+set(CPACK_COMPONENT_KIVORA-TOUR_DESCRIPTION "Scripted walkthrough of the Kivora client
+Drives the client through every screen offscreen and writes a picture, an accessibility
+dump and a log line of every step; or signs the client in by itself and reports its state.")
+set(CPACK_DEBIAN_KIVORA-TOUR_PACKAGE_DEPENDS "kivora (= ${PROJECT_VERSION})")
 
 include(CPack)

@@ -16,7 +16,7 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "    xvfb-run -a -s '-screen 0 1280x1024x24' bash scripts/run.sh"
     echo "or take the scripted tour, which writes a picture of every step (with the server running:"
     echo "    $bin/kivora-server --data /tmp/kivora-demo & )"
-    echo "    $bin/kivora --tour /tmp/kivora-tour"
+    echo "    $bin/kivora-tour --tour /tmp/kivora-tour"
     exit 1
 fi
 

@@ -1,7 +1,8 @@
-// Process start to the first frame of the stored list: the real client, offscreen, on a
-// storage folder holding a signed-in member and 5,000 mass discounts, against a process that
-// shows an empty Qt Quick Controls window in the same style. The two are started in turn,
-// each run on a fresh copy of the same folder; the ratio is of their medians.
+// Process start to the first frame of the stored list: the real client (run by kivora-tour,
+// which reports the frame), offscreen, on a storage folder holding a signed-in member and
+// 5,000 mass discounts, against a process that shows an empty Qt Quick Controls window in the
+// same style. The two are started in turn, each run on a fresh copy of the same folder; the
+// ratio is of their medians.
 
 #include "AppContext.h"
 #include "ClubReply.h"
@@ -59,7 +60,9 @@ bool prepareStorage(const QString& storageDir, QString* error) {
     }
     QFile::setPermissions(working, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     SyncTransaction sync(context, QDateTime());
-    if (!SyncChains::signIn(sync, storedClub(), ServerCommands::SignIn, QVariant()) || !sync.commit()) {
+    if (!SyncChains::signIn(sync, ServerCommands::readSignIn(storedClub(), {}), ServerCommands::SignIn,
+                            QVariant()) ||
+        !sync.commit()) {
         *error = QStringLiteral("the stored club did not merge");
         return false;
     }
@@ -111,7 +114,7 @@ void startup_stored_list(benchmark::State& state) {
         state.SkipWithError(qPrintable(error));
         return;
     }
-    const QString client = QDir(BIN_DIR).filePath(QStringLiteral("kivora"));
+    const QString client = QDir(BIN_DIR).filePath(QStringLiteral("kivora-tour"));
     const QString empty = QDir(BIN_DIR).filePath(QStringLiteral("kivora_bench_empty_window"));
     const QStringList clientArguments{QStringLiteral("--storage"),
                                       storage,

@@ -218,7 +218,7 @@ void tour_rss_5k(benchmark::State& state) {
         const auto window = peakOf(QDir(BIN).filePath(QStringLiteral("kivora_bench_empty_window")), {},
                                    offscreen, QByteArrayLiteral("first-frame"));
         QTemporaryDir tourDir;
-        const auto tour = peakOf(QDir(BIN).filePath(QStringLiteral("kivora")),
+        const auto tour = peakOf(QDir(BIN).filePath(QStringLiteral("kivora-tour")),
                                  {QStringLiteral("--tour"), tourDir.path()}, offscreen);
         if (!window || !tour) {
             state.SkipWithError(!window ? "the empty window failed" : "the tour failed");

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QNetworkAccessManager;
+class ServerApi;
 class SyncWorker;
 
 // Where the client keeps its files: the read-only folder it ships in (the shipped
@@ -29,4 +30,6 @@ struct AppContext {
     // Where replies are parsed and merged, off the interface thread; none: on the calling
     // thread, as the operation is called.
     SyncWorker* syncWorker = nullptr;
+    // What the flows ask the server through (ServerApi::of); none: the request channel.
+    ServerApi* server = nullptr;
 };

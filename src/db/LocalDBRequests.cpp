@@ -188,6 +188,10 @@ QVariant ColumnValues::value(int column) const {
     return columnValue(_statement, column);
 }
 
+QString ColumnValues::name(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(_statement, column));
+}
+
 namespace {
 
 struct Column {
@@ -197,12 +201,12 @@ struct Column {
 
 // The result columns in the order of their names, each name once: where two columns share
 // a name, the later one gives the value, as inserting the columns in turn would.
-QList<Column> columnsByName(sqlite3_stmt* statement) {
+QList<Column> columnsByName(const ColumnValues& values) {
     QList<Column> columns;
-    const int count = sqlite3_column_count(statement);
+    const int count = values.count();
     columns.reserve(count);
     for (int c = 0; c < count; ++c)
-        columns.append({QString::fromUtf8(sqlite3_column_name(statement, c)), c});
+        columns.append({values.name(c), c});
     std::stable_sort(columns.begin(), columns.end(),
                      [](const Column& a, const Column& b) { return a.name < b.name; });
     const auto last = std::unique(columns.rbegin(), columns.rend(),
@@ -356,43 +360,19 @@ void LocalDBRequests::reportError() {
 
 void LocalDBRequests::selectRequest(const Statement& query, RowsCallback callbackResult) {
     QList<Row> rows;
-    {
-        const IdTables tables(_conn, query.idTables);
-        SqlCipher::Prepared statement = prepare(query, tables.ok());
-        Binder binder(statement.get());
-        if (!statement || !binder.bindAll(query.bound))
-            return reportError();
-        sqlite3_stmt* handle = statement.get();
-        const QList<Column> columns = columnsByName(handle);
-        int rc;
-        while ((rc = sqlite3_step(handle)) == SQLITE_ROW) {
-            // Appended in the map's own order: no search, and the names are shared.
-            std::map<QString, QVariant> row;
-            for (const Column& column : columns)
-                row.emplace_hint(row.end(), column.name, columnValue(handle, column.index));
-            rows.emplace_back(std::move(row));
-        }
-        if (rc != SQLITE_DONE)
-            return reportError();
-    }
-    // The statement is finished before the callback, which may run the next request.
-    if (callbackResult)
-        callbackResult(rows.isEmpty() ? RowList() : RowList(std::move(rows)));
-}
-
-void LocalDBRequests::selectValues(const Statement& query,
-                                   std::function<void(const QList<QVariantList>&)> callbackResult) {
-    QList<QVariantList> rows;
-    const bool ok = selectEach(query, [&rows](const ColumnValues& columns) {
-        QVariantList row;
-        const int count = columns.count();
-        row.reserve(count);
-        for (int c = 0; c < count; ++c)
-            row.append(columns.value(c));
-        rows.append(std::move(row));
+    std::optional<QList<Column>> columns;
+    const bool ok = selectEach(query, [&rows, &columns](const ColumnValues& values) {
+        if (!columns)
+            columns = columnsByName(values);
+        // Appended in the map's own order: no search, and the names are shared.
+        std::map<QString, QVariant> row;
+        for (const Column& column : std::as_const(*columns))
+            row.emplace_hint(row.end(), column.name, values.value(column.index));
+        rows.emplace_back(std::move(row));
     });
+    // The statement is finished before the callback, which may run the next request.
     if (ok && callbackResult)
-        callbackResult(rows);
+        callbackResult(rows.isEmpty() ? RowList() : RowList(std::move(rows)));
 }
 
 bool LocalDBRequests::selectEach(const Statement& query,
@@ -420,62 +400,29 @@ bool LocalDBRequests::selectEach(const Statement& query,
 
 void LocalDBRequests::insertRequest(const RecordList& source, const Statement& query,
                                     CountCallback callbackResult) {
-    _insertedRowsCount = 0;
-    {
-        const IdTables tables(_conn, query.idTables);
-        SqlCipher::Prepared statement = prepare(query, tables.ok());
-        // A savepoint: a transaction of its own, or a part of the caller's that a failure
-        // undoes alone.
-        const bool insideTransaction = _conn && !sqlite3_get_autocommit(_conn);
-        if (!statement || !SqlCipher::exec(_conn, "SAVEPOINT kivora_batch"))
-            return reportError();
-        sqlite3_stmt* handle = statement.get();
-        Binder binder(handle);
-        // Records of one batch mostly share their fields: each field's parameter position
-        // is looked up once and reused while the fields come in the same order.
-        struct Field {
-            QString name;
-            int index;
-        };
-        QList<Field> fields;
-        const auto position = [&](qsizetype i, const QString& name) {
-            if (i < fields.size()) {
-                const QString& known = fields.at(i).name;
-                if ((known.constData() == name.constData() && known.size() == name.size()) || known == name)
-                    return fields.at(i).index;
+    // Each record's values in the order of every field any record names; a field a record
+    // lacks is null, never a neighbour's value. Records of one batch mostly share their
+    // fields in one order, so a field's place is first looked for where the last one was.
+    QStringList fields;
+    QList<QVariantList> rows;
+    rows.reserve(source.size());
+    for (const QVariantMap& record : source) {
+        QVariantList values(fields.size());
+        qsizetype at = 0;
+        for (auto it = record.cbegin(); it != record.cend(); ++it, ++at) {
+            if (at >= fields.size() || fields.at(at) != it.key()) {
+                at = fields.indexOf(it.key());
+                if (at < 0) {
+                    at = fields.size();
+                    fields.append(it.key());
+                    values.resize(fields.size());
+                }
             }
-            const Field field{
-                name, sqlite3_bind_parameter_index(handle, QByteArray(':' + name.toUtf8()).constData())};
-            if (i < fields.size())
-                fields[i] = field;
-            else
-                fields.append(field);
-            return field.index;
-        };
-        bool ok = true;
-        for (const QVariantMap& record : source) {
-            // Cleared for every record: a field one record lacks is null, never a neighbour's value.
-            sqlite3_reset(handle);
-            sqlite3_clear_bindings(handle);
-            qsizetype i = 0;
-            for (auto it = record.cbegin(); it != record.cend() && ok; ++it, ++i) {
-                const int index = position(i, it.key());
-                ok = index == 0 || binder.bind(index, it.value());
-            }
-            ok = ok && binder.bindAll(query.bound);
-            const int rc = ok ? sqlite3_step(handle) : SQLITE_ERROR;
-            if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-                ok = false;
-                break;
-            }
-            ++_insertedRowsCount;
+            values[at] = it.value();
         }
-        sqlite3_reset(handle);
-        if (!endBatch(ok, insideTransaction))
-            return reportError();
+        rows.append(std::move(values));
     }
-    if (callbackResult)
-        callbackResult(_insertedRowsCount);
+    insertRows(fields, rows, query, std::move(callbackResult));
 }
 
 void LocalDBRequests::insertRows(const QStringList& fields, const QList<QVariantList>& rows,
@@ -484,6 +431,8 @@ void LocalDBRequests::insertRows(const QStringList& fields, const QList<QVariant
     {
         const IdTables tables(_conn, query.idTables);
         SqlCipher::Prepared statement = prepare(query, tables.ok());
+        // A savepoint: a transaction of its own, or a part of the caller's that a failure
+        // undoes alone.
         const bool insideTransaction = _conn && !sqlite3_get_autocommit(_conn);
         if (!statement || !SqlCipher::exec(_conn, "SAVEPOINT kivora_batch"))
             return reportError();

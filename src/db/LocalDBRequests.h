@@ -30,6 +30,8 @@ public:
     int count() const;
     // As selectRequest gives it: qint64, double, QString, QByteArray or a null QVariant.
     QVariant value(int column) const;
+    // The column's name (or alias).
+    QString name(int column) const;
 
 private:
     sqlite3_stmt* _statement;
@@ -52,24 +54,25 @@ public:
     LocalDBRequests(const LocalDBRequests&) = delete;
     LocalDBRequests& operator=(const LocalDBRequests&) = delete;
 
-    // Values come back as qint64, double, QString or a null QVariant (QByteArray for a blob).
-    void selectRequest(const Statement& query, RowsCallback callbackResult);
-    // The same rows as values in the statement's column order, for readers that know the
-    // statement's columns: no map per row. An empty list when nothing matched.
-    void selectValues(const Statement& query, std::function<void(const QList<QVariantList>&)> callbackResult);
-    // Hands each result row to eachRow while the statement runs, in order: nothing is built
-    // but what the reader makes of the row. eachRow must not run requests on this object.
-    // False (with the error callback called) on any failure, possibly after some rows.
+    // The one way rows are read: each result row to eachRow while the statement runs, in
+    // order; nothing is built but what the reader makes of the row. eachRow must not run
+    // requests on this object. False (with the error callback called) on any failure,
+    // possibly after some rows.
     bool selectEach(const Statement& query, const std::function<void(const ColumnValues&)>& eachRow);
-    // One prepared statement, one transaction; on any failure everything is rolled back,
-    // the error callback is called and callbackResult is not. Each record's field f binds
-    // parameter :f (a field without a parameter is not used; a parameter without a field is
-    // null); the count is one per successful execution, whatever it changed.
-    void insertRequest(const RecordList& source, const Statement& query, CountCallback callbackResult);
-    // The same with every record's values in the order of `fields`: each field's parameter
-    // is looked up once for the whole batch, and no map is built per record.
+    // The rows of selectEach as maps by column name (where two columns share a name, the later
+    // one's value), for readers of a record or a few. Values come back as qint64, double,
+    // QString or a null QVariant (QByteArray for a blob).
+    void selectRequest(const Statement& query, RowsCallback callbackResult);
+    // The one insert loop: one prepared statement, one transaction; on any failure everything
+    // is rolled back, the error callback is called and callbackResult is not. Each record's
+    // values come in the order of `fields`, field f binding parameter :f (a field without a
+    // parameter is not used; a parameter without a field, or a value a record lacks, is
+    // null; the statement's own values win); each field's parameter is looked up once for
+    // the whole batch. The count is one per successful execution, whatever it changed.
     void insertRows(const QStringList& fields, const QList<QVariantList>& rows, const Statement& query,
                     CountCallback callbackResult);
+    // The same with records as maps of field name to value (turned into insertRows' form).
+    void insertRequest(const RecordList& source, const Statement& query, CountCallback callbackResult);
     // One write that gives way to another connection's: false, and nothing reported, when the
     // database is locked; false and reported on any other failure.
     bool writeUnlessLocked(const Statement& query);

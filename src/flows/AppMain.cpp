@@ -40,11 +40,10 @@ AppMain::AppMain(const AppContext& context, const std::function<void(bool)>& set
         return;
     }
 
-    const QVariantMap updateRecord{
-        {QStringLiteral("phone_number"), member->value(QStringLiteral("phone_number"))},
-        {QStringLiteral("pin"), member->value(QStringLiteral("pin"))}};
     UpdateDB(
-        context, updateRecord,
+        context,
+        Credentials{member->value(QStringLiteral("phone_number")).toString(),
+                    member->value(QStringLiteral("pin")).toString()},
         [completion = std::move(completion), report](bool) { report(completion, true, false); }, {},
         std::move(updated), std::move(changed));
 }

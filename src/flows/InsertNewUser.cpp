@@ -4,20 +4,18 @@
 #include "GetUserDetails.h"
 #include "KeepDiscountLists.h"
 #include "KivoraLog.h"
+#include "ServerApi.h"
 #include "ServerCommands.h"
 #include "SyncChains.h"
 #include "SyncOrder.h"
 #include "SyncTransaction.h"
 #include "SyncWorker.h"
-#include "URLRequestJSONData.h"
 
 #include <QJsonObject>
 
 #include <memory>
 
 namespace {
-
-const QString phoneNumberKey = QStringLiteral("phone_number");
 
 // One sign-in, kept alive by the request's completion until it has reported.
 class SignInRun : public std::enable_shared_from_this<SignInRun> {
@@ -30,9 +28,16 @@ public:
         , _gate(std::move(gate))
         , _changed(std::move(changed)) {}
 
-    void start(QVariantMap record, bool firstSignIn) {
+    void start(const Credentials& member, bool firstSignIn) {
+        auto self = shared_from_this();
+        // The ticket is drawn as the request goes out.
+        const auto replied = [self](int command) {
+            return [self, command, ticket = SyncOrder::sent()](DeferredReply<SignInReply> reply) {
+                self->onReply(std::move(reply), command, ticket);
+            };
+        };
         if (firstSignIn) {
-            send(std::move(record), ServerCommands::SignIn);
+            ServerApi::of(_context).signIn(_context, {member}, replied(ServerCommands::SignIn));
             return;
         }
         QVariantMap previous;
@@ -48,30 +53,21 @@ public:
         GetDBTblLastUpdate(_context, [&massStamp](const QVariantMap& stamps) {
             massStamp = stamps.value(QStringLiteral("mass_discounts_last_update"));
         });
-        record.insert(ServerCommands::changeAccountRecord(record.value(phoneNumberKey).toString(),
-                                                          record.value(QStringLiteral("pin")).toString(),
-                                                          oldPhone.toString(), oldPin.toString(), massStamp));
-        send(std::move(record), ServerCommands::ChangeAccount);
+        ServerApi::of(_context).changeAccount(_context,
+                                              {member, {oldPhone.toString(), oldPin.toString()}, massStamp},
+                                              replied(ServerCommands::ChangeAccount));
     }
 
 private:
-    void send(QVariantMap record, int command) {
-        auto self = shared_from_this();
-        URLRequestJSONData::sendForBody(_context, std::move(record), command,
-                                        [self, command, ticket = SyncOrder::sent()](const ReplyBody& reply) {
-                                            self->onReply(reply, command, ticket);
-                                        });
-    }
-
     // The reply is parsed and merged on the worker; only the message key comes back.
-    void onReply(const ReplyBody& body, int command, SyncOrder::Ticket ticket) {
+    void onReply(DeferredReply<SignInReply> reply, int command, SyncOrder::Ticket ticket) {
         auto self = shared_from_this();
         SyncWorker::run<Merged>(
             _context.syncWorker,
-            [context = SyncWorker::contextFor(_context), body = body, command, ticket,
+            [context = SyncWorker::contextFor(_context), reply = std::move(reply), command, ticket,
              storedPhoneNumber = _storedPhoneNumber,
              gate = SyncWorker::stoppable(_context.syncWorker, _gate)]() mutable -> Merged {
-                return merge(context, body, command, ticket, storedPhoneNumber, gate);
+                return merge(context, reply.take(), command, ticket, storedPhoneNumber, gate);
             },
             [self](const Merged& merged) {
                 if (!merged.failure.isEmpty()) {
@@ -90,20 +86,18 @@ private:
         ListChanges changes;
     };
 
-    static Merged merge(const AppContext& context, ReplyBody& body, int command, SyncOrder::Ticket ticket,
+    static Merged merge(const AppContext& context, SignInReply reply, int command, SyncOrder::Ticket ticket,
                         const QVariant& storedPhoneNumber, const SyncChains::StepGate& gate) {
-        const QDateTime serverTime = body.serverTime;
-        QJsonObject reply = body.takeRecord();
-        switch (ServerCommands::signInReply(reply)) {
-        case ServerCommands::SignInReply::NoSuchUser:
+        switch (reply.outcome) {
+        case SignInReply::Outcome::NoSuchUser:
             return {QStringLiteral("noSuchUser"), {}};
-        case ServerCommands::SignInReply::TryAgain:
+        case SignInReply::Outcome::TryAgain:
             return {QStringLiteral("tryAgainError"), {}};
-        case ServerCommands::SignInReply::Accepted:
+        case SignInReply::Outcome::Accepted:
             break;
         }
         // Everything of the sign-in is kept together or not at all.
-        SyncTransaction sync(context, serverTime);
+        SyncTransaction sync(context, reply.serverTime);
         if (!SyncChains::signIn(sync, std::move(reply), command, storedPhoneNumber, gate) || !sync.commit())
             return {QStringLiteral("tryAgainError"), {}};
         SyncOrder::kept(context.paths.storageDir, ticket);
@@ -130,10 +124,10 @@ private:
 
 } // namespace
 
-InsertNewUser::InsertNewUser(const AppContext& context, QVariantMap signInRecord,
+InsertNewUser::InsertNewUser(const AppContext& context, const Credentials& member,
                              bool isTheFirstTimeAppOpened, Texts texts, Completion completion,
                              SyncChains::StepGate gate, std::function<void(const ListChanges&)> changed) {
     std::make_shared<SignInRun>(context, std::move(texts), std::move(completion), std::move(gate),
                                 std::move(changed))
-        ->start(std::move(signInRecord), isTheFirstTimeAppOpened);
+        ->start(member, isTheFirstTimeAppOpened);
 }

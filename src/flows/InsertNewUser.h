@@ -1,18 +1,18 @@
 #pragma once
 
 #include "ListChanges.h"
+#include "ServerRequests.h"
 #include "SyncChains.h"
 
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 
 struct AppContext;
 
-// The sign-in behind the login screen's connect button: sends the typed phone number and
-// PIN (command 1 on an installation where nobody has signed in yet, otherwise command 6
-// with the stored member's credentials) and merges the reply into every table.
+// The sign-in behind the login screen's connect button: asks the context's server API
+// (ServerApi::of) with the typed phone number and PIN (command 1 on an installation where nobody has signed
+// in yet, otherwise command 6 with the stored member's credentials) and merges the reply into every table.
 //
 // The reply is parsed and merged on the context's SyncWorker; the completion comes back
 // on the caller's thread once the merge has committed (or failed).
@@ -29,7 +29,7 @@ public:
 
     // gate: see SyncChains::StepGate (tests stop the chain with it). changed, when given,
     // learns before a successful completion which lists the committed sign-in gave rows to show.
-    InsertNewUser(const AppContext& context, QVariantMap signInRecord, bool isTheFirstTimeAppOpened,
+    InsertNewUser(const AppContext& context, const Credentials& member, bool isTheFirstTimeAppOpened,
                   Texts texts, Completion completion, SyncChains::StepGate gate = {},
                   std::function<void(const ListChanges&)> changed = {});
 };

@@ -2,27 +2,24 @@
 
 #include "KeepDiscountLists.h"
 #include "LocalDBQueries.h"
-#include "ServerCommands.h"
+#include "ServerApi.h"
 #include "SyncTransaction.h"
 #include "SyncWorker.h"
-#include "URLRequestJSONData.h"
-
-#include <QJsonObject>
 
 NoUserData::NoUserData(const AppContext& context, std::function<void(bool)> completion,
                        SyncChains::StepGate gate) {
-    URLRequestJSONData::sendForBody(
-        context, ServerCommands::catalogueRecord(), ServerCommands::Catalogue,
-        [&context, completion = std::move(completion), gate = std::move(gate)](const ReplyBody& body) {
+    ServerApi::of(context).catalogue(
+        context, [&context, completion = std::move(completion),
+                  gate = std::move(gate)](DeferredReply<CatalogueReply> deferred) {
             // Parsed and merged on the worker; only the outcome comes back.
             SyncWorker::run<bool>(
                 context.syncWorker,
-                [body = body, workerContext = SyncWorker::contextFor(context),
+                [deferred = std::move(deferred), workerContext = SyncWorker::contextFor(context),
                  gate = SyncWorker::stoppable(context.syncWorker, gate)]() mutable {
-                    QJsonObject reply = body.takeRecord();
-                    if (ServerCommands::catalogueFailed(reply))
+                    CatalogueReply reply = deferred.take();
+                    if (reply.failed)
                         return false;
-                    SyncTransaction sync(workerContext, body.serverTime);
+                    SyncTransaction sync(workerContext, reply.serverTime);
                     // A member who signed in while the request was out has the catalogue already,
                     // from their own reply; the visitor's must not write over it.
                     if (sync.isOpen()) {
@@ -30,7 +27,7 @@ NoUserData::NoUserData(const AppContext& context, std::function<void(bool)> comp
                         if (member && !member->isEmpty())
                             return true;
                     }
-                    return SyncChains::publicPart(sync, std::move(reply), gate) && sync.commit();
+                    return SyncChains::publicPart(sync, std::move(reply.data), gate) && sync.commit();
                 },
                 [&context, completion](bool stored) {
                     if (completion)

@@ -39,14 +39,10 @@ private:
     int _done = 0;
 };
 
-QJsonValue sectionOf(const QJsonObject& reply, const char* key) {
-    return reply.value(QLatin1String(key));
-}
-
-// A section taken out of the reply for its one step, so that the parsed section is freed
+// A section taken out of the data set for its one step, so that the parsed section is freed
 // once that step has read it instead of living on to the end of the chain.
-QJsonValue takeSection(QJsonObject& reply, const char* key) {
-    return reply.take(QLatin1String(key));
+QJsonValue take(QJsonValue& section) {
+    return std::exchange(section, QJsonValue(QJsonValue::Undefined));
 }
 
 // A section the update reply may leave out whole: missing or null skips its synchroniser
@@ -58,9 +54,8 @@ bool present(const QJsonValue& section) {
 // Another member's sign-in must not inherit the previous member's personal discounts and
 // purchases, which the new member's empty sections would leave in place. A reply that
 // names no phone number gives nothing to tell the members apart by.
-bool forgetPreviousMember(SyncTransaction& sync, const QJsonObject& reply,
-                          const QVariant& storedPhoneNumber) {
-    const auto members = ServerSection::objects(sectionOf(reply, "user_details"), {});
+bool forgetPreviousMember(SyncTransaction& sync, const DataSet& data, const QVariant& storedPhoneNumber) {
+    const auto members = ServerSection::objects(data.userDetails, {});
     const QJsonValue newPhone =
         members && !members->isEmpty() ? members->constFirst().value(phoneNumberKey) : QJsonValue();
     if (newPhone.isUndefined() || newPhone.isNull() ||
@@ -72,8 +67,8 @@ bool forgetPreviousMember(SyncTransaction& sync, const QJsonObject& reply,
 // After the member step: a member with credentials is stored. A reply without a member
 // record (or with one that stores none) would leave a signed-in client whose every later
 // request carries no or another member's credentials.
-bool memberStored(SyncTransaction& sync, const QJsonObject& reply) {
-    const auto members = ServerSection::objects(sectionOf(reply, "user_details"), {});
+bool memberStored(SyncTransaction& sync, const DataSet& data) {
+    const auto members = ServerSection::objects(data.userDetails, {});
     if (!members || members->isEmpty())
         return false;
     const auto rows = sync.db().select(LocalDBQueries::selectUserDetailsShort());
@@ -100,65 +95,59 @@ void updateMember(SyncDatabase& db, const QJsonValue& userDetails) {
 
 namespace SyncChains {
 
-bool signIn(SyncTransaction& sync, QJsonObject reply, int command, const QVariant& storedPhoneNumber,
+bool signIn(SyncTransaction& sync, SignInReply reply, int command, const QVariant& storedPhoneNumber,
             const StepGate& gate) {
     if (!sync.isOpen())
         return false;
+    DataSet& data = reply.data;
     if (command == ServerCommands::ChangeAccount &&
-        (!syncStep<UpdateDeviceNumber>(sync, sectionOf(reply, "device_number")) ||
-         !forgetPreviousMember(sync, reply, storedPhoneNumber)))
+        (!syncStep<UpdateDeviceNumber>(sync, reply.deviceNumber) ||
+         !forgetPreviousMember(sync, data, storedPhoneNumber)))
         return false;
     Steps steps(gate);
-    const auto section = [&reply](const char* key) { return takeSection(reply, key); };
-    return steps.next(syncStep<ManageUserDetailsDB>(sync, sectionOf(reply, "user_details")) &&
-                      memberStored(sync, reply)) &&
-           steps.next(syncStep<ManageDiscountTypesDB>(sync, section("discount_types"))) &&
-           steps.next(
-               syncStep<ManageMerchantsDB>(sync, section("merchants"), section("all_merchants_ids"))) &&
-           steps.next(syncStep<ManageStoresDB>(sync, section("stores"), section("all_stores_ids"))) &&
-           steps.next(syncStep<ManageProductsDB>(sync, section("products"), section("all_products_ids"))) &&
-           steps.next(syncStep<ManageHistoryDB>(sync, section("history"), section("all_sales_ids"))) &&
-           steps.next(syncStep<ManageDiscountsDB>(sync, section("mass_discounts"),
-                                                  section("all_mass_discount_ids"), DiscountTable::Mass)) &&
-           steps.next(syncStep<ManageDiscountsDB>(sync, section("personal_discounts"),
-                                                  section("all_personal_discount_ids"),
+    return steps.next(syncStep<ManageUserDetailsDB>(sync, data.userDetails) && memberStored(sync, data)) &&
+           steps.next(syncStep<ManageDiscountTypesDB>(sync, take(data.discountTypes))) &&
+           steps.next(syncStep<ManageMerchantsDB>(sync, take(data.merchants), take(data.allMerchantsIds))) &&
+           steps.next(syncStep<ManageStoresDB>(sync, take(data.stores), take(data.allStoresIds))) &&
+           steps.next(syncStep<ManageProductsDB>(sync, take(data.products), take(data.allProductsIds))) &&
+           steps.next(syncStep<ManageHistoryDB>(sync, take(data.history), take(data.allSalesIds))) &&
+           steps.next(syncStep<ManageDiscountsDB>(sync, take(data.massDiscounts),
+                                                  take(data.allMassDiscountIds), DiscountTable::Mass)) &&
+           steps.next(syncStep<ManageDiscountsDB>(sync, take(data.personalDiscounts),
+                                                  take(data.allPersonalDiscountIds),
                                                   DiscountTable::Personal));
 }
 
-bool update(SyncTransaction& sync, QJsonObject reply, const StepGate& gate) {
+bool update(SyncTransaction& sync, DataSet data, const StepGate& gate) {
     if (!sync.isOpen())
         return false;
     Steps steps(gate);
-    const auto section = [&reply](const char* key) { return takeSection(reply, key); };
-    updateMember(sync.db(), section("user_details"));
+    updateMember(sync.db(), take(data.userDetails));
     return steps.next(sync.isOpen()) &&
-           steps.next(syncStep<ManageDiscountTypesDB>(sync, section("discount_types"))) &&
-           steps.next(!present(sectionOf(reply, "stores")) ||
-                      syncStep<ManageStoresDB>(sync, section("stores"), section("all_stores_ids"))) &&
-           steps.next(
-               !present(sectionOf(reply, "merchants")) ||
-               syncStep<ManageMerchantsDB>(sync, section("merchants"), section("all_merchants_ids"))) &&
-           steps.next(syncStep<ManageProductsDB>(sync, section("products"), section("all_products_ids"))) &&
-           steps.next(syncStep<ManageHistoryDB>(sync, section("history"), section("all_sales_ids"))) &&
-           steps.next(syncStep<ManageDiscountsDB>(sync, section("mass_discounts"),
-                                                  section("all_mass_discount_ids"), DiscountTable::Mass)) &&
-           steps.next(syncStep<ManageDiscountsDB>(sync, section("personal_discounts"),
-                                                  section("all_personal_discount_ids"),
+           steps.next(syncStep<ManageDiscountTypesDB>(sync, take(data.discountTypes))) &&
+           steps.next(!present(data.stores) ||
+                      syncStep<ManageStoresDB>(sync, take(data.stores), take(data.allStoresIds))) &&
+           steps.next(!present(data.merchants) ||
+                      syncStep<ManageMerchantsDB>(sync, take(data.merchants), take(data.allMerchantsIds))) &&
+           steps.next(syncStep<ManageProductsDB>(sync, take(data.products), take(data.allProductsIds))) &&
+           steps.next(syncStep<ManageHistoryDB>(sync, take(data.history), take(data.allSalesIds))) &&
+           steps.next(syncStep<ManageDiscountsDB>(sync, take(data.massDiscounts),
+                                                  take(data.allMassDiscountIds), DiscountTable::Mass)) &&
+           steps.next(syncStep<ManageDiscountsDB>(sync, take(data.personalDiscounts),
+                                                  take(data.allPersonalDiscountIds),
                                                   DiscountTable::Personal));
 }
 
-bool publicPart(SyncTransaction& sync, QJsonObject reply, const StepGate& gate) {
+bool publicPart(SyncTransaction& sync, DataSet data, const StepGate& gate) {
     if (!sync.isOpen())
         return false;
     Steps steps(gate);
-    const auto section = [&reply](const char* key) { return takeSection(reply, key); };
-    return steps.next(syncStep<ManageDiscountTypesDB>(sync, section("discount_types"))) &&
-           steps.next(
-               syncStep<ManageMerchantsDB>(sync, section("merchants"), section("all_merchants_ids"))) &&
-           steps.next(syncStep<ManageStoresDB>(sync, section("stores"), section("all_stores_ids"))) &&
-           steps.next(syncStep<ManageProductsDB>(sync, section("products"), section("all_products_ids"))) &&
-           steps.next(syncStep<ManageDiscountsDB>(sync, section("mass_discounts"),
-                                                  section("all_mass_discount_ids"), DiscountTable::Mass));
+    return steps.next(syncStep<ManageDiscountTypesDB>(sync, take(data.discountTypes))) &&
+           steps.next(syncStep<ManageMerchantsDB>(sync, take(data.merchants), take(data.allMerchantsIds))) &&
+           steps.next(syncStep<ManageStoresDB>(sync, take(data.stores), take(data.allStoresIds))) &&
+           steps.next(syncStep<ManageProductsDB>(sync, take(data.products), take(data.allProductsIds))) &&
+           steps.next(syncStep<ManageDiscountsDB>(sync, take(data.massDiscounts),
+                                                  take(data.allMassDiscountIds), DiscountTable::Mass));
 }
 
 } // namespace SyncChains

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "ServerReplies.h"
+
 #include <QVariant>
 
 #include <functional>
@@ -12,7 +13,7 @@ class SyncTransaction;
 // when the one before merged its section; the first that does not ends the chain with false.
 namespace SyncChains {
 
-// Each chain takes the sections out of its reply as it goes: a reply moved in is freed
+// Each chain takes the sections out of its data set as it goes: a data set moved in is freed
 // section by section.
 //
 // Asked after each step that merged (numbered from 1) whether to go on; false stops the
@@ -24,15 +25,15 @@ using StepGate = std::function<bool(int step)>;
 // another member signs in, the end of the previous member's personal data; then the member,
 // discount types, merchants, stores, products, purchases, mass and personal discounts. A
 // reply that leaves no member stored is no sign-in.
-bool signIn(SyncTransaction& sync, QJsonObject reply, int command, const QVariant& storedPhoneNumber,
+bool signIn(SyncTransaction& sync, SignInReply reply, int command, const QVariant& storedPhoneNumber,
             const StepGate& gate = {});
 
 // The update (command 4): the member's row from user_details, whatever that gives, then
 // discount types, stores and merchants when the reply carries them, products, purchases,
 // mass and personal discounts.
-bool update(SyncTransaction& sync, QJsonObject reply, const StepGate& gate = {});
+bool update(SyncTransaction& sync, DataSet data, const StepGate& gate = {});
 
 // The visitor's download (command 5): discount types, merchants, stores, products, mass discounts.
-bool publicPart(SyncTransaction& sync, QJsonObject reply, const StepGate& gate = {});
+bool publicPart(SyncTransaction& sync, DataSet data, const StepGate& gate = {});
 
 } // namespace SyncChains

@@ -3,23 +3,28 @@
 #include "KeepDiscountLists.h"
 #include "LocalDBQueries.h"
 #include "LooseValue.h"
-#include "ServerCommands.h"
+#include "ServerApi.h"
 #include "SyncDatabase.h"
 #include "SyncOrder.h"
 #include "SyncTransaction.h"
 #include "SyncWorker.h"
-#include "URLRequestJSONData.h"
-
-#include <QJsonObject>
 
 namespace {
 
 // The table stamps; nothing when the database cannot be opened or read.
-std::optional<QList<Row>> tableStamps(const AppContext& context) {
+std::optional<QList<TableStamp>> tableStamps(const AppContext& context) {
     SyncDatabase db(context);
     if (!db.isOpen())
         return std::nullopt;
-    return db.select(LocalDBQueries::selectTblLastUpdate());
+    const auto rows = db.select(LocalDBQueries::selectTblLastUpdate());
+    if (!rows)
+        return std::nullopt;
+    QList<TableStamp> stamps;
+    stamps.reserve(rows->size());
+    for (const Row& row : *rows)
+        stamps.append(
+            {row.value(QStringLiteral("db_tbl_name")).toString(), row.value(QStringLiteral("last_update"))});
+    return stamps;
 }
 
 enum class Outcome { Merged, Failed, Discarded };
@@ -40,14 +45,14 @@ bool stillStored(SyncDatabase& db, const QVariant& phoneNumber) {
 
 } // namespace
 
-UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
-                   std::function<void(bool)> completion, SyncChains::StepGate gate,
-                   std::function<void(bool)> refreshed, std::function<void(const ListChanges&)> changed) {
+UpdateDB::UpdateDB(const AppContext& context, const Credentials& member, std::function<void(bool)> completion,
+                   SyncChains::StepGate gate, std::function<void(bool)> refreshed,
+                   std::function<void(const ListChanges&)> changed) {
     const auto report = [](const std::function<void(bool)>& done) {
         if (done)
             done(true);
     };
-    const auto stamps = tableStamps(context);
+    auto stamps = tableStamps(context);
     if (!stamps || stamps->isEmpty()) {
         if (changed)
             changed(ListChanges::none());
@@ -55,29 +60,25 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
         return;
     }
 
-    QVariantMap record = updateRecord;
-    record.insert(ServerCommands::updateRecord(updateRecord.value(QStringLiteral("phone_number")).toString(),
-                                               updateRecord.value(QStringLiteral("pin")).toString(),
-                                               *stamps));
     // The request holds the run: the completion lives in its callback until the reply, which
     // is parsed and merged on the worker.
     const SyncOrder::Ticket ticket = SyncOrder::sent();
-    URLRequestJSONData::sendForBody(
-        context, std::move(record), ServerCommands::Update,
-        [&context, ticket, phoneNumber = updateRecord.value(QStringLiteral("phone_number")),
-         completion = std::move(completion), report, gate = std::move(gate), refreshed = std::move(refreshed),
-         changed = std::move(changed)](const ReplyBody& body) {
+    ServerApi::of(context).update(
+        context, {member, std::move(*stamps)},
+        [&context, ticket, phoneNumber = member.phoneNumber, completion = std::move(completion), report,
+         gate = std::move(gate), refreshed = std::move(refreshed),
+         changed = std::move(changed)](DeferredReply<UpdateReply> deferred) {
             SyncWorker::run<Result>(
                 context.syncWorker,
-                [body = body, workerContext = SyncWorker::contextFor(context), phoneNumber, ticket,
-                 gate = SyncWorker::stoppable(context.syncWorker, gate)]() mutable -> Result {
-                    QJsonObject reply = body.takeRecord();
-                    if (ServerCommands::updateFailed(reply))
+                [deferred = std::move(deferred), workerContext = SyncWorker::contextFor(context), phoneNumber,
+                 ticket, gate = SyncWorker::stoppable(context.syncWorker, gate)]() mutable -> Result {
+                    UpdateReply reply = deferred.take();
+                    if (reply.failed)
                         return {Outcome::Failed, {}};
                     // All of the update or none of it; the outcome is true either
                     // way. Merges run one at a time on the worker, so the member
                     // read here is the one the merge would write over.
-                    SyncTransaction sync(workerContext, body.serverTime);
+                    SyncTransaction sync(workerContext, reply.serverTime);
                     if (!sync.isOpen())
                         return {Outcome::Failed, {}};
                     // A later synchronisation's reply, already kept, holds all of this
@@ -85,7 +86,7 @@ UpdateDB::UpdateDB(const AppContext& context, const QVariantMap& updateRecord,
                     const QString storage = workerContext.paths.storageDir;
                     if (!stillStored(sync.db(), phoneNumber) || SyncOrder::overtaken(storage, ticket))
                         return {Outcome::Discarded, {}};
-                    if (!SyncChains::update(sync, std::move(reply), gate) || !sync.commit())
+                    if (!SyncChains::update(sync, std::move(reply.data), gate) || !sync.commit())
                         return {Outcome::Failed, {}};
                     SyncOrder::kept(storage, ticket);
                     return {Outcome::Merged, ListChanges::ofTables(sync.db().changedTables())};

@@ -4,13 +4,10 @@
 
 #include "LocalDBQueries.h"
 #include "LooseValue.h"
-#include "ServerCommands.h"
-#include "ServerSection.h"
+#include "ServerApi.h"
 #include "SyncDatabase.h"
-#include "URLRequestJSONData.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 
 namespace {
 
@@ -39,13 +36,22 @@ bool changed(const QVariantMap& details, const Row& stored) {
     return false;
 }
 
+QVariant textOrNothing(const QString& text) {
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
 // Writes the details that the server accepted into the member's row.
-bool insertUserDetailsKivora(const AppContext& context, const QJsonObject& reply, QVariantMap record) {
-    if (ServerCommands::userDetailsFailed(reply))
+bool insertUserDetailsKivora(const AppContext& context, const UserDetailsReply& reply,
+                             const UserDetailsRequest& saved) {
+    if (!reply.stored)
         return false;
-    record.insert(QStringLiteral("last_update"),
-                  context.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    record = ServerSection::project(record, QStringList(detailFields()) << QStringLiteral("last_update"));
+    const Row record{
+        {QStringLiteral("dob"), saved.dob},
+        {QStringLiteral("email"), textOrNothing(saved.email)},
+        {QStringLiteral("first_name"), textOrNothing(saved.firstName)},
+        {QStringLiteral("last_name"), textOrNothing(saved.lastName)},
+        {QStringLiteral("gender"), saved.gender},
+        {QStringLiteral("last_update"), context.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}};
     SyncDatabase db(context);
     const auto count = db.insert({record}, LocalDBQueries::updateUserDetailsShort());
     return count && *count > 0;
@@ -76,18 +82,18 @@ void UpdateUserDetails::updateUserData(const QVariantMap& details, SaveCompletio
         return;
     }
 
-    const QVariantMap record = ServerCommands::userDetailsRecord(
-        details.value(QStringLiteral("dob")).toString(), details.value(QStringLiteral("email")).toString(),
-        details.value(QStringLiteral("first_name")).toString(),
-        details.value(QStringLiteral("last_name")).toString(),
-        details.value(QStringLiteral("gender")).toInt(),
-        member.value(QStringLiteral("phone_number")).toString(),
-        member.value(QStringLiteral("pin")).toString());
+    const UserDetailsRequest request{details.value(QStringLiteral("dob")).toString(),
+                                     details.value(QStringLiteral("email")).toString(),
+                                     details.value(QStringLiteral("first_name")).toString(),
+                                     details.value(QStringLiteral("last_name")).toString(),
+                                     details.value(QStringLiteral("gender")).toInt(),
+                                     {member.value(QStringLiteral("phone_number")).toString(),
+                                      member.value(QStringLiteral("pin")).toString()}};
     const AppContext& context = _context;
-    URLRequestJSONData::send(
-        context, record, ServerCommands::UserDetails,
-        [&context, record, completion = std::move(completion), report](const QJsonObject& reply) {
-            report(completion, insertUserDetailsKivora(context, reply, record) ? SaveOutcome::Saved
-                                                                               : SaveOutcome::NotSaved);
+    ServerApi::of(context).saveUserDetails(
+        context, request,
+        [&context, request, completion = std::move(completion), report](const UserDetailsReply& reply) {
+            report(completion, insertUserDetailsKivora(context, reply, request) ? SaveOutcome::Saved
+                                                                                : SaveOutcome::NotSaved);
         });
 }

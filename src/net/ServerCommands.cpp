@@ -1,5 +1,7 @@
 #include "ServerCommands.h"
 
+#include <QJsonArray>
+
 #include <optional>
 
 namespace ServerCommands {
@@ -33,53 +35,117 @@ std::optional<double> asNumber(const QJsonValue& value) {
 
 } // namespace
 
-QVariantMap signInRecord(const QString& phoneNumber, const QString& pin) {
-    return {{phoneNumberField, phoneNumber}, {pinField, pin}};
+QVariantMap record(const SignInRequest& request) {
+    return {{phoneNumberField, request.member.phoneNumber}, {pinField, request.member.pin}};
 }
 
-QVariantMap userDetailsRecord(const QString& dob, const QString& email, const QString& firstName,
-                              const QString& lastName, int gender, const QString& phoneNumber,
-                              const QString& pin) {
-    return {{QStringLiteral("dob"), dob},
-            {QStringLiteral("email"), textOrNothing(email)},
-            {QStringLiteral("first_name"), textOrNothing(firstName)},
-            {QStringLiteral("last_name"), textOrNothing(lastName)},
-            {QStringLiteral("gender"), gender},
-            {phoneNumberField, phoneNumber},
-            {pinField, pin}};
+QVariantMap record(const UserDetailsRequest& request) {
+    return {{QStringLiteral("dob"), request.dob},
+            {QStringLiteral("email"), textOrNothing(request.email)},
+            {QStringLiteral("first_name"), textOrNothing(request.firstName)},
+            {QStringLiteral("last_name"), textOrNothing(request.lastName)},
+            {QStringLiteral("gender"), request.gender},
+            {phoneNumberField, request.member.phoneNumber},
+            {pinField, request.member.pin}};
 }
 
-QVariantMap pushRegistrationRecord(const QString& registrationId, const QString& os,
-                                   const QString& phoneNumber, const QString& pin) {
-    return {{QStringLiteral("registration_id"), registrationId},
-            {QStringLiteral("OS"), os},
-            {phoneNumberField, phoneNumber},
-            {pinField, pin}};
+QVariantMap record(const PushRegistrationRequest& request) {
+    QVariantMap fields{{QStringLiteral("registration_id"), request.registrationId},
+                       {phoneNumberField, request.member.phoneNumber},
+                       {pinField, request.member.pin}};
+    if (!request.os.isEmpty())
+        fields.insert(QStringLiteral("OS"), request.os);
+    return fields;
 }
 
-QVariantMap updateRecord(const QString& phoneNumber, const QString& pin,
-                         const QList<QVariantMap>& tableStamps) {
-    QVariantMap record = signInRecord(phoneNumber, pin);
-    for (const QVariantMap& stamp : tableStamps) {
-        const QString table = stamp.value(QStringLiteral("db_tbl_name")).toString();
-        if (!table.isEmpty())
-            record.insert(table + QStringLiteral("_last_update"), stamp.value(QStringLiteral("last_update")));
+QVariantMap record(const UpdateRequest& request) {
+    QVariantMap fields = record(SignInRequest{request.member});
+    for (const TableStamp& stamp : request.stamps) {
+        if (!stamp.table.isEmpty())
+            fields.insert(stamp.table + QStringLiteral("_last_update"), stamp.lastUpdate);
     }
-    return record;
+    return fields;
 }
 
 QVariantMap catalogueRecord() {
     return {};
 }
 
-QVariantMap changeAccountRecord(const QString& phoneNumber, const QString& pin, const QString& oldPhoneNumber,
-                                const QString& oldPin, const QVariant& massDiscountsLastUpdate) {
-    QVariantMap record = signInRecord(phoneNumber, pin);
-    record.insert(QStringLiteral("old_phone_number"), oldPhoneNumber);
-    record.insert(QStringLiteral("old_pin"), oldPin);
-    if (massDiscountsLastUpdate.isValid() && !massDiscountsLastUpdate.isNull())
-        record.insert(QStringLiteral("mass_discounts_last_update"), massDiscountsLastUpdate);
-    return record;
+QVariantMap record(const ChangeAccountRequest& request) {
+    QVariantMap fields = record(SignInRequest{request.member});
+    fields.insert(QStringLiteral("old_phone_number"), request.previous.phoneNumber);
+    fields.insert(QStringLiteral("old_pin"), request.previous.pin);
+    const QVariant& massStamp = request.massDiscountsLastUpdate;
+    if (massStamp.isValid() && !massStamp.isNull())
+        fields.insert(QStringLiteral("mass_discounts_last_update"), massStamp);
+    return fields;
+}
+
+DataSet takeDataSet(QJsonObject& reply) {
+    const auto take = [&reply](const char* key) { return reply.take(QLatin1String(key)); };
+    DataSet data;
+    data.userDetails = take("user_details");
+    data.discountTypes = take("discount_types");
+    data.merchants = take("merchants");
+    data.allMerchantsIds = take("all_merchants_ids");
+    data.stores = take("stores");
+    data.allStoresIds = take("all_stores_ids");
+    data.products = take("products");
+    data.allProductsIds = take("all_products_ids");
+    data.history = take("history");
+    data.allSalesIds = take("all_sales_ids");
+    data.massDiscounts = take("mass_discounts");
+    data.allMassDiscountIds = take("all_mass_discount_ids");
+    data.personalDiscounts = take("personal_discounts");
+    data.allPersonalDiscountIds = take("all_personal_discount_ids");
+    return data;
+}
+
+SignInReply readSignIn(QJsonObject reply, const QDateTime& serverTime) {
+    SignInReply read;
+    read.outcome = signInOutcome(reply);
+    if (read.outcome != SignInReply::Outcome::Accepted)
+        return read;
+    read.deviceNumber = reply.take(QLatin1String("device_number"));
+    read.data = takeDataSet(reply);
+    read.serverTime = serverTime;
+    return read;
+}
+
+UserDetailsReply readUserDetails(const QJsonObject& reply) {
+    return {!userDetailsFailed(reply)};
+}
+
+PushRegistrationReply readPushRegistration(const QJsonObject& reply) {
+    PushRegistrationReply read;
+    read.failed = pushRegistrationFailed(reply);
+    if (read.failed)
+        return read;
+    const QJsonValue devices = reply.value(QLatin1String("device_number"));
+    const QJsonObject first = devices.isArray() ? devices.toArray().at(0).toObject() : devices.toObject();
+    read.confirmed = equalsOne(first.value(QLatin1String("updateStatus")));
+    read.deviceNumber = first.value(QLatin1String("deviceNumber")).toVariant();
+    return read;
+}
+
+UpdateReply readUpdate(QJsonObject reply, const QDateTime& serverTime) {
+    UpdateReply read;
+    read.failed = updateFailed(reply);
+    if (read.failed)
+        return read;
+    read.data = takeDataSet(reply);
+    read.serverTime = serverTime;
+    return read;
+}
+
+CatalogueReply readCatalogue(QJsonObject reply, const QDateTime& serverTime) {
+    CatalogueReply read;
+    read.failed = catalogueFailed(reply);
+    if (read.failed)
+        return read;
+    read.data = takeDataSet(reply);
+    read.serverTime = serverTime;
+    return read;
 }
 
 bool equalsOne(const QJsonValue& value) {
@@ -108,12 +174,12 @@ bool isTruthy(const QJsonValue& value) {
     return false;
 }
 
-SignInReply signInReply(const QJsonObject& reply) {
+SignInReply::Outcome signInOutcome(const QJsonObject& reply) {
     if (equalsOne(reply.value(errorKey)))
-        return SignInReply::NoSuchUser;
+        return SignInReply::Outcome::NoSuchUser;
     if (equalsOne(reply.value(serverErrorKey)))
-        return SignInReply::TryAgain;
-    return SignInReply::Accepted;
+        return SignInReply::Outcome::TryAgain;
+    return SignInReply::Outcome::Accepted;
 }
 
 bool userDetailsFailed(const QJsonObject& reply) {

@@ -1,56 +1,45 @@
 #pragma once
 
+#include "ServerReplies.h"
+#include "ServerRequests.h"
+
 #include <QJsonObject>
-#include <QList>
-#include <QString>
-#include <QVariant>
 #include <QVariantMap>
 
-// The six commands of the server endpoint: the request record each sender builds, and
-// the way each flow tells a failed reply from one it goes on with. The channel adds
-// `command` and `key`; credentials are given as typed or stored and digested there.
+// The six commands of the server endpoint: the request record each request travels as,
+// the reply each reply record is read into, and the way each command tells a failed reply
+// from one its flow goes on with. The channel adds `command` and `key`.
 namespace ServerCommands {
 
 enum Command {
-    SignIn = 1,           // InsertNewUser, nobody signed in yet
-    UserDetails = 2,      // UpdateUserDetails
-    PushRegistration = 3, // PushNotifications
-    Update = 4,           // UpdateDB
-    Catalogue = 5,        // NoUserData
-    ChangeAccount = 6,    // InsertNewUser, a member already stored
+    SignIn = 1,           // SignInRequest: InsertNewUser, nobody signed in yet
+    UserDetails = 2,      // UserDetailsRequest: UpdateUserDetails
+    PushRegistration = 3, // PushRegistrationRequest: PushNotifications
+    Update = 4,           // UpdateRequest: UpdateDB
+    Catalogue = 5,        // nothing: NoUserData
+    ChangeAccount = 6,    // ChangeAccountRequest: InsertNewUser, a member already stored
 };
 
-// Command 1.
-QVariantMap signInRecord(const QString& phoneNumber, const QString& pin);
-
-// Command 2. dob as "yyyy-MM-dd"; an empty email or name travels as no value; gender 1 male, 0 female.
-QVariantMap userDetailsRecord(const QString& dob, const QString& email, const QString& firstName,
-                              const QString& lastName, int gender, const QString& phoneNumber,
-                              const QString& pin);
-
-// Command 3. os is "Android" or "iOS".
-QVariantMap pushRegistrationRecord(const QString& registrationId, const QString& os,
-                                   const QString& phoneNumber, const QString& pin);
-
-// Command 4: one `<db_tbl_name>_last_update` field per row of db_tbl_update
-// (rows holding `db_tbl_name` and `last_update`).
-QVariantMap updateRecord(const QString& phoneNumber, const QString& pin,
-                         const QList<QVariantMap>& tableStamps);
-
-// Command 5 carries nothing of its own.
+// The form record each request travels as: the wire's field names, in the wire's order
+// (the channel sorts them by name); nothing else builds one.
+QVariantMap record(const SignInRequest& request);
+QVariantMap record(const UserDetailsRequest& request);
+QVariantMap record(const PushRegistrationRequest& request);
+QVariantMap record(const UpdateRequest& request);
 QVariantMap catalogueRecord();
+QVariantMap record(const ChangeAccountRequest& request);
 
-// Command 6. massDiscountsLastUpdate is sent only when it is known (not null).
-QVariantMap changeAccountRecord(const QString& phoneNumber, const QString& pin, const QString& oldPhoneNumber,
-                                const QString& oldPin, const QVariant& massDiscountsLastUpdate = QVariant());
+// The typed replies read out of reply records (the failure record included); nothing else
+// reads a reply record's keys. A data set's sections are taken out of the record.
+SignInReply readSignIn(QJsonObject reply, const QDateTime& serverTime);
+UserDetailsReply readUserDetails(const QJsonObject& reply);
+PushRegistrationReply readPushRegistration(const QJsonObject& reply);
+UpdateReply readUpdate(QJsonObject reply, const QDateTime& serverTime);
+CatalogueReply readCatalogue(QJsonObject reply, const QDateTime& serverTime);
+DataSet takeDataSet(QJsonObject& reply);
 
 // How a sign-in (commands 1 and 6) ends on the server's side.
-enum class SignInReply {
-    NoSuchUser, // `error` equals 1
-    TryAgain,   // the failure record
-    Accepted,   // on to the sections
-};
-SignInReply signInReply(const QJsonObject& reply);
+SignInReply::Outcome signInOutcome(const QJsonObject& reply);
 
 // Command 2: `error` equals 1, `serverError` is true, or `updateStatus` equals 0.
 bool userDetailsFailed(const QJsonObject& reply);

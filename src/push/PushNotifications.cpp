@@ -6,17 +6,12 @@
 #include "LocalDBQueries.h"
 #include "PlatformInfo.h"
 #include "PushExtension.h"
-#include "ServerCommands.h"
-#include "URLRequestJSONData.h"
-
-#include <QJsonArray>
+#include "ServerApi.h"
 
 #include <algorithm>
 
 namespace {
 
-const QString registrationIdField = QStringLiteral("registration_id");
-const QString osField = QStringLiteral("OS");
 constexpr int maxVersionWrites = 3;
 
 } // namespace
@@ -121,12 +116,8 @@ void PushNotifications::handleRegistered(const QString& registrationId) {
     if (_extension)
         disconnect(_extension, &PushExtension::registration, this, &PushNotifications::handleRegistered);
     _listeningForRegistration = false;
-    _sendData.insert(registrationIdField, registrationId);
-    const QString os = osName(platformVersionText());
-    if (os.isEmpty())
-        _sendData.remove(osField);
-    else
-        _sendData.insert(osField, os);
+    _request.registrationId = registrationId;
+    _request.os = osName(platformVersionText());
     db().selectRequest(LocalDBQueries::selectUserDetailsShort(), [this](const RowList& rows) {
         if (!rows) {
             _retryDelay = _context.timeouts.pushRetryFirst;
@@ -134,26 +125,24 @@ void PushNotifications::handleRegistered(const QString& registrationId) {
             return;
         }
         const Row& member = rows->first();
-        for (auto it = member.constBegin(); it != member.constEnd(); ++it)
-            _sendData.insert(it.key(), it.value());
+        _request.member = {member.value(QStringLiteral("phone_number")).toString(),
+                           member.value(QStringLiteral("pin")).toString()};
         QPointer<PushNotifications> self(this);
-        URLRequestJSONData::send(_context, _sendData, ServerCommands::PushRegistration,
-                                 [self](const QJsonObject& reply) {
-                                     if (self)
-                                         self->insertAppDetails(reply);
-                                 });
+        ServerApi::of(_context).registerForPush(_context, _request,
+                                                [self](const PushRegistrationReply& reply) {
+                                                    if (self)
+                                                        self->insertAppDetails(reply);
+                                                });
     });
 }
 
-void PushNotifications::insertAppDetails(const QJsonObject& reply) {
-    if (ServerCommands::pushRegistrationFailed(reply)) {
+void PushNotifications::insertAppDetails(const PushRegistrationReply& reply) {
+    if (reply.failed) {
         retryLater(RetryFrom::Start);
         return;
     }
     _retryDelay = _context.timeouts.pushRetryFirst;
-    const QJsonValue devices = reply.value(QStringLiteral("device_number"));
-    const QJsonObject first = devices.isArray() ? devices.toArray().at(0).toObject() : devices.toObject();
-    const bool confirmed = ServerCommands::equalsOne(first.value(QStringLiteral("updateStatus")));
+    const bool confirmed = reply.confirmed;
     if (confirmed && !_appRegistered && _writeVersionOnConfirm) {
         _appRegistered = true;
         updateAppVersion();
@@ -167,9 +156,9 @@ void PushNotifications::insertAppDetails(const QJsonObject& reply) {
     _appRegistered = true;
     const QVariantMap record{
         {QStringLiteral("regID"), 1},
-        {osField, _sendData.value(osField)},
+        {QStringLiteral("OS"), _request.os.isEmpty() ? QVariant() : QVariant(_request.os)},
         {QStringLiteral("appVersion"), _version.appVersion},
-        {QStringLiteral("device_number"), first.value(QStringLiteral("deviceNumber")).toVariant()}};
+        {QStringLiteral("device_number"), reply.deviceNumber}};
     db().insertRequest({record}, LocalDBQueries::insertInAppDetails(), [this](qint64 rowsAffected) {
         if (rowsAffected > 0) {
             _insertOnConfirm = false;

@@ -3,8 +3,9 @@
 #include "ApplicationVersion.h"
 #include "LocalDBRequests.h"
 #include "PushMessage.h"
+#include "ServerReplies.h"
+#include "ServerRequests.h"
 
-#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -73,7 +74,7 @@ private:
 
     void GCMRegistration();
     void handleRegistered(const QString& registrationId);
-    void insertAppDetails(const QJsonObject& reply);
+    void insertAppDetails(const PushRegistrationReply& reply);
     void updateAppVersion(int attempt = 1);
     void handleMessage(const QString& text);
     void dispatchLastMessage();
@@ -88,7 +89,7 @@ private:
     LocalDBRequests& db();
     bool _dbError = false;
     std::unique_ptr<LocalDBRequests> _db;
-    QVariantMap _sendData;
+    PushRegistrationRequest _request;
     const ApplicationVersion _version;
 
     bool _pushNotificationReceived = false;

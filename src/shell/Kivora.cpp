@@ -1,5 +1,7 @@
 #include "Kivora.h"
 
+#include "ScreenReads.h"
+
 #include "AppMain.h"
 #include "BackKeyFilter.h"
 #include "CoveredTabFilter.h"
@@ -13,6 +15,7 @@
 #include "Languages.h"
 #include "NoUserData.h"
 #include "OwnerOnly.h"
+#include "ScreenReads.h"
 #include "SwipeRecognizer.h"
 #include "SyncWorker.h"
 #include "UiTexts.h"
@@ -45,6 +48,7 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     if (!setup.network)
         _ownNetwork = std::make_unique<QNetworkAccessManager>();
     _context.network = setup.network ? setup.network : _ownNetwork.get();
+    _context.server = setup.server ? setup.server : &_channelApi;
     _syncWorker = std::make_unique<SyncWorker>();
     _context.syncWorker = _syncWorker.get();
 
@@ -89,6 +93,12 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
                                                            if (push)
                                                                push->registerForPushNotification();
                                                        });
+    // A reload's lists, purchases and card are read on a worker and land together.
+    _screenReads = std::make_unique<ScreenReads>(_context);
+    _discountScreens->screen()->setScreenReads(_screenReads.get());
+    _accountScreens->salesHistory()->setScreenReads(_screenReads.get());
+    _accountScreens->memberCard()->setScreenReads(_screenReads.get());
+    connect(_screenReads.get(), &ScreenReads::busyChanged, this, &Kivora::followBusy);
     // The lists reload together: the stamps are read with them.
     connect(_homeView->allDiscounts(), &ScreenHandle::updateDBSignal, _freshness.get(), &DataFreshness::read);
     connect(_homeView.get(), &KivoraHomeView::quitRequested, this, &Kivora::closeRequested);
@@ -155,7 +165,7 @@ void Kivora::buildViewsAhead() {
 }
 
 bool Kivora::busy() const {
-    return _running > 0 || _viewsAwaited || _homeView->buildingViews() ||
+    return _running > 0 || _viewsAwaited || _homeView->buildingViews() || _screenReads->busy() ||
            (started() && _discountScreens->allDiscounts()->awaitingReadAhead());
 }
 

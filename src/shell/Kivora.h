@@ -16,6 +16,7 @@
 #include "KivoraHomeView.h"
 #include "Languages.h"
 #include "PushNotifications.h"
+#include "RequestChannelApi.h"
 #include "SplashPicture.h"
 #include "ThemeChoice.h"
 #include "UiTexts.h"
@@ -24,11 +25,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 #include <memory>
 #include <optional>
 
 class QWindow;
+class ScreenReads;
 
 // What the client is started with: everything else is built from it.
 struct KivoraSetup {
@@ -39,6 +42,8 @@ struct KivoraSetup {
     // The access manager every request goes through; none: the client makes its own. It
     // outlives the client.
     QNetworkAccessManager* network = nullptr;
+    // What the flows ask the server through; none: the request channel. It outlives the client.
+    ServerApi* server = nullptr;
     // --theme: the colour theme for this run, instead of the member's choice.
     std::optional<ThemeChoice::Choice> theme;
     // What the screens not on view at start show (the personal discounts, the purchase
@@ -60,6 +65,8 @@ struct KivoraSetup {
 // events and the back key.
 class Kivora : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(KivoraHomeView* homeView READ homeView CONSTANT)
     Q_PROPERTY(KivoraAppState* appState READ appState CONSTANT)
     Q_PROPERTY(UiTexts* texts READ texts CONSTANT)
@@ -154,6 +161,7 @@ private:
     int _densityClass;
     std::unique_ptr<SplashPicture> _splashPicture;
     std::unique_ptr<QNetworkAccessManager> _ownNetwork;
+    RequestChannelApi _channelApi;
     std::unique_ptr<SyncWorker> _syncWorker;
     std::unique_ptr<KivoraAppState> _appState;
     std::unique_ptr<UiTexts> _texts;
@@ -171,6 +179,8 @@ private:
     std::unique_ptr<BackArrow> _backArrow;
     std::unique_ptr<DiscountScreens> _discountScreens;
     std::unique_ptr<AccountScreens> _accountScreens;
+    // Gone before the screens it reads for: a read still running is waited for, none lands.
+    std::unique_ptr<ScreenReads> _screenReads;
     std::unique_ptr<Languages> _lang;
     bool _splashVisible = true;
     int _running = 0;

@@ -21,7 +21,8 @@ std::unique_ptr<QQmlApplicationEngine> KivoraWindow::prepareEngine() {
     std::unique_ptr<QQmlApplicationEngine> engine = makeEngine();
     // Compiled on the engine's loader thread; the window's load takes them from there. The
     // discount list is on view from the first frame (the login, when shown, covers it).
-    for (const QUrl& file : {mainFile(), mainFile().resolved(QUrl(QStringLiteral("AllDiscounts.qml")))})
+    for (const QUrl& file :
+         {mainFile(), mainFile().resolved(QUrl(QStringLiteral("Discounts/AllDiscounts.qml")))})
         new QQmlComponent(engine.get(), file, QQmlComponent::Asynchronous, engine.get());
     return engine;
 }

@@ -23,50 +23,7 @@ std::optional<ShellOptions> ShellOptions::parse(const QStringList& arguments, QS
     parser.setApplicationDescription(QStringLiteral("The Kivora client."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption dpiOption(
-        QStringLiteral("dpi"), QStringLiteral("Emulate a screen of D dots per inch."), QStringLiteral("D"));
-    const QCommandLineOption sizeOption(
-        QStringLiteral("size"),
-        QStringLiteral("Emulate a screen of W x H pixels; the window takes that size."),
-        QStringLiteral("WxH"));
-    const QCommandLineOption tourOption(
-        QStringLiteral("tour"),
-        QStringLiteral("Walk through the client offscreen and write a picture of every step into DIR."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption phoneOption(
-        QStringLiteral("phone"), QStringLiteral("Phone number the tour signs in with."), QStringLiteral("P"));
-    const QCommandLineOption pinOption(QStringLiteral("pin"), QStringLiteral("PIN the tour signs in with."),
-                                       QStringLiteral("N"));
-    const QCommandLineOption storageOption(
-        QStringLiteral("storage"),
-        QStringLiteral("Keep the working database, the picture cache and the push registration in DIR; "
-                       "the tour then uses and keeps DIR instead of a fresh folder."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption awaitPushOption(
-        QStringLiteral("await-push"),
-        QStringLiteral("The tour's push step waits up to SECONDS for a message through the push channel "
-                       "instead of dispatching one itself."),
-        QStringLiteral("SECONDS"));
-    const QCommandLineOption signInOption(
-        QStringLiteral("sign-in"),
-        QStringLiteral(
-            "Sign in with PHONE and PIN once the login screen shows after start (not with --tour)."),
-        QStringLiteral("PHONE:PIN"));
-    const QCommandLineOption reportStateOption(
-        QStringLiteral("report-state"),
-        QStringLiteral("Print a line on standard output at every change of the client's state "
-                       "(screen, start-up or catalogue download running, sign-in running)."));
-    const QCommandLineOption reportFirstFrameOption(
-        QStringLiteral("report-first-frame"),
-        QStringLiteral("Print a line on standard output once the first frame after the splash has been "
-                       "drawn (the screen it shows, the rows of the discount list)."));
-    const QCommandLineOption themeOption(
-        QStringLiteral("theme"),
-        QStringLiteral("Colour theme for this run: light, dark or system (the member's choice is kept)."),
-        QStringLiteral("light|dark|system"));
-    parser.addOptions({dpiOption, sizeOption, tourOption, phoneOption, pinOption, storageOption,
-                       awaitPushOption, signInOption, reportStateOption, reportFirstFrameOption,
-                       themeOption});
+    addOptions(parser);
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -79,63 +36,51 @@ std::optional<ShellOptions> ShellOptions::parse(const QStringList& arguments, QS
         *error = QStringLiteral("unexpected argument: ") + parser.positionalArguments().first();
         return std::nullopt;
     }
+    return read(parser, error);
+}
 
+void ShellOptions::addOptions(QCommandLineParser& parser) {
+    parser.addOptions({
+        {QStringLiteral("dpi"), QStringLiteral("Emulate a screen of D dots per inch."), QStringLiteral("D")},
+        {QStringLiteral("size"),
+         QStringLiteral("Emulate a screen of W x H pixels; the window takes that size."),
+         QStringLiteral("WxH")},
+        {QStringLiteral("storage"),
+         QStringLiteral("Keep the working database, the picture cache and the push registration in DIR."),
+         QStringLiteral("DIR")},
+        {QStringLiteral("theme"),
+         QStringLiteral("Colour theme for this run: light, dark or system (the member's choice is kept)."),
+         QStringLiteral("light|dark|system")},
+    });
+}
+
+std::optional<ShellOptions> ShellOptions::read(const QCommandLineParser& parser, QString* error) {
     ShellOptions options;
-    if (parser.isSet(dpiOption)) {
+    if (parser.isSet(QStringLiteral("dpi"))) {
         bool ok = false;
-        const double dpi = parser.value(dpiOption).toDouble(&ok);
+        const double dpi = parser.value(QStringLiteral("dpi")).toDouble(&ok);
         if (!ok || dpi < 50 || dpi > 1000) {
             *error = QStringLiteral("--dpi takes dots per inch between 50 and 1000");
             return std::nullopt;
         }
         options.dpi = dpi;
     }
-    if (parser.isSet(sizeOption)) {
-        options.size = parseSize(parser.value(sizeOption));
+    if (parser.isSet(QStringLiteral("size"))) {
+        options.size = parseSize(parser.value(QStringLiteral("size")));
         if (!options.size) {
             *error = QStringLiteral("--size takes WIDTHxHEIGHT in pixels, each at least 100");
             return std::nullopt;
         }
     }
-    options.tourDir = parser.value(tourOption);
-    options.phoneNumber = parser.value(phoneOption);
-    options.pin = parser.value(pinOption);
-    if (!options.tour() && (parser.isSet(phoneOption) || parser.isSet(pinOption))) {
-        *error = QStringLiteral("--phone and --pin belong to --tour");
-        return std::nullopt;
-    }
-    if (parser.isSet(storageOption)) {
-        options.storageDir = parser.value(storageOption);
+    if (parser.isSet(QStringLiteral("storage"))) {
+        options.storageDir = parser.value(QStringLiteral("storage"));
         if (options.storageDir.isEmpty()) {
             *error = QStringLiteral("--storage takes a folder");
             return std::nullopt;
         }
     }
-    if (parser.isSet(awaitPushOption)) {
-        bool ok = false;
-        const int seconds = parser.value(awaitPushOption).toInt(&ok);
-        if (!ok || seconds < 1 || seconds > 3600) {
-            *error = QStringLiteral("--await-push takes seconds from 1 to 3600");
-            return std::nullopt;
-        }
-        if (!options.tour()) {
-            *error = QStringLiteral("--await-push belongs to --tour");
-            return std::nullopt;
-        }
-        options.awaitPushSeconds = seconds;
-    }
-    if (parser.isSet(signInOption)) {
-        static const QRegularExpression credentials(QStringLiteral("^(\\+?\\d{1,15}):(\\d{1,12})$"));
-        const QRegularExpressionMatch match = credentials.match(parser.value(signInOption));
-        if (!match.hasMatch() || options.tour()) {
-            *error = QStringLiteral("--sign-in takes PHONE:PIN in digits, and not with --tour");
-            return std::nullopt;
-        }
-        options.signInPhoneNumber = match.captured(1);
-        options.signInPin = match.captured(2);
-    }
-    if (parser.isSet(themeOption)) {
-        options.theme = parser.value(themeOption);
+    if (parser.isSet(QStringLiteral("theme"))) {
+        options.theme = parser.value(QStringLiteral("theme"));
         static const QStringList themes{QStringLiteral("light"), QStringLiteral("dark"),
                                         QStringLiteral("system")};
         if (!themes.contains(options.theme)) {
@@ -143,25 +88,7 @@ std::optional<ShellOptions> ShellOptions::parse(const QStringList& arguments, QS
             return std::nullopt;
         }
     }
-    options.reportState = parser.isSet(reportStateOption);
-    options.reportFirstFrame = parser.isSet(reportFirstFrameOption);
-    if (options.reportFirstFrame && options.tour()) {
-        *error = QStringLiteral("--report-first-frame does not go with --tour");
-        return std::nullopt;
-    }
-    if (parser.isSet(phoneOption) != parser.isSet(pinOption)) {
-        *error = QStringLiteral("--phone and --pin go together");
-        return std::nullopt;
-    }
     return options;
-}
-
-bool ShellOptions::asksForTour(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--tour") == 0 || std::strncmp(argv[i], "--tour=", 7) == 0)
-            return true;
-    }
-    return false;
 }
 
 bool ShellOptions::onlyPrints(int argc, char** argv) {

@@ -47,14 +47,15 @@ public:
                 products._byItem.insert(item, std::move(id));
             return products;
         }
-        const auto rows = db.selectValues(LocalDBQueries::selectAllProductsIDs());
-        if (!rows || rows->isEmpty())
-            return std::nullopt;
         products._byItem.clear();
         QList<QVariantMap> maps;
-        maps.reserve(rows->size());
-        for (const QVariantList& each : *rows)
-            maps.append(QVariantMap{{products._id, each.value(0)}, {products._item, each.value(1)}});
+        maps.reserve(qsizetype(count));
+        const bool again =
+            db.selectEach(LocalDBQueries::selectAllProductsIDs(), [&](const ColumnValues& row) {
+                maps.append(QVariantMap{{products._id, row.value(0)}, {products._item, row.value(1)}});
+            });
+        if (!again || maps.isEmpty())
+            return std::nullopt;
         products._loose.emplace(maps, products._item);
         return products;
     }

@@ -57,14 +57,6 @@ std::optional<QList<Row>> SyncDatabase::select(const Statement& query) {
     return result;
 }
 
-std::optional<QList<QVariantList>> SyncDatabase::selectValues(const Statement& query) {
-    if (!isOpen())
-        return std::nullopt;
-    std::optional<QList<QVariantList>> result;
-    _db.selectValues(query, [&result](const QList<QVariantList>& rows) { result = rows; });
-    return result;
-}
-
 bool SyncDatabase::selectEach(const Statement& query,
                               const std::function<void(const ColumnValues&)>& eachRow) {
     return isOpen() && _db.selectEach(query, eachRow);

@@ -35,8 +35,6 @@ public:
     bool isOpen() const;
 
     std::optional<QList<Row>> select(const Statement& query);
-    // Rows as values in the statement's column order (LocalDBRequests::selectValues).
-    std::optional<QList<QVariantList>> selectValues(const Statement& query);
     // Each row to eachRow as the statement runs (LocalDBRequests::selectEach); false on failure.
     bool selectEach(const Statement& query, const std::function<void(const ColumnValues&)>& eachRow);
     std::optional<qint64> insert(const RecordList& source, const Statement& query);

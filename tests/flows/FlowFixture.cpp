@@ -43,7 +43,7 @@ FlowFixture::Outcome FlowFixture::signIn(const QString& phoneNumber, const QStri
                                          bool isTheFirstTimeAppOpened) {
     Outcome outcome;
     int calls = 0;
-    InsertNewUser(context(), ServerCommands::signInRecord(phoneNumber, pin), isTheFirstTimeAppOpened, &textOf,
+    InsertNewUser(context(), Credentials{phoneNumber, pin}, isTheFirstTimeAppOpened, &textOf,
                   [&outcome, &calls](bool success, const QString& message) {
                       ++calls;
                       outcome.success = success;

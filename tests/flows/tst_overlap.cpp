@@ -36,13 +36,13 @@ class TestOverlap : public QObject {
         }
         const auto member = f.server.member(parts.at(1).toInt());
         if (parts.first() == s("update")) {
-            UpdateDB(f.context(), {{s("phone_number"), member.phoneNumber}, {s("pin"), member.pin}},
+            UpdateDB(f.context(), Credentials{member.phoneNumber, member.pin},
                      [&done](bool) { done = true; });
             return;
         }
         const bool first = f.db.count(s("users")) == 0;
-        InsertNewUser(f.context(), ServerCommands::signInRecord(member.phoneNumber, member.pin), first,
-                      &FlowFixture::textOf, [&done](bool success, const QString&) {
+        InsertNewUser(f.context(), Credentials{member.phoneNumber, member.pin}, first, &FlowFixture::textOf,
+                      [&done](bool success, const QString&) {
                           QVERIFY(success);
                           done = true;
                       });

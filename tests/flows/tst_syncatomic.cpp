@@ -16,8 +16,8 @@ class TestSyncAtomic : public QObject {
     static bool signInOn(AppContext& context, const ReferenceServer::Member& member) {
         int calls = 0;
         bool ok = false;
-        InsertNewUser(context, ServerCommands::signInRecord(member.phoneNumber, member.pin), true,
-                      &FlowFixture::textOf, [&](bool success, const QString&) {
+        InsertNewUser(context, Credentials{member.phoneNumber, member.pin}, true, &FlowFixture::textOf,
+                      [&](bool success, const QString&) {
                           ++calls;
                           ok = success;
                       });
@@ -111,11 +111,11 @@ private slots:
         bool reported = false;
         if (flow == s("sign-in") || changeOfAccount) {
             InsertNewUser(
-                f.context(), ServerCommands::signInRecord(member.phoneNumber, member.pin), !changeOfAccount,
+                f.context(), Credentials{member.phoneNumber, member.pin}, !changeOfAccount,
                 &FlowFixture::textOf, [&reported](bool, const QString&) { reported = true; }, gate);
         } else if (flow == s("update")) {
             UpdateDB(
-                f.context(), {{s("phone_number"), member.phoneNumber}, {s("pin"), member.pin}},
+                f.context(), Credentials{member.phoneNumber, member.pin},
                 [&reported](bool) { reported = true; }, gate);
         } else {
             NoUserData(

@@ -22,11 +22,11 @@ class TestSyncWorker : public QObject {
         const auto member = f.server.member(0);
         if (flow == s("sign-in")) {
             InsertNewUser(
-                f.context(), ServerCommands::signInRecord(member.phoneNumber, member.pin), true,
-                &FlowFixture::textOf, [done](bool ok, const QString&) { done(ok); }, std::move(gate));
+                f.context(), Credentials{member.phoneNumber, member.pin}, true, &FlowFixture::textOf,
+                [done](bool ok, const QString&) { done(ok); }, std::move(gate));
         } else if (flow == s("update")) {
-            UpdateDB(f.context(), {{s("phone_number"), member.phoneNumber}, {s("pin"), member.pin}},
-                     std::move(done), std::move(gate));
+            UpdateDB(f.context(), Credentials{member.phoneNumber, member.pin}, std::move(done),
+                     std::move(gate));
         } else {
             NoUserData(f.context(), std::move(done), std::move(gate));
         }

@@ -35,12 +35,11 @@ class TestUpdateDB : public QObject {
     static Run update(FlowFixture& f, const ReferenceServer::Member& member) {
         Run run;
         bool constructed = false;
-        UpdateDB(f.context(), {{s("phone_number"), member.phoneNumber}, {s("pin"), member.pin}},
-                 [&run, &constructed](bool ok) {
-                     ++run.calls;
-                     run.outcome = ok;
-                     run.returnedFirst = constructed;
-                 });
+        UpdateDB(f.context(), Credentials{member.phoneNumber, member.pin}, [&run, &constructed](bool ok) {
+            ++run.calls;
+            run.outcome = ok;
+            run.returnedFirst = constructed;
+        });
         constructed = true;
         waitUntil([&run] { return run.calls > 0; });
         return run;
@@ -187,7 +186,7 @@ private slots:
         bool done = false;
         bool toldFirst = false;
         UpdateDB(
-            f.context(), {{s("phone_number"), member.phoneNumber}, {s("pin"), member.pin}},
+            f.context(), Credentials{member.phoneNumber, member.pin},
             [&](bool) {
                 toldFirst = told.size() == 1;
                 done = true;
@@ -295,7 +294,7 @@ private slots:
         QVERIFY2(f.server.isRunning(), qPrintable(f.server.errorString()));
         int calls = 0;
         bool outcome = false;
-        UpdateDB(f.context(), {{s("phone_number"), s("888123456")}, {s("pin"), s("1234")}}, [&](bool ok) {
+        UpdateDB(f.context(), Credentials{s("888123456"), s("1234")}, [&](bool ok) {
             ++calls;
             outcome = ok;
         });

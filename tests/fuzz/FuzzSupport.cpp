@@ -183,8 +183,8 @@ void FuzzSupport::runUntil(const std::function<bool()>& done) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QVariantMap FuzzSupport::signInRecord() {
-    return ServerCommands::signInRecord(memberPhoneNumber, memberPin);
+Credentials FuzzSupport::member() {
+    return {memberPhoneNumber, memberPin};
 }
 
 QString FuzzSupport::memberDatabase() {
@@ -194,7 +194,7 @@ QString FuzzSupport::memberDatabase() {
     _network.setBody(signedInReply(_context.settings));
     bool done = false;
     InsertNewUser(
-        _context, signInRecord(), true, [](const QString& key) { return key; },
+        _context, member(), true, [](const QString& key) { return key; },
         [&done](bool, const QString&) { done = true; });
     runUntil([&done] { return done; });
     bool member = false;

@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "CannedNetwork.h"
+#include "ServerRequests.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -27,8 +28,8 @@ public:
     // The storage folder as after a member's sign-in with a small catalogue (two products,
     // a purchase, a mass and a personal discount, every stamp).
     void storeMember();
-    // The sign-in record of that member (phone number and PIN as typed).
-    static QVariantMap signInRecord();
+    // That member's phone number and PIN as typed.
+    static Credentials member();
 
     // Runs the event loop until done() holds. The canned replies arrive at once, so a
     // flow that never ends is a fault: the fuzzer's time-out reports it.

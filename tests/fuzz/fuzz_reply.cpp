@@ -200,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case '1':
     case '6':
         InsertNewUser(
-            context, FuzzSupport::signInRecord(), command == '1', [](const QString& key) { return key; },
+            context, FuzzSupport::member(), command == '1', [](const QString& key) { return key; },
             [&finished](bool ok, const QString&) { finished(ok); });
         break;
     case '3':
@@ -208,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         done = true;
         break;
     case '4':
-        UpdateDB(context, FuzzSupport::signInRecord(), finished);
+        UpdateDB(context, FuzzSupport::member(), finished);
         break;
     default:
         NoUserData(context, finished);

@@ -146,7 +146,7 @@ private slots:
         clock.start();
         const ReferenceServer::Member member = server.member(0);
         InsertNewUser(
-            db.context(), ServerCommands::signInRecord(member.phoneNumber, member.pin), true,
+            db.context(), Credentials{member.phoneNumber, member.pin}, true,
             [](const QString& key) { return key; },
             [&calls, &success](bool ok, const QString&) {
                 ++calls;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # install_tour.sh BUILD_DIR MAKE_DB
-# Installs the build into a temporary prefix and runs the installed client's tour against the
+# Installs the build into a temporary prefix and runs the installed tour (kivora-tour) against the
 # installed server, twice on one storage folder: the first demo member on a first launch,
 # then the second, whose sign-in replaces the first (a push message through the push channel
 # on the way). Checks what the storage folder holds at the end.
@@ -39,7 +39,7 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 app_id=bg.example.kivora
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
-for file in bin/kivora bin/kivora-server share/kivora/kivora_db_2.db share/kivora/languages/lang_bg.xml \
+for file in bin/kivora bin/kivora-tour bin/kivora-server share/kivora/kivora_db_2.db share/kivora/languages/lang_bg.xml \
     share/kivora/assets/images/logo_160dpi.png share/kivora-server/languages/lang_bg.xml \
     share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
     share/icons/hicolor/48x48/apps/$app_id.png share/icons/hicolor/256x256/apps/$app_id.png; do
@@ -49,6 +49,8 @@ done
 # Without a display too.
 env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/kivora" --version | grep -q '^kivora [0-9]' ||
     fail "kivora --version"
+env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/kivora-tour" --version | grep -q '^kivora-tour [0-9]' ||
+    fail "kivora-tour --version"
 
 # The server prints its port first, once it listens.
 exec 3< <(exec "$prefix/bin/kivora-server" --data "$work/server" 2>"$work/server.err")
@@ -65,7 +67,7 @@ query() {
 tour() {
     local out=$1
     shift
-    "$prefix/bin/kivora" --tour "$out" --storage "$work/storage" "$@" >"$out.stdout" 2>&1 ||
+    "$prefix/bin/kivora-tour" --tour "$out" --storage "$work/storage" "$@" >"$out.stdout" 2>&1 ||
         fail "tour $out: $(cat "$out/tour.log")"
     grep -q 'Tour finished.$' "$out/tour.log" || fail "tour $out did not finish"
     if grep -q 'skipped\|gave up' "$out/tour.log"; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # package_contents.sh BUILD_DIR
-# Makes the two Debian packages into a temporary folder and checks what each holds and needs.
+# Makes the Debian packages into a temporary folder and checks what each holds and needs.
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -13,9 +13,11 @@ fail() {
 cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
 client=$(ls "$work"/kivora_*.deb)
 server=$(ls "$work"/kivora-server_*.deb)
+tour=$(ls "$work"/kivora-tour_*.deb)
 
 [ "$(dpkg-deb -f "$client" Package)" = kivora ] || fail "client package name"
 [ "$(dpkg-deb -f "$server" Package)" = kivora-server ] || fail "server package name"
+[ "$(dpkg-deb -f "$tour" Package)" = kivora-tour ] || fail "tour package name"
 
 # Libraries found by dpkg-shlibdeps, and the QML modules the client loads without linking them.
 client_depends=$(dpkg-deb -f "$client" Depends)
@@ -35,9 +37,15 @@ for file in ./usr/bin/kivora ./usr/share/kivora/kivora_db_2.db ./usr/share/kivor
     grep -qxF "$file" <<<"$client_files" || fail "kivora lacks $file"
 done
 grep -q 'kivora-server' <<<"$client_files" && fail "kivora holds a file of the server"
+grep -q 'kivora-tour' <<<"$client_files" && fail "kivora holds the tour"
 server_files=$(dpkg-deb -c "$server" | awk '{print $6}')
 for file in ./usr/bin/kivora-server ./usr/share/kivora-server/languages/lang_bg.xml; do
     grep -qxF "$file" <<<"$server_files" || fail "kivora-server lacks $file"
 done
 [ "$(grep -c '^./usr/bin/.' <<<"$server_files")" = 1 ] || fail "kivora-server holds other programs"
-echo "packages: $(basename "$client") $(basename "$server")"
+# The tour: its program alone, on the client's package of its version for the shipped files.
+tour_files=$(dpkg-deb -c "$tour" | awk '{print $6}')
+[ "$(grep '^./usr/bin/.' <<<"$tour_files")" = ./usr/bin/kivora-tour ] || fail "kivora-tour: $tour_files"
+grep -q "\bkivora (= $(dpkg-deb -f "$client" Version))" <<<"$(dpkg-deb -f "$tour" Depends)" ||
+    fail "kivora-tour does not depend on its kivora: $(dpkg-deb -f "$tour" Depends)"
+echo "packages: $(basename "$client") $(basename "$server") $(basename "$tour")"

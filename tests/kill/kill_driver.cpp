@@ -1,4 +1,4 @@
-// kivora_kill_driver: kills the real client (kivora, offscreen) with SIGKILL at random
+// kivora_kill_driver: kills the real client (kivora-tour driving it, offscreen) with SIGKILL at random
 // moments of a first sign-in and of an update against a reference server with a large
 // catalogue, starts it again on the same storage each time and checks what the member
 // would find: the database opens, PRAGMA integrity_check says ok, and once the next start
@@ -114,7 +114,7 @@ public:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), storage + QStringLiteral("-runtime"));
         QDir().mkpath(storage + QStringLiteral("-runtime"));
         _process.setProcessEnvironment(environment);
-        _process.setProgram(QDir(binDir).filePath(QStringLiteral("kivora")));
+        _process.setProgram(QDir(binDir).filePath(QStringLiteral("kivora-tour")));
         QStringList arguments{QStringLiteral("--storage"), storage, QStringLiteral("--report-state")};
         if (!signIn.isEmpty())
             arguments << QStringLiteral("--sign-in") << signIn;
@@ -255,8 +255,9 @@ int main(int argc, char* argv[]) {
     const bool privateNetwork = PrivateNetwork::enter();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption binOption(
-        QStringLiteral("bin"), QStringLiteral("Folder of kivora and kivora-server."), QStringLiteral("DIR"));
+    const QCommandLineOption binOption(QStringLiteral("bin"),
+                                       QStringLiteral("Folder of kivora-tour and kivora-server."),
+                                       QStringLiteral("DIR"));
     const QCommandLineOption killsOption(QStringLiteral("kills"),
                                          QStringLiteral("Kills in all (half of them during "
                                                         "the first sign-in)."),

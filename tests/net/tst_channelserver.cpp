@@ -1,7 +1,7 @@
 #include "AppContext.h"
 #include "ProtocolKeys.h"
-#include "RequestOutcome.h"
 #include "ReferenceServer.h"
+#include "RequestOutcome.h"
 #include "ServerCommands.h"
 #include "URLRequestJSONData.h"
 
@@ -41,7 +41,7 @@ class TestChannelServer : public QObject {
 
     QVariantMap signIn(int member = 0) const {
         const ReferenceServer::Member m = _server->member(member);
-        return ServerCommands::signInRecord(m.phoneNumber, m.pin);
+        return ServerCommands::record(SignInRequest{{m.phoneNumber, m.pin}});
     }
 
     QList<QJsonObject> apiRequests() const {
@@ -74,14 +74,14 @@ private slots:
         const QJsonObject reply = exchange(signIn(), ServerCommands::SignIn);
         QVERIFY(!reply.contains(s("serverError")));
         QVERIFY(RequestKey::unlockKey(reply.value(s("key")).toString(), _context.settings.keyTokens));
-        QCOMPARE(ServerCommands::signInReply(reply), ServerCommands::SignInReply::Accepted);
+        QCOMPARE(ServerCommands::signInOutcome(reply), SignInReply::Outcome::Accepted);
         QVERIFY(reply.contains(s("user_details")));
     }
 
     void unknownMemberIsNoSuchUser() {
         const QJsonObject reply =
-            exchange(ServerCommands::signInRecord(s("000000000"), s("9")), ServerCommands::SignIn);
-        QCOMPARE(ServerCommands::signInReply(reply), ServerCommands::SignInReply::NoSuchUser);
+            exchange(ServerCommands::record(SignInRequest{{s("000000000"), s("9")}}), ServerCommands::SignIn);
+        QCOMPARE(ServerCommands::signInOutcome(reply), SignInReply::Outcome::NoSuchUser);
     }
 
     // The server's key is checked with the client's tokens: all three in their places or nothing.
@@ -189,8 +189,8 @@ private slots:
     void fieldsTravelAsTheServerExpects() {
         const ReferenceServer::Member member = _server->member(0);
         const QString email = s("ива+н&о=в 100%@поща.bg");
-        const QVariantMap record = ServerCommands::userDetailsRecord(
-            s("1990-02-28"), email, s("Иван"), QString(), 1, member.phoneNumber, member.pin);
+        const QVariantMap record = ServerCommands::record(UserDetailsRequest{
+            s("1990-02-28"), email, s("Иван"), QString(), 1, {member.phoneNumber, member.pin}});
         const QJsonObject reply = exchange(record, ServerCommands::UserDetails);
         QVERIFY(!ServerCommands::userDetailsFailed(reply));
 
@@ -214,8 +214,8 @@ private slots:
     void changeOfAccountDigestsBothPairs() {
         const ReferenceServer::Member newMember = _server->member(1);
         const ReferenceServer::Member oldMember = _server->member(0);
-        exchange(ServerCommands::changeAccountRecord(newMember.phoneNumber, newMember.pin,
-                                                     oldMember.phoneNumber, oldMember.pin),
+        exchange(ServerCommands::record(ChangeAccountRequest{{newMember.phoneNumber, newMember.pin},
+                                                             {oldMember.phoneNumber, oldMember.pin}}),
                  ServerCommands::ChangeAccount);
         const QList<QJsonObject> requests = apiRequests();
         QCOMPARE(requests.size(), 1);

@@ -5,7 +5,7 @@
 
 using namespace ServerCommands;
 
-Q_DECLARE_METATYPE(ServerCommands::SignInReply)
+Q_DECLARE_METATYPE(SignInReply::Outcome)
 
 class TestServerCommands : public QObject {
     Q_OBJECT
@@ -19,10 +19,11 @@ private slots:
 
         const QString phone = s("888123456");
         const QString pin = s("0420");
-        QTest::newRow("1 sign-in") << signInRecord(phone, pin)
+        const Credentials member{phone, pin};
+        QTest::newRow("1 sign-in") << record(SignInRequest{member})
                                    << QVariantMap{{s("phone_number"), phone}, {s("pin"), pin}};
-        QTest::newRow("2 details") << userDetailsRecord(s("1990-02-28"), s("a+b@x.bg"), s("Иван"),
-                                                        s("Петров"), 1, phone, pin)
+        QTest::newRow("2 details") << record(UserDetailsRequest{s("1990-02-28"), s("a+b@x.bg"), s("Иван"),
+                                                                s("Петров"), 1, member})
                                    << QVariantMap{{s("dob"), s("1990-02-28")},
                                                   {s("email"), s("a+b@x.bg")},
                                                   {s("first_name"), s("Иван")},
@@ -31,7 +32,7 @@ private slots:
                                                   {s("phone_number"), phone},
                                                   {s("pin"), pin}};
         QTest::newRow("2 details, fields left empty")
-            << userDetailsRecord(s("1990-02-28"), QString(), s(""), QString(), 0, phone, pin)
+            << record(UserDetailsRequest{s("1990-02-28"), QString(), s(""), QString(), 0, member})
             << QVariantMap{{s("dob"), s("1990-02-28")},
                            {s("email"), QVariant()},
                            {s("first_name"), QVariant()},
@@ -39,35 +40,33 @@ private slots:
                            {s("gender"), 0},
                            {s("phone_number"), phone},
                            {s("pin"), pin}};
-        QTest::newRow("3 push") << pushRegistrationRecord(s("reg-77"), s("Android"), phone, pin)
+        QTest::newRow("3 push") << record(PushRegistrationRequest{s("reg-77"), s("Android"), member})
                                 << QVariantMap{{s("registration_id"), s("reg-77")},
                                                {s("OS"), s("Android")},
                                                {s("phone_number"), phone},
                                                {s("pin"), pin}};
-        const QList<QVariantMap> stamps{
-            {{s("db_tbl_name"), s("mass_discounts")}, {s("last_update"), 1700000000LL}},
-            {{s("db_tbl_name"), s("history")}, {s("last_update"), 1700000500LL}},
-        };
-        QTest::newRow("4 update, two stamps") << updateRecord(phone, pin, stamps)
+        const QList<TableStamp> stamps{{s("mass_discounts"), 1700000000LL}, {s("history"), 1700000500LL}};
+        QTest::newRow("4 update, two stamps") << record(UpdateRequest{member, stamps})
                                               << QVariantMap{{s("phone_number"), phone},
                                                              {s("pin"), pin},
                                                              {s("mass_discounts_last_update"), 1700000000LL},
                                                              {s("history_last_update"), 1700000500LL}};
         QTest::newRow("4 update, no stamps")
-            << updateRecord(phone, pin, {}) << QVariantMap{{s("phone_number"), phone}, {s("pin"), pin}};
+            << record(UpdateRequest{member, {}}) << QVariantMap{{s("phone_number"), phone}, {s("pin"), pin}};
         QTest::newRow("5 catalogue") << catalogueRecord() << QVariantMap();
         QTest::newRow("6 change, stamp known")
-            << changeAccountRecord(phone, pin, s("877000111"), s("1111"), 1700000000LL)
+            << record(ChangeAccountRequest{member, {s("877000111"), s("1111")}, 1700000000LL})
             << QVariantMap{{s("phone_number"), phone},
                            {s("pin"), pin},
                            {s("old_phone_number"), s("877000111")},
                            {s("old_pin"), s("1111")},
                            {s("mass_discounts_last_update"), 1700000000LL}};
-        QTest::newRow("6 change, no stamp") << changeAccountRecord(phone, pin, s("877000111"), s("1111"))
-                                            << QVariantMap{{s("phone_number"), phone},
-                                                           {s("pin"), pin},
-                                                           {s("old_phone_number"), s("877000111")},
-                                                           {s("old_pin"), s("1111")}};
+        QTest::newRow("6 change, no stamp")
+            << record(ChangeAccountRequest{member, {s("877000111"), s("1111")}})
+            << QVariantMap{{s("phone_number"), phone},
+                           {s("pin"), pin},
+                           {s("old_phone_number"), s("877000111")},
+                           {s("old_pin"), s("1111")}};
     }
 
     void records() {
@@ -79,15 +78,15 @@ private slots:
     // One reply, judged by every flow: the rules differ on purpose.
     void failureTests_data() {
         QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<SignInReply>("signIn"); // commands 1 and 6
-        QTest::addColumn<bool>("details");       // 2
-        QTest::addColumn<bool>("push");          // 3
-        QTest::addColumn<bool>("update");        // 4
-        QTest::addColumn<bool>("catalogue");     // 5
+        QTest::addColumn<SignInReply::Outcome>("signIn"); // commands 1 and 6
+        QTest::addColumn<bool>("details");                // 2
+        QTest::addColumn<bool>("push");                   // 3
+        QTest::addColumn<bool>("update");                 // 4
+        QTest::addColumn<bool>("catalogue");              // 5
 
-        const auto ok = SignInReply::Accepted;
-        const auto noUser = SignInReply::NoSuchUser;
-        const auto again = SignInReply::TryAgain;
+        const auto ok = SignInReply::Outcome::Accepted;
+        const auto noUser = SignInReply::Outcome::NoSuchUser;
+        const auto again = SignInReply::Outcome::TryAgain;
         QTest::newRow("plain reply") << QByteArray(R"({"key":"k"})") << ok << false << false << false
                                      << false;
         QTest::newRow("failure record")
@@ -125,12 +124,12 @@ private slots:
     void failureTests() {
         QFETCH(QByteArray, reply);
         const QJsonObject record = QJsonDocument::fromJson(reply).object();
-        QFETCH(SignInReply, signIn);
+        QFETCH(SignInReply::Outcome, signIn);
         QFETCH(bool, details);
         QFETCH(bool, push);
         QFETCH(bool, update);
         QFETCH(bool, catalogue);
-        QCOMPARE(signInReply(record), signIn);
+        QCOMPARE(signInOutcome(record), signIn);
         QCOMPARE(userDetailsFailed(record), details);
         QCOMPARE(pushRegistrationFailed(record), push);
         QCOMPARE(updateFailed(record), update);
@@ -139,8 +138,8 @@ private slots:
 
     // error = 1 wins over the failure marker: the member is told there is no such user.
     void signInTestsErrorFirst() {
-        QCOMPARE(signInReply(QJsonObject{{s("error"), 1}, {s("serverError"), true}}),
-                 SignInReply::NoSuchUser);
+        QCOMPARE(signInOutcome(QJsonObject{{s("error"), 1}, {s("serverError"), true}}),
+                 SignInReply::Outcome::NoSuchUser);
     }
 };
 

@@ -198,8 +198,8 @@ private slots:
         _context.settings.reachabilityUrl = reachabilityUrl;
         _peer->answerWith(RawHttpPeer::response(200, reply(validKey())));
         Outcome outcome;
-        URLRequestJSONData::send(_context, ServerCommands::signInRecord(s("888123456"), s("0420")), 1,
-                                 outcome.completion());
+        URLRequestJSONData::send(_context, ServerCommands::record(SignInRequest{{s("888123456"), s("0420")}}),
+                                 1, outcome.completion());
         QVERIFY(outcome.replies.isEmpty()); // never before send() has returned
         QVERIFY(outcome.waitForOne());
         QCOMPARE(outcome.replies.first(), (QJsonObject{{s("serverError"), true}}));
@@ -254,8 +254,8 @@ private slots:
     void wireForm() {
         _peer->answerWith(RawHttpPeer::response(200, reply(validKey())));
         const QString email = s("ива+н&о=в @поща.bg");
-        const QVariantMap record = ServerCommands::changeAccountRecord(
-            s("888123456"), s("0420"), s("877000111"), s("1111"), 1700000000LL);
+        const QVariantMap record = ServerCommands::record(
+            ChangeAccountRequest{{s("888123456"), s("0420")}, {s("877000111"), s("1111")}, 1700000000LL});
         QVariantMap withMore = record;
         withMore.insert(s("email"), email);
         withMore.insert(s("first_name"), QVariant());

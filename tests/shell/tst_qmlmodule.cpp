@@ -28,7 +28,8 @@ private slots:
 
     void everyFileCompiles_data() {
         QTest::addColumn<QUrl>("file");
-        QDirIterator files(QStringLiteral(":/qt/qml/Kivora"), {QStringLiteral("*.qml")}, QDir::Files);
+        QDirIterator files(QStringLiteral(":/qt/qml/Kivora"), {QStringLiteral("*.qml")}, QDir::Files,
+                           QDirIterator::Subdirectories);
         int count = 0;
         while (files.hasNext()) {
             const QString path = files.next();
@@ -50,9 +51,13 @@ private slots:
             return;
         }
         // A singleton is reached through its name, not loaded as a component.
+        const QString module = QFileInfo(file.path())
+                                   .path()
+                                   .mid(QStringLiteral("/qt/qml/").size())
+                                   .replace(QLatin1Char('/'), QLatin1Char('.'));
         QQmlComponent user(&engine);
-        user.setData("import QtQuick\nimport Kivora\nQtObject { property var it: " +
-                         QFileInfo(file.path()).baseName().toUtf8() + " }",
+        user.setData("import QtQuick\nimport " + module.toUtf8() +
+                         "\nQtObject { property var it: " + QFileInfo(file.path()).baseName().toUtf8() + " }",
                      QUrl(QStringLiteral("qrc:/qt/qml/Kivora/SingletonUser.qml")));
         QVERIFY2(user.isReady(), qPrintable(user.errorString()));
         const std::unique_ptr<QObject> object(user.create());

@@ -15,34 +15,30 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<double>("dpi"); // 0: not given
         QTest::addColumn<QSize>("size"); // invalid: not given
-        QTest::addColumn<QString>("tourDir");
 
-        QTest::newRow("nothing") << QStringList{} << true << 0.0 << QSize() << QString();
+        QTest::newRow("nothing") << QStringList{} << true << 0.0 << QSize();
         QTest::newRow("a device") << QStringList{QStringLiteral("--dpi"), QStringLiteral("320"),
                                                  QStringLiteral("--size"), QStringLiteral("720x1280")}
-                                  << true << 320.0 << QSize(720, 1280) << QString();
-        QTest::newRow("tour with sign-in")
-            << QStringList{QStringLiteral("--tour=/tmp/t"), QStringLiteral("--phone"),
-                           QStringLiteral("0888123456"), QStringLiteral("--pin"), QStringLiteral("1234")}
-            << true << 0.0 << QSize() << QStringLiteral("/tmp/t");
-        QTest::newRow("dpi not a number") << QStringList{QStringLiteral("--dpi"), QStringLiteral("high")}
-                                          << false << 0.0 << QSize() << QString();
-        QTest::newRow("dpi out of range") << QStringList{QStringLiteral("--dpi"), QStringLiteral("0")}
-                                          << false << 0.0 << QSize() << QString();
-        QTest::newRow("size without height") << QStringList{QStringLiteral("--size"), QStringLiteral("720")}
-                                             << false << 0.0 << QSize() << QString();
-        QTest::newRow("size too small") << QStringList{QStringLiteral("--size"), QStringLiteral("20x30")}
-                                        << false << 0.0 << QSize() << QString();
+                                  << true << 320.0 << QSize(720, 1280);
+        QTest::newRow("dpi not a number")
+            << QStringList{QStringLiteral("--dpi"), QStringLiteral("high")} << false << 0.0 << QSize();
+        QTest::newRow("dpi out of range")
+            << QStringList{QStringLiteral("--dpi"), QStringLiteral("0")} << false << 0.0 << QSize();
+        QTest::newRow("size without height")
+            << QStringList{QStringLiteral("--size"), QStringLiteral("720")} << false << 0.0 << QSize();
+        QTest::newRow("size too small")
+            << QStringList{QStringLiteral("--size"), QStringLiteral("20x30")} << false << 0.0 << QSize();
         QTest::newRow("unknown option")
-            << QStringList{QStringLiteral("--fullscreen")} << false << 0.0 << QSize() << QString();
-        QTest::newRow("stray argument")
-            << QStringList{QStringLiteral("file.txt")} << false << 0.0 << QSize() << QString();
-        QTest::newRow("phone without tour") << QStringList{QStringLiteral("--phone"), QStringLiteral("1"),
-                                                           QStringLiteral("--pin"), QStringLiteral("2")}
-                                            << false << 0.0 << QSize() << QString();
-        QTest::newRow("phone without pin") << QStringList{QStringLiteral("--tour"), QStringLiteral("/tmp/t"),
-                                                          QStringLiteral("--phone"), QStringLiteral("1")}
-                                           << false << 0.0 << QSize() << QString();
+            << QStringList{QStringLiteral("--fullscreen")} << false << 0.0 << QSize();
+        QTest::newRow("stray argument") << QStringList{QStringLiteral("file.txt")} << false << 0.0 << QSize();
+        // The scripted parts belong to kivora-tour.
+        QTest::newRow("tour") << QStringList{QStringLiteral("--tour=/tmp/t")} << false << 0.0 << QSize();
+        QTest::newRow("sign-in") << QStringList{QStringLiteral("--sign-in=888123456:1234")} << false << 0.0
+                                 << QSize();
+        QTest::newRow("report state")
+            << QStringList{QStringLiteral("--report-state")} << false << 0.0 << QSize();
+        QTest::newRow("report first frame")
+            << QStringList{QStringLiteral("--report-first-frame")} << false << 0.0 << QSize();
     }
 
     void parse() {
@@ -50,7 +46,6 @@ private slots:
         QFETCH(bool, valid);
         QFETCH(double, dpi);
         QFETCH(QSize, size);
-        QFETCH(QString, tourDir);
 
         QString error;
         const auto options = ShellOptions::parse(QStringList{QStringLiteral("kivora")} + arguments, &error);
@@ -61,8 +56,6 @@ private slots:
         }
         QCOMPARE(options->dpi.value_or(0), dpi);
         QCOMPARE(options->size.value_or(QSize()), size);
-        QCOMPARE(options->tourDir, tourDir);
-        QCOMPARE(options->tour(), !tourDir.isEmpty());
     }
 
     void theme_data() {
@@ -73,9 +66,6 @@ private slots:
         for (const char* name : {"light", "dark", "system"})
             QTest::newRow(name) << QStringList{QStringLiteral("--theme"), QLatin1String(name)} << true
                                 << QString(QLatin1String(name));
-        QTest::newRow("with the tour")
-            << QStringList{QStringLiteral("--tour=/tmp/t"), QStringLiteral("--theme=dark")} << true
-            << QStringLiteral("dark");
         QTest::newRow("another name")
             << QStringList{QStringLiteral("--theme"), QStringLiteral("Dark")} << false << QString();
         QTest::newRow("empty") << QStringList{QStringLiteral("--theme=")} << false << QString();
@@ -93,118 +83,36 @@ private slots:
             QVERIFY(!error.isEmpty());
     }
 
-    void storageAndAwaitPush_data() {
+    void storage_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QString>("storageDir");
-        QTest::addColumn<int>("awaitPush"); // 0: not given
-
-        const QString tour = QStringLiteral("--tour=/tmp/t");
-        QTest::newRow("storage for the window")
-            << QStringList{QStringLiteral("--storage"), QStringLiteral("/tmp/s")} << true
-            << QStringLiteral("/tmp/s") << 0;
-        QTest::newRow("storage for the tour")
-            << QStringList{tour, QStringLiteral("--storage=/tmp/s")} << true << QStringLiteral("/tmp/s") << 0;
-        QTest::newRow("storage empty")
-            << QStringList{QStringLiteral("--storage=")} << false << QString() << 0;
-        QTest::newRow("await push") << QStringList{tour, QStringLiteral("--await-push"), QStringLiteral("30")}
-                                    << true << QString() << 30;
-        QTest::newRow("await push without tour")
-            << QStringList{QStringLiteral("--await-push"), QStringLiteral("30")} << false << QString() << 0;
-        QTest::newRow("await push not a number")
-            << QStringList{tour, QStringLiteral("--await-push"), QStringLiteral("soon")} << false << QString()
-            << 0;
-        QTest::newRow("await push of no time")
-            << QStringList{tour, QStringLiteral("--await-push"), QStringLiteral("0")} << false << QString()
-            << 0;
+        QTest::newRow("a folder") << QStringList{QStringLiteral("--storage"), QStringLiteral("/tmp/s")}
+                                  << true << QStringLiteral("/tmp/s");
+        QTest::newRow("empty") << QStringList{QStringLiteral("--storage=")} << false << QString();
     }
 
-    void storageAndAwaitPush() {
+    void storage() {
         QFETCH(QStringList, arguments);
         QFETCH(bool, valid);
         QFETCH(QString, storageDir);
-        QFETCH(int, awaitPush);
-
         QString error;
         const auto options = ShellOptions::parse(QStringList{QStringLiteral("kivora")} + arguments, &error);
         QCOMPARE(options.has_value(), valid);
-        if (!valid) {
+        if (options)
+            QCOMPARE(options->storageDir, storageDir);
+        else
             QVERIFY(!error.isEmpty());
-            return;
-        }
-        QCOMPARE(options->storageDir, storageDir);
-        QCOMPARE(options->awaitPushSeconds.value_or(0), awaitPush);
     }
 
-    void scriptedStart_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("valid");
-        QTest::addColumn<QString>("phoneNumber");
-        QTest::addColumn<QString>("pin");
-        QTest::addColumn<bool>("reportState");
-        QTest::addColumn<bool>("reportFirstFrame");
-        QTest::newRow("sign-in and report")
-            << QStringList{QStringLiteral("--sign-in"), QStringLiteral("888123456:1234"),
-                           QStringLiteral("--report-state")}
-            << true << QStringLiteral("888123456") << QStringLiteral("1234") << true << false;
-        QTest::newRow("report alone") << QStringList{QStringLiteral("--report-state")} << true << QString()
-                                      << QString() << true << false;
-        QTest::newRow("sign-in with a plus")
-            << QStringList{QStringLiteral("--sign-in=+359888123456:1234")} << true
-            << QStringLiteral("+359888123456") << QStringLiteral("1234") << false << false;
-        QTest::newRow("sign-in without a PIN")
-            << QStringList{QStringLiteral("--sign-in"), QStringLiteral("888123456")} << false << QString()
-            << QString() << false << false;
-        QTest::newRow("sign-in with letters")
-            << QStringList{QStringLiteral("--sign-in"), QStringLiteral("888123456:12a4")} << false
-            << QString() << QString() << false << false;
-        QTest::newRow("sign-in with the tour")
-            << QStringList{QStringLiteral("--tour=/tmp/t"), QStringLiteral("--sign-in"),
-                           QStringLiteral("888123456:1234")}
-            << false << QString() << QString() << false << false;
-        QTest::newRow("first frame") << QStringList{QStringLiteral("--report-first-frame"),
-                                                    QStringLiteral("--storage=/tmp/s")}
-                                     << true << QString() << QString() << false << true;
-        QTest::newRow("first frame with the tour")
-            << QStringList{QStringLiteral("--tour=/tmp/t"), QStringLiteral("--report-first-frame")} << false
-            << QString() << QString() << false << false;
-    }
-
-    void scriptedStart() {
-        QFETCH(QStringList, arguments);
-        QFETCH(bool, valid);
-        QFETCH(QString, phoneNumber);
-        QFETCH(QString, pin);
-        QFETCH(bool, reportState);
-        QFETCH(bool, reportFirstFrame);
-        QString error;
-        const auto options = ShellOptions::parse(QStringList{QStringLiteral("kivora")} + arguments, &error);
-        QCOMPARE(options.has_value(), valid);
-        if (!valid) {
-            QVERIFY(!error.isEmpty());
-            return;
-        }
-        QCOMPARE(options->signInPhoneNumber, phoneNumber);
-        QCOMPARE(options->signInPin, pin);
-        QCOMPARE(options->reportState, reportState);
-        QCOMPARE(options->reportFirstFrame, reportFirstFrame);
-    }
-
-    void asksForTourBeforeTheApplicationExists() {
-        QByteArray program("kivora"), tour("--tour"), tourWithValue("--tour=/x"), other("--tourist");
-        char* withTour[] = {program.data(), tour.data()};
-        char* withValue[] = {program.data(), tourWithValue.data()};
-        char* without[] = {program.data(), other.data()};
-        QVERIFY(ShellOptions::asksForTour(2, withTour));
-        QVERIFY(ShellOptions::asksForTour(2, withValue));
-        QVERIFY(!ShellOptions::asksForTour(2, without));
-
-        QByteArray version("--version"), help("-h");
-        char* withVersion[] = {program.data(), tour.data(), version.data()};
+    void onlyPrintsBeforeTheApplicationExists() {
+        QByteArray program("kivora"), storage("--storage=/x"), version("--version"), help("-h");
+        char* withVersion[] = {program.data(), storage.data(), version.data()};
         char* withHelp[] = {program.data(), help.data()};
+        char* without[] = {program.data(), storage.data()};
         QVERIFY(ShellOptions::onlyPrints(3, withVersion));
         QVERIFY(ShellOptions::onlyPrints(2, withHelp));
-        QVERIFY(!ShellOptions::onlyPrints(2, withTour));
+        QVERIFY(!ShellOptions::onlyPrints(2, without));
     }
 
     // Emulation picks the class from the emulated device; what is not given comes from the

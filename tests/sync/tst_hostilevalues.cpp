@@ -1,4 +1,5 @@
 #include "ManageUserDetailsDB.h"
+#include "ServerCommands.h"
 #include "SyncChains.h"
 #include "SyncKinds.h"
 #include "SyncTransaction.h"
@@ -247,7 +248,7 @@ void TestHostileValues::memberKeepsItsRow() {
         record.remove(s("pin"));
         record.remove(s("activated_on"));
         SyncTransaction sync(context(), QDateTime());
-        QVERIFY(SyncChains::update(sync, {{s("user_details"), record}}));
+        QVERIFY(SyncChains::update(sync, DataSet{.userDetails = record}));
         QVERIFY(sync.commit());
     } else {
         Completions done;
@@ -281,7 +282,7 @@ void TestHostileValues::signInNeedsAMember() {
         reply.insert(s("user_details"), userDetails);
     {
         SyncTransaction sync(context(), QDateTime());
-        QVERIFY(!SyncChains::signIn(sync, reply, 1, QVariant()));
+        QVERIFY(!SyncChains::signIn(sync, ServerCommands::readSignIn(reply, {}), 1, QVariant()));
     }
     QCOMPARE(_db->count(s("users")), 0);
     QCOMPARE(_db->count(s("merchants")), 0);

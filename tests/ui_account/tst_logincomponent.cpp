@@ -79,20 +79,19 @@ private slots:
         QCOMPARE(LoginComponent::isValidPin(text), valid);
     }
 
-    void signInRecordKeepsTheLastNineCharacters_data() {
+    void signInKeepsTheLastNineCharacters_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("sent");
         QTest::newRow("trunk prefix") << s("0888123456") << s("888123456");
         QTest::newRow("country code") << s("+359888123456") << s("888123456");
         QTest::newRow("nine digits") << s("888123456") << s("888123456");
     }
-    void signInRecordKeepsTheLastNineCharacters() {
+    void signInKeepsTheLastNineCharacters() {
         QFETCH(QString, typed);
         QFETCH(QString, sent);
-        const QVariantMap record = LoginComponent::signInRecord(typed, s("0042"));
-        QCOMPARE(record.value(s("phone_number")).toString(), sent);
-        QCOMPARE(record.value(s("pin")).toString(), s("0042"));
-        QCOMPARE(record.size(), 2);
+        const Credentials member = LoginComponent::signInCredentials(typed, s("0042"));
+        QCOMPARE(member.phoneNumber, sent);
+        QCOMPARE(member.pin, s("0042"));
     }
 
     // The more-information text may come from a downloaded language file: only web

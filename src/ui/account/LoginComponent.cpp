@@ -57,8 +57,8 @@ bool LoginComponent::isValidPin(const QString& text) {
     return pattern.match(text).hasMatch();
 }
 
-QVariantMap LoginComponent::signInRecord(const QString& phoneNumber, const QString& pin) {
-    return {{QStringLiteral("phone_number"), phoneNumber.right(9)}, {QStringLiteral("pin"), pin}};
+Credentials LoginComponent::signInCredentials(const QString& phoneNumber, const QString& pin) {
+    return {phoneNumber.right(9), pin};
 }
 
 bool LoginComponent::isOpenableLink(const QString& link) {
@@ -166,7 +166,7 @@ void LoginComponent::sendRequest() {
     QPointer<UiTexts> texts = _texts;
     QPointer<LoginComponent> self = this;
     InsertNewUser(
-        _context, signInRecord(_phoneNumber, _pin), _app.isTheFirstTimeAppOpened(),
+        _context, signInCredentials(_phoneNumber, _pin), _app.isTheFirstTimeAppOpened(),
         [texts](const QString& key) { return texts ? texts->text(key) : QString(); },
         [self](bool success, const QString& message) {
             if (self)

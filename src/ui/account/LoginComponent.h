@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CustomPreloader.h"
+#include "ServerRequests.h"
 
 #include <QObject>
 #include <QPointer>
@@ -60,7 +61,7 @@ public:
     static bool isValidPin(const QString& text);
     // What the server is asked with: the last 9 characters of the phone number (a "+",
     // country code or trunk prefix fall away) and the PIN as typed.
-    static QVariantMap signInRecord(const QString& phoneNumber, const QString& pin);
+    static Credentials signInCredentials(const QString& phoneNumber, const QString& pin);
     // Whether a link of the more-information text may be handed to the system: web
     // addresses only, since the text can come from a downloaded language file.
     Q_INVOKABLE static bool isOpenableLink(const QString& link);

@@ -1,9 +1,9 @@
 #include "MemberCard.h"
 
 #include "AppContext.h"
-#include "LocalDBQueries.h"
-#include "LocalDBRequests.h"
+#include "GetMemberCard.h"
 #include "ScreenHandle.h"
+#include "ScreenReads.h"
 
 #include <cmath>
 
@@ -26,7 +26,7 @@ MemberCard::MemberCard(const AppContext& context, ScreenHandle* handle, QObject*
     , _context(context) {
     if (handle) {
         connect(handle, &ScreenHandle::showingStarted, this, &MemberCard::read);
-        connect(handle, &ScreenHandle::updateDBSignal, this, &MemberCard::read);
+        connect(handle, &ScreenHandle::updateDBSignal, this, &MemberCard::reload);
         handle->firstRead(this, [this] { read(); });
     } else {
         read();
@@ -39,22 +39,24 @@ QString MemberCard::cardNumber(const QVariant& chipId, const QVariant& phoneNumb
 }
 
 void MemberCard::read() {
-    Row member;
-    {
-        bool opened = true;
-        LocalDBRequests db(_context, [&opened](const QString&) { opened = false; });
-        if (opened)
-            db.selectRequest(LocalDBQueries::selectMemberCard(), [&member](const RowList& found) {
-                if (found && !found->isEmpty())
-                    member = found->first();
-            });
+    // A failed read shows as no member, as an empty table does.
+    show(GetMemberCard::read(_context).value_or(MemberCardDetails()));
+}
+
+void MemberCard::reload() {
+    if (!_reads) {
+        read();
+        return;
     }
-    const QString code =
-        cardNumber(member.value(QStringLiteral("chip_id")), member.value(QStringLiteral("phone_number")));
-    const QString name = QStringList{asText(member.value(QStringLiteral("first_name"))),
-                                     asText(member.value(QStringLiteral("last_name")))}
-                             .join(QLatin1Char(' '))
-                             .trimmed();
+    _reads->readMemberCard(this, [this](const std::optional<MemberCardDetails>& member) {
+        show(member.value_or(MemberCardDetails()));
+    });
+}
+
+void MemberCard::show(const MemberCardDetails& member) {
+    const QString code = cardNumber(member.chipId, member.phoneNumber);
+    const QString name =
+        QStringList{asText(member.firstName), asText(member.lastName)}.join(QLatin1Char(' ')).trimmed();
     if (code == _code && name == _name)
         return;
     _code = code;

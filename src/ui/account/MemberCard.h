@@ -5,8 +5,11 @@
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
 
+#include "GetMemberCard.h"
+
 struct AppContext;
 class ScreenHandle;
+#include "ScreenReads.h"
 
 // The member card shown at the till: the member's card number (the chip id the club gave,
 // or the phone number when it gave none) and name, read from the local database whenever a
@@ -32,12 +35,18 @@ public:
     static QString cardNumber(const QVariant& chipId, const QVariant& phoneNumber);
 
     Q_INVOKABLE void read();
+    // The reads of a reload go through reads, on its worker, from now on (else at once).
+    void setScreenReads(ScreenReads* reads) { _reads = reads; }
 
 signals:
     void changed();
 
 private:
+    void reload();
+    void show(const MemberCardDetails& member);
+
     const AppContext& _context;
+    QPointer<ScreenReads> _reads;
     QString _code;
     QString _name;
 };

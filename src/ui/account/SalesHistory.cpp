@@ -4,11 +4,11 @@
 #include "AppContext.h"
 #include "DensityPictures.h"
 #include "DensityValue.h"
+#include "GetSalesHistory.h"
 #include "KivoraAppState.h"
-#include "LocalDBQueries.h"
-#include "LocalDBRequests.h"
 #include "ReturnImage.h"
 #include "ScreenHandle.h"
+#include "ScreenReads.h"
 #include "SearchSortModule.h"
 #include "UiTexts.h"
 
@@ -26,7 +26,7 @@ SalesHistory::SalesHistory(const AppContext& context, KivoraAppState& app, Scree
     , _pictures(new PictureLookups(context, this)) {
     connect(_panel, &SearchSortModule::listSourceChanged, this, &SalesHistory::showPanelRows);
     if (handle) {
-        connect(handle, &ScreenHandle::updateDBSignal, this, &SalesHistory::read);
+        connect(handle, &ScreenHandle::updateDBSignal, this, &SalesHistory::reload);
         handle->setCloseTransient(
             [panel = QPointer<SearchSortModule>(_panel)] { return panel && panel->closeOptions(); });
         handle->firstRead(this, [this] { read(); });
@@ -96,26 +96,38 @@ QHash<int, QByteArray> SalesHistory::roleNames() const {
 }
 
 void SalesHistory::read() {
-    QList<QVariantMap> rows;
-    bool opened = true;
-    {
-        LocalDBRequests db(_context, [&opened](const QString&) { opened = false; });
-        if (opened) {
-            db.selectRequest(LocalDBQueries::selectSalesList(),
-                             [&rows](const RowList& found) { rows = found.value_or(QList<Row>()); });
-        }
+    showSales(GetSalesHistory::read(_context));
+}
+
+void SalesHistory::reload() {
+    if (!_reads) {
+        read();
+        return;
     }
-    if (!opened) {
+    _reads->readSales(this, [this](const std::optional<SaleRows>& sales) { showSales(sales); });
+}
+
+void SalesHistory::showSales(const std::optional<SaleRows>& sales) {
+    if (!sales) {
         // The message keeps its text; the next reading tries the database again.
         showRead({});
         return;
     }
+    QList<QVariantMap> rows;
+    rows.reserve(qsizetype(sales->size()));
     double saved = 0;
-    for (QVariantMap& row : rows) {
-        const QVariant oldPrice = row.value(QStringLiteral("old_price"));
-        const QVariant newPrice = row.value(QStringLiteral("new_price"));
-        row.insert(QStringLiteral("discount_value"), discountValue(oldPrice, newPrice));
-        saved += savedAmount(oldPrice, newPrice);
+    for (const SaleRow& sale : *sales) {
+        rows.append({{QStringLiteral("sale_id"), sale.saleId},
+                     {QStringLiteral("product_id"), sale.productId},
+                     {QStringLiteral("old_price"), sale.oldPrice},
+                     {QStringLiteral("new_price"), sale.newPrice},
+                     {QStringLiteral("created_at"), sale.createdAt},
+                     {QStringLiteral("merchant_item_id"), sale.merchantItemId},
+                     {QStringLiteral("title"), sale.title},
+                     {QStringLiteral("author"), sale.author},
+                     {QStringLiteral("description"), sale.description},
+                     {QStringLiteral("discount_value"), discountValue(sale.oldPrice, sale.newPrice)}});
+        saved += savedAmount(sale.oldPrice, sale.newPrice);
     }
     showRead(rows);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GetSalesHistory.h"
 #include "OrderedRowsModel.h"
 #include "SearchSortModule.h"
 
@@ -17,6 +18,7 @@ class DeviceSizes;
 class KivoraAppState;
 class PictureLookups;
 class ScreenHandle;
+#include "ScreenReads.h"
 class UiTexts;
 
 // The member's purchases, newest first, as the search and sort panel above them passes
@@ -91,6 +93,8 @@ public:
 
     // Reads the purchases again (what the reload signal does).
     Q_INVOKABLE void read();
+    // The reads of a reload go through reads, on its worker, from now on (else at once).
+    void setScreenReads(ScreenReads* reads) { _reads = reads; }
 
 signals:
     void countChanged();
@@ -99,6 +103,8 @@ signals:
     void densityClassChanged();
 
 private:
+    void reload();
+    void showSales(const std::optional<SaleRows>& sales);
     void showRead(const QList<QVariantMap>& rows);
     void showPanelRows();
     void setMessage(const QString& message);
@@ -107,6 +113,7 @@ private:
     const AppContext& _context;
     KivoraAppState& _app;
     QPointer<UiTexts> _texts;
+    QPointer<ScreenReads> _reads;
     // The purchases of the last read, shared with the panel.
     std::shared_ptr<const QList<QVariantMap>> _read = std::make_shared<const QList<QVariantMap>>();
     SearchSortModule* _panel;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DateSpinnerModel.h"
-#include "LocalDBRequests.h"
 #include "UpdateUserDetails.h"
 
 #include <QHash>

@@ -9,7 +9,7 @@ class UiTexts;
 // rows show and in which order.
 class AllDiscounts : public DiscountsListModel {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(AllDiscountsModel)
     QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(SearchSortModule* searchSortModule READ searchSortModule CONSTANT)
     Q_PROPERTY(int searchPanelTop READ searchPanelTop NOTIFY geometryChanged)

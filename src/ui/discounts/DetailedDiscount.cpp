@@ -6,12 +6,11 @@
 #include "DeviceSizes.h"
 #include "DiscountFormats.h"
 #include "DiscountScreenContext.h"
+#include "GetDiscountDetail.h"
 #include "ImagesNames.h"
 #include "KivoraAppState.h"
-#include "LocalDBQueries.h"
 #include "ReturnImage.h"
 #include "SaveImageLocally.h"
-#include "SyncDatabase.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -69,9 +68,9 @@ void DetailedDiscount::showDiscount(const QVariantMap& record) {
         return;
 
     const bool wholeRow = record.contains(DISCOUNT_VALUE);
-    SyncDatabase db(_screen->context());
-    if (!db.isOpen() || wholeRow) {
-        fill(wholeRow ? Source::Row : Source::NotFound, withDescription(db, record));
+    GetDiscountDetail reader(_screen->context());
+    if (!reader.isOpen() || wholeRow) {
+        fill(wholeRow ? Source::Row : Source::NotFound, withDescription(reader, record));
     } else {
         // A push message's id is outside input: anything but a whole number names no discount.
         const std::optional<qint64> id = ImageFiles::toInteger(record.value(DISCOUNT_ID));
@@ -79,30 +78,29 @@ void DetailedDiscount::showDiscount(const QVariantMap& record) {
             fill(Source::NotFound, {});
         } else {
             const bool mass = record.value(DISCOUNTS_DB).toString() == discountTableName(DiscountTable::Mass);
-            const auto rows = db.select(mass ? LocalDBQueries::selectMassDiscountsDetail(*id)
-                                             : LocalDBQueries::selectPersonalDiscountsDetail(*id));
-            if (!rows)
+            const std::optional<QVariantMap> found =
+                reader.discount(mass ? DiscountTable::Mass : DiscountTable::Personal, *id);
+            if (!found)
                 return; // the query failed: not shown this time
-            if (rows->isEmpty()) {
+            if (found->isEmpty()) {
                 fill(Source::NotFound, {});
             } else {
-                _record.insert(PRODUCT_ID, rows->constFirst().value(PRODUCT_ID));
-                fill(Source::Found, rows->constFirst());
+                _record.insert(PRODUCT_ID, found->value(PRODUCT_ID));
+                fill(Source::Found, *found);
             }
         }
     }
-    _stores->read(db, _title == NOT_FOUND ? QVariant() : _record.value(PRODUCT_ID));
+    _stores->show(reader.stores(_title == NOT_FOUND ? QVariant() : _record.value(PRODUCT_ID)));
     emit _app.detailedDiscountSignal_READY();
 }
 
 // A list's row carries no description (the lists leave it out); its product's is read here.
-QVariantMap DetailedDiscount::withDescription(SyncDatabase& db, const QVariantMap& row) {
-    if (!db.isOpen() || row.contains(DESCRIPTION) || row.value(PRODUCT_ID).isNull())
+QVariantMap DetailedDiscount::withDescription(GetDiscountDetail& reader, const QVariantMap& row) {
+    if (!reader.isOpen() || row.contains(DESCRIPTION) || row.value(PRODUCT_ID).isNull())
         return row;
     QVariantMap values = row;
-    const auto rows = db.select(LocalDBQueries::selectProductDescription(row.value(PRODUCT_ID)));
-    if (rows && !rows->isEmpty())
-        values.insert(DESCRIPTION, rows->constFirst().value(DESCRIPTION));
+    if (const std::optional<QVariant> description = reader.description(row.value(PRODUCT_ID)))
+        values.insert(DESCRIPTION, *description);
     return values;
 }
 

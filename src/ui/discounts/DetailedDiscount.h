@@ -13,7 +13,7 @@
 class DeviceSizes;
 class DiscountScreenContext;
 class SaveImageLocally;
-class SyncDatabase;
+class GetDiscountDetail;
 class KivoraAppState;
 
 // The overlay that shows one discount in full. It is asked through the application's
@@ -23,7 +23,7 @@ class KivoraAppState;
 // detailedDiscountSignal_HIDDEN it puts the default cover back.
 class DetailedDiscount : public QObject {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(DetailedDiscountModel)
     QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(QString title READ title NOTIFY textsChanged)
     Q_PROPERTY(QString author READ author NOTIFY textsChanged)
@@ -98,7 +98,7 @@ signals:
 private:
     enum class Source { Row, Found, NotFound };
     void fill(Source source, const QVariantMap& values);
-    static QVariantMap withDescription(SyncDatabase& db, const QVariantMap& row);
+    static QVariantMap withDescription(GetDiscountDetail& reader, const QVariantMap& row);
     void setPicture();
     void download();
     void loadPicture(const QUrl& url);

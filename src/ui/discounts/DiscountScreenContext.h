@@ -8,6 +8,7 @@
 
 struct AppContext;
 class PictureLookups;
+#include "ScreenReads.h"
 class UiTexts;
 
 // What every discount screen needs from the application: the operations' context (database,
@@ -32,6 +33,9 @@ public:
     QString text(const QString& key) const;
     // The picture lookups of the screen's rows, sharing one read connection per pass.
     PictureLookups* pictureLookups() const { return _pictures; }
+    // Where the lists' reloads read, on a worker; none: at once.
+    ScreenReads* screenReads() const { return _reads; }
+    void setScreenReads(ScreenReads* reads) { _reads = reads; }
 
 signals:
     void densityClassChanged();
@@ -42,4 +46,5 @@ private:
     int _densityClass;
     QPointer<UiTexts> _texts;
     PictureLookups* _pictures;
+    QPointer<ScreenReads> _reads;
 };

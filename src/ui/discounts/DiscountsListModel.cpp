@@ -7,6 +7,7 @@
 #include "GetLocalDBDiscounts.h"
 #include "KivoraAppState.h"
 #include "ScreenHandle.h"
+#include "ScreenReads.h"
 
 DiscountsListModel::DiscountsListModel(DiscountScreenContext* screen, KivoraAppState& app,
                                        DiscountTable table, ScreenHandle* handle, DeviceSizes* sizes,
@@ -17,7 +18,7 @@ DiscountsListModel::DiscountsListModel(DiscountScreenContext* screen, KivoraAppS
     , _table(table)
     , _sizes(sizes) {
     if (handle)
-        connect(handle, &ScreenHandle::updateDBSignal, this, &DiscountsListModel::read);
+        connect(handle, &ScreenHandle::updateDBSignal, this, &DiscountsListModel::reload);
     if (_sizes)
         connect(_sizes, &DeviceSizes::deviceHeightChanged, this, &DiscountsListModel::geometryChanged);
     if (_screen)
@@ -61,6 +62,16 @@ void DiscountsListModel::read() {
     settleReadAhead();
     // A failed read answers nothing: the list keeps what it shows.
     GetLocalDBDiscounts(_screen->context(), _table, [this](DiscountList rows) { showRead(std::move(rows)); });
+}
+
+void DiscountsListModel::reload() {
+    ScreenReads* reads = _screen ? _screen->screenReads() : nullptr;
+    if (!reads) {
+        read();
+        return;
+    }
+    settleReadAhead();
+    reads->readDiscounts(_table, this, [this](DiscountList rows) { showRead(std::move(rows)); });
 }
 
 void DiscountsListModel::readFrom(const std::shared_ptr<DiscountsReadAhead>& ahead) {

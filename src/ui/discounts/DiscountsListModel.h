@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DiscountRow.h"
-#include "LocalDBQueries.h"
+#include "GetLocalDBDiscounts.h"
 #include "OrderedRowsModel.h"
 
 #include <QPointer>
@@ -61,6 +61,9 @@ public:
 
     // Reads the rows again (what the reload signal does).
     Q_INVOKABLE void read();
+    // What the reload signal does: a read() through the screens' worker reads when the
+    // screen context has them, else at once.
+    void reload();
     // The first read taken from a read ahead of the same table instead (when it started;
     // else, or without one, a read() at once): the list stays empty until its outcome lands,
     // and a read() before then is newer and wins. A failed one leaves the list as a failed

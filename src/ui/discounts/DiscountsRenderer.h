@@ -21,7 +21,7 @@
 // downloads stop, and none starts until it is wanted again.
 class DiscountsRenderer : public QObject {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(DiscountsRendererModel)
     Q_PROPERTY(DiscountScreenContext* screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(DiscountRow discount READ discount WRITE setDiscount NOTIFY discountChanged)
     Q_PROPERTY(QString title READ title NOTIFY discountChanged)

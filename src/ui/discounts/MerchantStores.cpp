@@ -1,7 +1,5 @@
 #include "MerchantStores.h"
 
-#include "LocalDBQueries.h"
-#include "SyncDatabase.h"
 #include "UiTexts.h"
 
 MerchantStores::MerchantStores(QObject* parent)
@@ -29,20 +27,15 @@ void MerchantStores::clear() {
     emit changed();
 }
 
-void MerchantStores::read(SyncDatabase& db, const QVariant& productId) {
+void MerchantStores::show(const std::vector<GetDiscountDetail::StoreRow>& rows) {
     QStringList stores;
     QString merchant;
-    if (!productId.isNull() && db.isOpen()) {
-        const Statement query = LocalDBQueries::selectStoresOfProduct(productId);
-        if (query.valid) {
-            for (const Row& row : db.select(query).value_or(QList<Row>())) {
-                const QString name = row.value(QStringLiteral("store_name")).toString().trimmed();
-                if (!name.isEmpty() && !stores.contains(name))
-                    stores.append(name);
-                if (merchant.isEmpty())
-                    merchant = row.value(QStringLiteral("merchant_name")).toString().trimmed();
-            }
-        }
+    for (const GetDiscountDetail::StoreRow& row : rows) {
+        const QString name = row.storeName.toString().trimmed();
+        if (!name.isEmpty() && !stores.contains(name))
+            stores.append(name);
+        if (merchant.isEmpty())
+            merchant = row.merchantName.toString().trimmed();
     }
     if (stores.isEmpty())
         merchant.clear();

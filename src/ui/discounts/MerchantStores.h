@@ -7,7 +7,8 @@
 #include <QVariant>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-class SyncDatabase;
+#include "GetDiscountDetail.h"
+
 class UiTexts;
 
 // Where a discounted product can be bought: the stores of the merchant that sells it, as the
@@ -33,8 +34,8 @@ public:
     // Nothing shows for a product without a known store.
     bool shown() const { return !_stores.isEmpty(); }
 
-    // The stores for a product's local id; none for an absent id or a failed read.
-    void read(SyncDatabase& db, const QVariant& productId);
+    // The stores of a product as its detail read them (none for an absent id or a failed read).
+    void show(const std::vector<GetDiscountDetail::StoreRow>& rows);
     void clear();
 
 signals:

@@ -8,7 +8,7 @@ class UiTexts;
 // to show or no member is stored.
 class SMSDiscounts : public DiscountsListModel {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(SMSDiscountsModel)
     QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(QString no_discountsText READ noDiscountsText NOTIFY noDiscountsTextChanged)
     Q_PROPERTY(

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Kivora.h"
+#include "KivoraWindow.h"
+#include "ShellOptions.h"
+
+#include <QString>
+
+#include <memory>
+
+// The client as its programs start it: the compiled-in settings on a storage folder, the
+// first list read and the window's files compiled ahead, each on a thread of its own, while
+// the client is made; the device the command line emulates; the window loaded, not shown.
+class ClientLaunch {
+public:
+    ClientLaunch(const ShellOptions& options, const QString& storageDir);
+
+    // The heap as the client's programs keep it; first thing in main().
+    static void tuneHeap();
+
+    Kivora& kivora() { return *_kivora; }
+    KivoraWindow& window() { return *_window; }
+    // Null when the window did not load; errorString() says why.
+    QQuickWindow* quickWindow() const { return _window->window(); }
+    QString errorString() const { return _window->errorString(); }
+
+private:
+    std::unique_ptr<Kivora> _kivora;
+    std::unique_ptr<KivoraWindow> _window;
+};

@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick.Templates as T
+import Kivora
+import Kivora
+import Kivora.Common
+
+// The client's one window: the action bar over the home view's content area, in which the
+// tab bar, the three tab screens and the four overlays stand where the home view puts
+// them; the loading overlay and the splash above everything. A screen's view is built when
+// the screen first shows, or in the background once the first screen has been drawn. The
+// first screen's controls are drawn in plain Qt Quick (the Plain files); the other screens'
+// come from the Material style, loaded with the first of them, so the first frame waits for
+// no style.
+T.ApplicationWindow {
+    id: window
+
+    required property Kivora kivora
+    readonly property KivoraHomeView homeView: kivora.homeView
+
+    title: "Kivora"
+    visible: true
+    color: Theme.background
+    // The member's theme, or the system's.
+    Binding {
+        target: Theme
+        property: "dark"
+        value: window.kivora.theme.dark
+    }
+    // Every control's text, unless it says otherwise.
+    font.pixelSize: kivora.scale.body
+
+    ActionBar {
+        id: actionBar
+        objectName: "actionBar"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        kivora: window.kivora
+    }
+
+    Item {
+        id: content
+        objectName: "content"
+        anchors.top: actionBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+
+        // Horizontal swipes over whatever shows. A handler on the parent sees every press
+        // that the screens take too, so taps and vertical drags still reach them; a
+        // sideways drag is taken over.
+        DragHandler {
+            id: swipe
+            objectName: "swipeHandler"
+            target: null
+            yAxis.enabled: false
+            onActiveChanged: {
+                if (!active)
+                    window.kivora.swipeFinished(swipe.translation.x, swipe.translation.y,
+                                                swipe.centroid.velocity.x)
+            }
+        }
+
+        NavigationButtonBar {
+            id: tabBar
+            objectName: "navigationButtonBar"
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            // Above every tab (levels 1 to 4), beneath every overlay (6 to 8).
+            z: 5
+            navigation: window.homeView.navigationButtonBar
+            // Under an overlay: the keyboard's Tab passes it by (CoveredTabFilter).
+            readonly property bool covered: window.homeView.overlayOnTop
+            sizes: window.kivora.scale
+        }
+
+        ScreenPlace {
+            objectName: "allDiscountsPlace"
+            handle: window.homeView.allDiscounts
+            kivora: window.kivora
+            file: "Discounts/AllDiscounts.qml"
+        }
+        ScreenPlace {
+            objectName: "smsDiscountsPlace"
+            handle: window.homeView.smsDiscounts
+            kivora: window.kivora
+            file: "Discounts/SMSDiscounts.qml"
+        }
+        ScreenPlace {
+            objectName: "salesHistoryPlace"
+            handle: window.homeView.salesHistory
+            kivora: window.kivora
+            file: "Account/SalesHistory.qml"
+        }
+        ScreenPlace {
+            objectName: "detailedDiscountPlace"
+            handle: window.homeView.detailedDiscount
+            kivora: window.kivora
+            file: "Discounts/DetailedDiscount.qml"
+        }
+        // After the detail, on its level: the card covers it.
+        ScreenPlace {
+            objectName: "memberCardPlace"
+            handle: window.homeView.memberCard
+            kivora: window.kivora
+            file: "Account/MemberCard.qml"
+        }
+        ScreenPlace {
+            objectName: "settingsComponentPlace"
+            handle: window.homeView.settingsComponent
+            // Incubated, its date wheels would not take their positions.
+            incubated: false
+            kivora: window.kivora
+            file: "Account/SettingsComponent.qml"
+        }
+        ScreenPlace {
+            objectName: "loginComponentPlace"
+            handle: window.homeView.loginComponent
+            kivora: window.kivora
+            file: "Account/LoginComponent.qml"
+        }
+
+        Connections {
+            target: window.homeView
+            function onFocusTabBarRequested() { tabBar.forceActiveFocus() }
+        }
+    }
+
+    CustomPreloader {
+        objectName: "customPreloader"
+        anchors.fill: parent
+        z: 100
+        visible: window.homeView.preloaderVisible
+        preloader: window.homeView.preloader
+        sizes: window.kivora.scale
+    }
+
+    SplashScreen {
+        objectName: "splashScreen"
+        anchors.fill: parent
+        z: 1000
+        visible: window.kivora.splashVisible
+        source: window.kivora.splashVisible ? window.kivora.splashSource : ""
+    }
+}

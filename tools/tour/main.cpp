@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// kivora-tour: the client driven by a script. With --tour it walks through the client
+// offscreen and writes a picture of every step; without, it opens the client's window and
+// signs in by itself or reports what the client does, for scripts timing or killing it.
+
+#include "ClientLaunch.h"
+#include "FirstFrameReport.h"
+#include "ScriptedStart.h"
+#include "Tour.h"
+#include "TourOptions.h"
+
+#include <QGuiApplication>
+#include <QTextStream>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <optional>
+
+Q_IMPORT_QML_PLUGIN(KivoraPlugin)
+
+namespace {
+
+int runWindow(const TourOptions& options) {
+    ClientLaunch launch(options.client, options.client.storageDir);
+    QQuickWindow* window = launch.quickWindow();
+    if (!window) {
+        QTextStream(stderr) << "kivora-tour: " << launch.errorString() << Qt::endl;
+        return 1;
+    }
+    Kivora& kivora = launch.kivora();
+    QObject::connect(&kivora, &Kivora::closeRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    std::optional<ScriptedStart> script;
+    if (!options.signInPhoneNumber.isEmpty() || options.reportState)
+        script.emplace(kivora, options.signInPhoneNumber, options.signInPin, options.reportState);
+    std::optional<FirstFrameReport> firstFrame;
+    if (options.reportFirstFrame)
+        firstFrame.emplace(kivora, window);
+    window->show();
+    launch.window().startAfterFirstFrame();
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    ClientLaunch::tuneHeap();
+    const auto name = QStringLiteral("kivora-tour");
+    if (ShellOptions::onlyPrints(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(name);
+        QCoreApplication::setApplicationVersion(QStringLiteral(KIVORA_VERSION));
+        QString error;
+        TourOptions::parse(QCoreApplication::arguments(), &error);
+        QTextStream(stderr) << "kivora-tour: " << error << Qt::endl;
+        return 2;
+    }
+    // The tour needs no display: it draws offscreen, with the software renderer.
+    if (TourOptions::asksForTour(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+            qputenv("QT_QUICK_BACKEND", "software");
+    }
+    QGuiApplication app(argc, argv);
+    // The client's name: its storage folder, its keyring entry and its settings are the client's.
+    QCoreApplication::setApplicationName(QStringLiteral("kivora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KIVORA_VERSION));
+
+    QString error;
+    const std::optional<TourOptions> options = TourOptions::parse(QCoreApplication::arguments(), &error);
+    if (!options) {
+        QTextStream(stderr) << "kivora-tour: " << error << Qt::endl;
+        return 2;
+    }
+    return options->tour() ? Tour::run(*options) : runWindow(*options);
+}
