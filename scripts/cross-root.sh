@@ -101,7 +101,8 @@ in_root() {
     mkfifo "$sync/ready" "$sync/go"
     local net=()
     [ "${KIVORA_ROOT_NET:-}" != private ] || net=(--net)
-    # shellcheck disable=SC2016
+    # KIVORA_ROOT_ENV is NAME=VALUE words for env.
+    # shellcheck disable=SC2016,SC2086
     unshare --user --mount --pid "${net[@]}" --fork --kill-child \
         env -i PATH=/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 LC_ALL=C.UTF-8 \
         TERM="${TERM:-dumb}" DEBIAN_FRONTEND=noninteractive ${KIVORA_ROOT_ENV:-} \

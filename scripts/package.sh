@@ -40,5 +40,5 @@ bash scripts/cross-root.sh exec "$root" env DEB_HOST_ARCH=arm64 sh -euc '
     cmake --build --preset cross-arm64 -j "$1"
     cd build/cross-arm64
     cpack -G DEB -D CPACK_DEBIAN_PACKAGE_ARCHITECTURE=arm64
-' sh "$(nproc)"
+' sh "${KIVORA_JOBS:-$(nproc)}"
 ls "$out"/*_arm64.deb

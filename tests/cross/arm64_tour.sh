@@ -50,7 +50,8 @@ KIVORA_ROOT_NET=private bash "$here/scripts/cross-root.sh" exec "$root" \
     bash /src/tests/cross/tour_in_root.sh /usr/bin /tmp/kivora-tour ||
     fail "$(cat "$root/tmp/kivora-tour/failure" 2>/dev/null)"
 echo "arm64 tour under emulation: $(($(date +%s) - start)) s"
-steps=$(ls "$root/tmp/kivora-tour/tour" | grep '\.png$')
+pictures() { find "$1" -maxdepth 1 -name '*.png' -printf '%f\n' | sort; }
+steps=$(pictures "$root/tmp/kivora-tour/tour")
 [ -n "$steps" ] || fail "no step pictures"
 
 # Every step's picture is a whole PNG of the window, not blank.
@@ -70,10 +71,11 @@ done
 if [ -n "$reference" ]; then
     native=$(mktemp -d)
     trap 'rm -rf "$native"' EXIT
+    # shellcheck disable=SC2016
     unshare -rn sh -c 'ip link set lo up && exec bash "$1" "$2" "$3"' sh \
         "$here/tests/cross/tour_in_root.sh" "$(cd "$reference" && pwd)" "$native" ||
         fail "the native tour: $(cat "$native/failure" 2>/dev/null)"
-    diff <(ls "$native/tour" | grep '\.png$') <(echo "$steps") >"$native/steps.diff" ||
+    diff <(pictures "$native/tour") <(echo "$steps") >"$native/steps.diff" ||
         fail "the arm64 tour's steps differ from the native tour's: $(cat "$native/steps.diff")"
 fi
 echo "arm64 packages: installed into an arm64 root, the tour passed with $(wc -l <<<"$steps") step pictures"
