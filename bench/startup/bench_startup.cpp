@@ -1,8 +1,9 @@
 // Process start to the first frame of the stored list: the real client (run by kivora-tour,
 // which reports the frame), offscreen, on a storage folder holding a signed-in member and
-// 5,000 mass discounts, against a process that shows an empty Qt Quick Controls window in the
-// same style. The two are started in turn, each run on a fresh copy of the same folder; the
-// ratio is of their medians.
+// 5,000 mass discounts, against processes that show an empty window: one in the Qt Quick
+// Controls Material style, the style the client's first frame loads (the ratio's baseline),
+// and one of the bare Qt Quick Templates. They are started in turn, each client run on a
+// fresh copy of the same folder; ratios are of medians.
 
 #include "AppContext.h"
 #include "ClubReply.h"
@@ -124,7 +125,7 @@ void startup_stored_list(benchmark::State& state) {
                                       QStringLiteral("--size"),
                                       QStringLiteral("480x800")};
 
-    std::vector<double> cases, baselines;
+    std::vector<double> cases, baselines, templateBaselines;
     bool baselineFirst = true;
     for (auto _ : state) {
         // What the last run left (a start-up update that failed, settings) goes.
@@ -134,28 +135,35 @@ void startup_stored_list(benchmark::State& state) {
                     QDir(storage).filePath(DatabaseFile::name()));
 
         QByteArray line;
-        std::optional<double> baseline, listed;
-        if (baselineFirst)
-            baseline = timeToLine(empty, {}, "first-frame", &line);
+        std::optional<double> baseline, templateBaseline, listed;
+        if (baselineFirst) {
+            baseline = timeToLine(empty, {QStringLiteral("material")}, "first-frame", &line);
+            templateBaseline = timeToLine(empty, {QStringLiteral("templates")}, "first-frame", &line);
+        }
         listed = timeToLine(client, clientArguments, "kivora-first-frame:", &line);
         if (listed && line != "kivora-first-frame: AllDiscounts rows=5000") {
             state.SkipWithError(line.constData());
             return;
         }
-        if (!baselineFirst)
-            baseline = timeToLine(empty, {}, "first-frame", &line);
+        if (!baselineFirst) {
+            templateBaseline = timeToLine(empty, {QStringLiteral("templates")}, "first-frame", &line);
+            baseline = timeToLine(empty, {QStringLiteral("material")}, "first-frame", &line);
+        }
         baselineFirst = !baselineFirst;
-        if (!listed || !baseline) {
+        if (!listed || !baseline || !templateBaseline) {
             state.SkipWithError(listed ? "the empty window drew no frame" : "the client drew no list");
             return;
         }
         cases.push_back(*listed);
         baselines.push_back(*baseline);
+        templateBaselines.push_back(*templateBaseline);
         state.SetIterationTime(*listed / 1000);
     }
     state.counters["ratio"] = median(cases) / median(baselines);
     state.counters["client_ms"] = median(cases);
     state.counters["empty_window_ms"] = median(baselines);
+    state.counters["ratio_templates"] = median(cases) / median(templateBaselines);
+    state.counters["empty_templates_window_ms"] = median(templateBaselines);
 }
 
 } // namespace

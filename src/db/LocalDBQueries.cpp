@@ -125,17 +125,20 @@ QString discountList(const QString& table) {
 
 // t.id is the discount_types table's integer key (or NULL without a type), so IN compares
 // it as the reader would compare any stored form of 1 or 2.
+QString discountListRows(const QString& table) {
+    return QStringLiteral(
+               "SELECT d.discount_id, d.product_id, d.new_price, d.discount_value, DATETIME(d.created_at), "
+               "DATE(d.end_date), d.infinite, p.merchant_item_id, "
+               "CASE WHEN t.id IN (1, 2) THEN p.title ELSE t.title END, p.author, p.price, "
+               "t.id, t.discount_type FROM ") +
+           table +
+           QStringLiteral(" AS d LEFT JOIN products AS p ON p.id = d.product_id "
+                          "LEFT JOIN discount_types AS t ON t.id = d.discount_type_id");
+}
+
 Statement discountListInOrder(const QString& table) {
-    return plain(
-        QStringLiteral(
-            "SELECT d.discount_id, d.product_id, d.new_price, d.discount_value, DATETIME(d.created_at), "
-            "DATE(d.end_date), d.infinite, p.merchant_item_id, "
-            "CASE WHEN t.id IN (1, 2) THEN p.title ELSE t.title END, p.author, p.price, "
-            "t.id, t.discount_type FROM ") +
-        table +
-        QStringLiteral(" AS d LEFT JOIN products AS p ON p.id = d.product_id "
-                       "LEFT JOIN discount_types AS t ON t.id = d.discount_type_id "
-                       "ORDER BY DATETIME(d.created_at) DESC, d.discount_id DESC"));
+    return plain(discountListRows(table) +
+                 QStringLiteral(" ORDER BY DATETIME(d.created_at) DESC, d.discount_id DESC"));
 }
 
 Statement discountDetail(const QString& table, const QVariant& discountId) {
@@ -447,6 +450,30 @@ Statement selectKeptDiscountList(DiscountTable table) {
     return statement;
 }
 
+Statement selectDiscountListRows(DiscountTable table, const QVariant& discountId) {
+    Statement statement = plain(discountListRows(discountTableName(table)) +
+                                QStringLiteral(" WHERE d.discount_id IS :key_discount_id"));
+    statement.bound.insert(QStringLiteral(":key_discount_id"), discountId);
+    return statement;
+}
+
+Statement selectKeptListTables(DiscountTable table) {
+    const QString discounts = discountTableName(table);
+    return plain(
+        QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT max(rowid) FROM %1), "
+                       "(SELECT count(*) FROM products), (SELECT max(rowid) FROM products), "
+                       "(SELECT count(*) FROM discount_types), (SELECT max(rowid) FROM discount_types)")
+            .arg(discounts));
+}
+
+Statement selectPageCount() {
+    return plain(QStringLiteral("PRAGMA page_count"));
+}
+
+Statement selectPageSize() {
+    return plain(QStringLiteral("PRAGMA page_size"));
+}
+
 Statement replaceKeptDiscountList(DiscountTable table, const QByteArray& list) {
     Statement statement = plain(QStringLiteral(
         "INSERT OR REPLACE INTO kept_discount_lists (discount_table, list) VALUES (:discount_table, :list)"));
@@ -545,7 +572,8 @@ constexpr KeptListTrigger KEPT_LIST_TRIGGERS[] = {
 constexpr const char* WRITES[] = {"INSERT", "UPDATE", "DELETE"};
 
 QString keptListTriggerName(const char* table, const char* write) {
-    return QStringLiteral("kept_lists_after_%1_%2").arg(QLatin1String(table), QLatin1String(write).toString().toLower());
+    return QStringLiteral("kept_lists_after_%1_%2")
+        .arg(QLatin1String(table), QLatin1String(write).toString().toLower());
 }
 
 } // namespace
@@ -569,9 +597,10 @@ QList<Statement> createKeptListSchema() {
                              "(discount_table TEXT PRIMARY KEY, list BLOB NOT NULL)")),
         plain(QStringLiteral("DELETE FROM kept_discount_lists"))};
     for (const KeptListTrigger& trigger : KEPT_LIST_TRIGGERS) {
-        const QString drop = trigger.kept ? QStringLiteral("DELETE FROM kept_discount_lists WHERE discount_table = '") +
-                                                QLatin1String(trigger.kept) + QStringLiteral("';")
-                                          : QStringLiteral("DELETE FROM kept_discount_lists;");
+        const QString drop =
+            trigger.kept ? QStringLiteral("DELETE FROM kept_discount_lists WHERE discount_table = '") +
+                               QLatin1String(trigger.kept) + QStringLiteral("';")
+                         : QStringLiteral("DELETE FROM kept_discount_lists;");
         for (const char* write : WRITES)
             statements << plain(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 BEGIN %4 END")
                                     .arg(keptListTriggerName(trigger.table, write), QLatin1String(write),

@@ -119,6 +119,14 @@ Statement selectDiscountList(DiscountTable table);
 // (triggers), so what is kept is never older than the tables.
 Statement selectKeptDiscountList(DiscountTable table);
 Statement replaceKeptDiscountList(DiscountTable table, const QByteArray& list);
+// The rows of selectDiscountList whose discount_id is this value, in no order.
+Statement selectDiscountListRows(DiscountTable table, const QVariant& discountId);
+// What a kept list is checked against: the row count and highest rowid of the discount table,
+// and of products and of discount_types.
+Statement selectKeptListTables(DiscountTable table);
+// The database's pages and their size: what the file holds.
+Statement selectPageCount();
+Statement selectPageSize();
 // Counts the kept lists' table and triggers: keptListSchemaObjects() when all are there (a
 // list is kept only while they are: rebuilding products drops its triggers).
 Statement selectKeptListSchema();

@@ -1,12 +1,12 @@
 import QtQuick
-import QtQuick.Templates as T
-import Kivora
+import QtQuick.Controls
+import QtQuick.Controls.Material
 import Kivora
 import Kivora.Common
 
 // The action bar: the logo button on the left in every state, and on the right the
 // settings button or the log-out button, as the home view's state says. No title.
-T.ToolBar {
+ToolBar {
     id: bar
 
     required property Kivora kivora
@@ -19,7 +19,7 @@ T.ToolBar {
     background: Rectangle { color: Theme.primary }
 
     // A button in the bar: a picture, or the back arrow's glyph, centred on the bar's line.
-    component BarButton: PlainToolButton {
+    component BarButton: ToolButton {
         anchors.verticalCenter: parent.verticalCenter
         padding: 2
         focusPolicy: Qt.TabFocus
@@ -36,7 +36,7 @@ T.ToolBar {
             text: "\u2190"
             font.pixelSize: bar.kivora.scale.heading
             font.bold: true
-            foreground: Theme.textOnPrimary
+            Material.foreground: Theme.textOnPrimary
             Accessible.name: bar.kivora.controlNames.back
             onClicked: bar.kivora.backArrow.tap()
         }

@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Templates as T
+import QtQuick.Controls
+import QtQuick.Controls.Material
 import Kivora
 import Kivora
 import Kivora.Common
@@ -7,11 +8,10 @@ import Kivora.Common
 // The client's one window: the action bar over the home view's content area, in which the
 // tab bar, the three tab screens and the four overlays stand where the home view puts
 // them; the loading overlay and the splash above everything. A screen's view is built when
-// the screen first shows, or in the background once the first screen has been drawn. The
-// first screen's controls are drawn in plain Qt Quick (the Plain files); the other screens'
-// come from the Material style, loaded with the first of them, so the first frame waits for
-// no style.
-T.ApplicationWindow {
+// the screen first shows, or in the background once the first screen has been drawn. Every
+// control is the Material style's, in the club's colours (qtquickcontrols2.conf) and in the
+// theme set here, once, for the whole window and its popups.
+ApplicationWindow {
     id: window
 
     required property Kivora kivora
@@ -21,6 +21,7 @@ T.ApplicationWindow {
     visible: true
     color: Theme.background
     // The member's theme, or the system's.
+    Material.theme: kivora.theme.dark ? Material.Dark : Material.Light
     Binding {
         target: Theme
         property: "dark"

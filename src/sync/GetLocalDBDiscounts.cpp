@@ -58,16 +58,20 @@ GetLocalDBDiscounts::GetLocalDBDiscounts(const AppContext& context, DiscountTabl
         all = std::move(toKeep);
     }
     if (keepNow) {
-        if (KeptDiscountList::keep(db, table, *all))
-            db.requests().commitTransaction();
-        else
-            db.requests().rollbackTransaction();
+        if (KeptDiscountList::keep(db, table, *all) && db.requests().commitTransaction())
+            return;
+        db.requests().rollbackTransaction();
     }
+    _keepingFailed = keeping == Keeping::Kept && !kept;
 }
 
-void GetLocalDBDiscounts::keepChanged(const AppContext& context, const ListChanges& changes) {
+ListChanges GetLocalDBDiscounts::keepChanged(const AppContext& context, const ListChanges& changes) {
+    ListChanges left;
     if (changes.massDiscounts)
-        GetLocalDBDiscounts(context, DiscountTable::Mass, {}, Keeping::Kept);
+        left.massDiscounts =
+            GetLocalDBDiscounts(context, DiscountTable::Mass, {}, Keeping::Kept).keepingFailed();
     if (changes.personalDiscounts)
-        GetLocalDBDiscounts(context, DiscountTable::Personal, {}, Keeping::Kept);
+        left.personalDiscounts =
+            GetLocalDBDiscounts(context, DiscountTable::Personal, {}, Keeping::Kept).keepingFailed();
+    return left;
 }

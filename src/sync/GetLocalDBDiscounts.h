@@ -25,5 +25,13 @@ public:
 
     // After a committed synchronisation, off the interface thread: keeps the discount lists it
     // changed again, so that the screens' reads after it and the next start find them kept.
-    static void keepChanged(const AppContext& context, const ListChanges& changes);
+    // Gives the lists whose keeping gave way to another connection's write (a picture's
+    // record): those are not kept yet.
+    static ListChanges keepChanged(const AppContext& context, const ListChanges& changes);
+
+    // With Keeping::Kept: a list read from the tables was not kept.
+    bool keepingFailed() const { return _keepingFailed; }
+
+private:
+    bool _keepingFailed = false;
 };

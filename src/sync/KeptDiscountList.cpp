@@ -2,15 +2,13 @@
 
 #include "SyncDatabase.h"
 
+#include <QCryptographicHash>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
-
-// The format's word, the first number of what is packed: a list packed otherwise does not
-// unpack.
-constexpr quint64 FORMAT = 0x4b444c31; // "KDL1"
 
 enum Kind : char { Null, Integer, Real, Text, Blob };
 
@@ -118,26 +116,101 @@ namespace {
 
 bool schemaComplete(SyncDatabase& db) {
     qint64 objects = -1;
-    return db.selectEach(LocalDBQueries::selectKeptListSchema(),
-                         [&objects](const ColumnValues& columns) { objects = columns.value(0).toLongLong(); }) &&
-           objects == LocalDBQueries::keptListSchemaObjects();
+    return db.selectEach(LocalDBQueries::selectKeptListSchema(), [&objects](const ColumnValues& columns) {
+        objects = columns.value(0).toLongLong();
+    }) && objects == LocalDBQueries::keptListSchemaObjects();
+}
+
+struct Found {
+    KeptDiscountList::Tables tables;
+    quint64 fileBytes = 0;
+};
+
+std::optional<Found> tablesNow(SyncDatabase& db, DiscountTable table) {
+    std::optional<Found> found;
+    quint64 pages = 0;
+    quint64 pageSize = 0;
+    const auto number = [](const ColumnValues& columns, int c) {
+        return quint64(std::max<qint64>(0, columns.value(c).toLongLong()));
+    };
+    if (!db.selectEach(LocalDBQueries::selectKeptListTables(table),
+                       [&](const ColumnValues& columns) {
+                           const auto n = [&](int c) { return number(columns, c); };
+                           found = Found{{n(0), n(1), n(2), n(3), n(4), n(5)}, 0};
+                       }) ||
+        !db.selectEach(LocalDBQueries::selectPageCount(),
+                       [&](const ColumnValues& columns) { pages = number(columns, 0); }) ||
+        !db.selectEach(LocalDBQueries::selectPageSize(),
+                       [&](const ColumnValues& columns) { pageSize = number(columns, 0); }) ||
+        !found)
+        return std::nullopt;
+    found->fileBytes = pages * pageSize;
+    return found;
+}
+
+// A row of a list takes its values from one row of each table, so the whole list can hold no
+// more than a fixed part a row and the file's bytes besides.
+constexpr quint64 MOST_BYTES_A_ROW = 1024;
+
+// Rows spread over the list, first and last among them, read again from the tables: a list
+// whose values were altered, however well it is packed, differs from them.
+constexpr size_t ROWS_CHECKED = 8;
+
+bool sampleMatches(SyncDatabase& db, DiscountTable table, const DiscountRows& rows) {
+    if (rows.empty())
+        return true;
+    for (size_t i = 0; i < ROWS_CHECKED; ++i) {
+        const DiscountRow& kept = rows[i * (rows.size() - 1) / (ROWS_CHECKED - 1)];
+        bool same = false;
+        if (!db.selectEach(
+                LocalDBQueries::selectDiscountListRows(table, kept.discountId),
+                [&](const ColumnValues& columns) { same = same || DiscountRow::read(columns) == kept; }) ||
+            !same)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
+quint64 KeptDiscountList::format() {
+    static const quint64 word = [] {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        // How the values are packed: a change here needs a change of this text.
+        hash.addData("word, tables, row count, then each value: kind (null, integer, real, text, blob) "
+                     "and its eight-byte number or its length and bytes");
+        for (const DiscountTable table : {DiscountTable::Mass, DiscountTable::Personal})
+            hash.addData(LocalDBQueries::selectDiscountList(table).text.toUtf8());
+        hash.addData(QByteArray::number(qsizetype(DiscountRow::members().size())));
+        hash.addData(DiscountRow().toMap().keys().join(QLatin1Char(',')).toUtf8());
+        return qFromLittleEndian<quint64>(hash.result().constData());
+    }();
+    return word;
+}
+
 std::optional<DiscountRows> KeptDiscountList::read(SyncDatabase& db, DiscountTable table) {
     if (!schemaComplete(db))
+        return std::nullopt;
+    const std::optional<Found> now = tablesNow(db, table);
+    if (!now)
         return std::nullopt;
     QByteArray packed;
     if (!db.selectEach(LocalDBQueries::selectKeptDiscountList(table),
                        [&packed](const ColumnValues& columns) { packed = columns.value(0).toByteArray(); }) ||
         packed.isEmpty())
         return std::nullopt;
-    return unpack(packed);
+    std::optional<Unpacked> unpacked = unpack(packed, now->tables.rows * MOST_BYTES_A_ROW + now->fileBytes);
+    if (!unpacked || unpacked->tables != now->tables || unpacked->rows.size() != now->tables.rows ||
+        !sampleMatches(db, table, unpacked->rows))
+        return std::nullopt;
+    return std::move(unpacked->rows);
 }
 
 bool KeptDiscountList::keep(SyncDatabase& db, DiscountTable table, const DiscountRows& rows) {
-    const QByteArray packed = pack(rows);
+    const std::optional<Found> now = tablesNow(db, table);
+    if (!now)
+        return false;
+    const QByteArray packed = pack(rows, now->tables);
     if (packed.isEmpty())
         return false;
     if (!schemaComplete(db))
@@ -147,9 +220,12 @@ bool KeptDiscountList::keep(SyncDatabase& db, DiscountTable table, const Discoun
     return db.requests().writeUnlessLocked(LocalDBQueries::replaceKeptDiscountList(table, packed));
 }
 
-QByteArray KeptDiscountList::pack(const DiscountRows& rows) {
+QByteArray KeptDiscountList::pack(const DiscountRows& rows, const Tables& tables) {
     Packer packer(rows.size());
-    packer.number(FORMAT);
+    packer.number(format());
+    for (const quint64 n :
+         {tables.rows, tables.lastRow, tables.products, tables.lastProduct, tables.types, tables.lastType})
+        packer.number(n);
     packer.number(rows.size());
     for (const DiscountRow& row : rows)
         for (const auto member : DiscountRow::members())
@@ -158,23 +234,37 @@ QByteArray KeptDiscountList::pack(const DiscountRows& rows) {
     return packer.packed();
 }
 
-std::optional<DiscountRows> KeptDiscountList::unpack(QByteArrayView packed) {
+QByteArray KeptDiscountList::pack(const DiscountRows& rows) {
+    return pack(rows, Tables());
+}
+
+std::optional<KeptDiscountList::Unpacked> KeptDiscountList::unpack(QByteArrayView packed, quint64 mostBytes) {
     // The compressed form opens with the size it unpacks to, which is allocated at once: no more
-    // than the compression can make of what is there.
+    // than the compression can make of what is there, nor than the list's rows can hold.
     constexpr qsizetype MOST_A_BYTE_UNPACKS_TO = 1032;
-    if (packed.size() < 4 ||
-        qFromBigEndian<quint32>(packed.data()) / MOST_A_BYTE_UNPACKS_TO > quint64(packed.size()))
+    if (packed.size() < 4)
+        return std::nullopt;
+    const quint32 size = qFromBigEndian<quint32>(packed.data());
+    if (size / MOST_A_BYTE_UNPACKS_TO > quint64(packed.size()) || size > mostBytes)
         return std::nullopt;
     const QByteArray bytes = qUncompress(reinterpret_cast<const uchar*>(packed.data()), packed.size());
     Unpacker unpacker(bytes);
-    const std::optional<quint64> format = unpacker.number();
+    if (unpacker.number() != format())
+        return std::nullopt;
+    Unpacked unpacked;
+    Tables& t = unpacked.tables;
+    for (quint64* n : {&t.rows, &t.lastRow, &t.products, &t.lastProduct, &t.types, &t.lastType}) {
+        const std::optional<quint64> value = unpacker.number();
+        if (!value)
+            return std::nullopt;
+        *n = *value;
+    }
     const std::optional<quint64> count = unpacker.number();
     // Each row takes at least one byte a value: a count beyond that is not ours.
-    if (format != FORMAT || !count ||
-        *count > quint64(bytes.size()) / quint64(DiscountRow::members().size()))
+    if (!count || *count > quint64(bytes.size()) / quint64(DiscountRow::members().size()))
         return std::nullopt;
-    DiscountRows rows(*count);
-    for (DiscountRow& row : rows)
+    unpacked.rows.resize(*count);
+    for (DiscountRow& row : unpacked.rows)
         for (const auto member : DiscountRow::members()) {
             std::optional<QVariant> value = unpacker.value();
             if (!value)
@@ -183,5 +273,5 @@ std::optional<DiscountRows> KeptDiscountList::unpack(QByteArrayView packed) {
         }
     if (!unpacker.atEnd())
         return std::nullopt;
-    return rows;
+    return unpacked;
 }

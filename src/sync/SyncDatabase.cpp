@@ -1,6 +1,7 @@
 #include "SyncDatabase.h"
 
 #include "KivoraLog.h"
+#include "LocalDBQueries.h"
 
 #include <QRegularExpression>
 
@@ -97,10 +98,20 @@ bool SyncDatabase::stamp(const QString& tableName) {
     if (!isOpen())
         return false;
     const int before = _errors;
-    if (_stampTime.isValid())
+    if (_stampTime.isValid()) {
         _db.updateDBTblName(tableName, _stampTime);
-    else
-        _db.updateDBTblName(tableName);
+        return _errors == before;
+    }
+    // No time the server confirmed: a local clock running ahead would skip what the server
+    // changes until it catches up. The table keeps its stamp (fetching again what is stored
+    // is harmless: the merges are keyed), and a table never stamped asks for everything.
+    const auto stamps = select(LocalDBQueries::selectTblLastUpdate());
+    if (!stamps)
+        return false;
+    for (const Row& row : *stamps)
+        if (row.value(QStringLiteral("db_tbl_name")).toString() == tableName)
+            return true;
+    _db.updateDBTblName(tableName, QDateTime::fromSecsSinceEpoch(0));
     return _errors == before;
 }
 

@@ -42,6 +42,7 @@ public:
     std::optional<qint64> insertRows(const QStringList& fields, const QList<QVariantList>& rows,
                                      const Statement& query);
     std::optional<qint64> remove(const Statement& query);
+    // Stamps the table with the run's server time; without one the table keeps its stamp.
     bool stamp(const QString& tableName);
 
     // The connection itself, for operations of other layers that run on it.

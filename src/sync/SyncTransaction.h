@@ -11,8 +11,8 @@ struct AppContext;
 // and every stamp are kept together at commit() or not at all. Whatever is not committed
 // when the object goes is rolled back, as the engine does for a killed process.
 //
-// The stamps of the run carry stampTime: the server's clock when its reply said it, else
-// the local clock at the start of the run. Holds no thread affinity of its own: a worker
+// The stamps of the run carry the server's clock when its reply said it; without it each
+// table keeps the stamp it had (SyncDatabase::stamp), never the local clock's. Holds no thread affinity of its own: a worker
 // that makes it may run the whole chain.
 class SyncTransaction {
 public:

@@ -1,10 +1,15 @@
 #include "FlowFixture.h"
+#include "KeptDiscountList.h"
+#include "LocalDBQueries.h"
 #include "NoUserData.h"
 #include "ServerCommands.h"
+#include "SyncDatabase.h"
+#include "SyncTransaction.h"
 #include "TableSnapshot.h"
 #include "UpdateDB.h"
 
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 
@@ -112,6 +117,54 @@ private slots:
         QVERIFY(waitUntil([&calls] { return calls > 0; }));
         QCOMPARE(keptAtCompletion, qint64(0));
         QVERIFY(waitUntil([&] { return keptMassList() == 1; }));
+    }
+
+    // After a real sign-in the rows' pictures are stored while the lists are kept: a keeping
+    // that gave way to such a write is tried again, so the next start finds the list kept,
+    // the same as the tables give it.
+    void listsKeptAfterASignInWhilePicturesAreStored() {
+        FlowFixture f;
+        QVERIFY2(f.server.isRunning(), qPrintable(f.server.errorString()));
+        const auto keptMassList = [&f] {
+            if (f.db.count(s("sqlite_master WHERE name = 'kept_discount_lists'")) != 1)
+                return qint64(0);
+            return f.db.count(s("kept_discount_lists WHERE discount_table = 'mass_discounts'"));
+        };
+        std::unique_ptr<SyncTransaction> pictures;
+        bool firstKeepingDone = false;
+        int calls = 0;
+        start(f, s("sign-in"), {}, [&](bool ok) {
+            QVERIFY(ok);
+            ++calls;
+            // A picture's record is being written as the keeping starts.
+            pictures = std::make_unique<SyncTransaction>(f.context(), QDateTime());
+            QTimer::singleShot(0, [&] {
+                SyncWorker::run<bool>(
+                    &f.worker, [] { return true; }, [&](bool) { firstKeepingDone = true; });
+            });
+        });
+        QVERIFY(waitUntil([&] { return firstKeepingDone; }));
+        QCOMPARE(calls, 1);
+        QVERIFY(pictures && pictures->isOpen());
+        QCOMPARE(keptMassList(), qint64(0));
+        QVERIFY(pictures->db().insert(
+            {{{s("product_id"), 1}, {s("image"), s("1.png")}, {s("flag"), 1}, {s("view"), s("list")}}},
+            LocalDBQueries::insertInImages()));
+        QVERIFY(pictures->commit());
+        pictures.reset();
+        QVERIFY(waitUntil([&] { return keptMassList() == 1; }));
+
+        // What a fresh start reads: the kept list, the same as the tables give.
+        SyncDatabase fresh(f.context());
+        QVERIFY(fresh.isOpen());
+        const std::optional<DiscountRows> kept = KeptDiscountList::read(fresh, DiscountTable::Mass);
+        QVERIFY(kept);
+        DiscountRows fromTables;
+        QVERIFY(fresh.selectEach(
+            LocalDBQueries::selectDiscountList(DiscountTable::Mass),
+            [&](const ColumnValues& columns) { fromTables.push_back(DiscountRow::read(columns)); }));
+        QVERIFY(!fromTables.empty());
+        QVERIFY(*kept == fromTables);
     }
 
     // The client quits while a merge runs: the merge stops at its next step, nothing of it

@@ -246,20 +246,21 @@ private slots:
         QCOMPARE(f.column(s("users"), s("pin")), QVariantList{member.pin});
     }
 
-    // The server compares the stamps with its own clock: a phone whose clock runs ahead
-    // must not skip what the server changed in between.
+    // The server compares the stamps with its own clock: a phone whose clock runs ahead must
+    // not skip what the server changed in between, with or without a Date it can read.
     void stampsFollowTheServersClock_data() {
         QTest::addColumn<QString>("dateHeader"); // null: the server's own clock
         QTest::addColumn<qint64>("phoneShift");
-        QTest::addColumn<bool>("fromServer");
-        QTest::newRow("phone an hour ahead, the server's Date") << QString() << qint64(3600) << true;
-        QTest::newRow("no Date: the phone's clock") << s("") << qint64(-3600) << false;
-        QTest::newRow("unreadable Date: the phone's clock") << s("yesterday") << qint64(-3600) << false;
+        QTest::newRow("phone an hour ahead, the server's Date") << QString() << qint64(3600);
+        QTest::newRow("no Date, phone an hour back") << s("") << qint64(-3600);
+        QTest::newRow("unreadable Date, phone an hour back") << s("yesterday") << qint64(-3600);
+        QTest::newRow("no Date, phone a year ahead") << s("") << qint64(366 * 86400);
+        QTest::newRow("no Date, phone a day back") << s("") << qint64(-86400);
+        QTest::newRow("unreadable Date, phone a year ahead") << s("yesterday") << qint64(366 * 86400);
     }
     void stampsFollowTheServersClock() {
         QFETCH(QString, dateHeader);
         QFETCH(qint64, phoneShift);
-        QFETCH(bool, fromServer);
         FlowFixture f;
         QVERIFY2(f.server.isRunning(), qPrintable(f.server.errorString()));
         if (!dateHeader.isNull())
@@ -268,25 +269,39 @@ private slots:
         const qint64 before = QDateTime::currentSecsSinceEpoch();
         QVERIFY(f.signIn(f.server.member(0), true).success);
         const qint64 after = QDateTime::currentSecsSinceEpoch();
-        const QVariantMap stamps = f.stamps();
-        QVERIFY(!stamps.isEmpty());
-        for (const QVariant& stamp : stamps) {
-            if (fromServer)
-                QVERIFY2(stamp.toLongLong() >= before && stamp.toLongLong() <= after + 1,
-                         qPrintable(stamp.toString()));
-            else
-                QCOMPARE(stamp.toLongLong(), f.context().now().toSecsSinceEpoch());
-        }
+        const auto checkStamps = [&] {
+            const QVariantMap stamps = f.stamps();
+            QVERIFY(!stamps.isEmpty());
+            for (const QVariant& stamp : stamps) {
+                // The server's clock, or (without it) a stamp that asks for everything.
+                if (dateHeader.isNull())
+                    QVERIFY2(stamp.toLongLong() >= before && stamp.toLongLong() <= after + 1,
+                             qPrintable(stamp.toString()));
+                else
+                    QCOMPARE(stamp.toLongLong(), qint64(0));
+            }
+        };
+        checkStamps();
 
-        QVERIFY(f.server.upsert(s("mass_discounts"),
-                                {{s("merchant_item_id"), productOnServer(f).value(s("merchant_item_id"))},
-                                 {s("new_price"), 9.5},
-                                 {s("discount_type_id"), 2},
-                                 {s("discount_value"), 10},
-                                 {s("infinite"), 0}}));
+        const auto addMassDiscount = [&f](double price) {
+            return f.server.upsert(s("mass_discounts"),
+                                   {{s("merchant_item_id"), productOnServer(f).value(s("merchant_item_id"))},
+                                    {s("new_price"), price},
+                                    {s("discount_type_id"), 2},
+                                    {s("discount_value"), 10},
+                                    {s("infinite"), 0}});
+        };
+        QVERIFY(addMassDiscount(9.5));
         const qint64 massBefore = f.db.count(s("mass_discounts"));
         QVERIFY(update(f, f.server.member(0)).outcome);
         QCOMPARE(f.db.count(s("mass_discounts")), massBefore + 1);
+        checkStamps();
+
+        // Later the phone's clock is right again: nothing the server changes in between is lost.
+        f.db.setNow(QDateTime::currentDateTime());
+        QVERIFY(addMassDiscount(8.5));
+        QVERIFY(update(f, f.server.member(0)).outcome);
+        QCOMPARE(f.db.count(s("mass_discounts")), massBefore + 2);
     }
 
     void withoutStampsNothingIsSent() {

@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <cmath>
 #include <limits>
@@ -85,6 +86,8 @@ private slots:
     void keptListFollowsEveryWrite();
     void keptListNotTrustedWithoutItsTriggers_data();
     void keptListNotTrustedWithoutItsTriggers();
+    void wrongKeptListsAreReadFromTheTables_data();
+    void wrongKeptListsAreReadFromTheTables();
     void keepingGivesWayToAWriter();
     void changedListsAreKept();
 
@@ -369,8 +372,11 @@ DiscountRows everyKindOfValue() {
 
 void TestReaders::packedRowsUnpackAsTheyWere() {
     const DiscountRows rows = everyKindOfValue();
-    const std::optional<DiscountRows> back = KeptDiscountList::unpack(KeptDiscountList::pack(rows));
-    QVERIFY(back);
+    const KeptDiscountList::Tables tables{3, 7, 1, 1, 2, 3};
+    const auto unpacked = KeptDiscountList::unpack(KeptDiscountList::pack(rows, tables));
+    QVERIFY(unpacked);
+    QCOMPARE(unpacked->tables, tables);
+    const DiscountRows* back = &unpacked->rows;
     QCOMPARE(back->size(), rows.size());
     for (size_t r = 0; r < rows.size(); ++r)
         for (const auto member : DiscountRow::members()) {
@@ -378,7 +384,7 @@ void TestReaders::packedRowsUnpackAsTheyWere() {
             QCOMPARE(((*back)[r].*member).typeId(), (rows[r].*member).typeId());
         }
     QVERIFY(std::signbit(back->front().newPrice.toDouble()));
-    QCOMPARE(KeptDiscountList::unpack(KeptDiscountList::pack({}))->size(), size_t(0));
+    QCOMPARE(KeptDiscountList::unpack(KeptDiscountList::pack({}))->rows.size(), size_t(0));
     // A value of a kind no column gives is not packed.
     QVERIFY(KeptDiscountList::pack({rowOf({QVariant(true)})}).isEmpty());
 }
@@ -399,7 +405,9 @@ void TestReaders::damagedPacksDoNotUnpack() {
     QFETCH(int, damage);
     const QByteArray packed = KeptDiscountList::pack(everyKindOfValue());
     QByteArray contents = qUncompress(packed);
-    QVERIFY(contents.size() > 40);
+    // The format's word and the six numbers of the tables come before the row count.
+    constexpr qsizetype rowCountAt = 7 * 8;
+    QVERIFY(contents.size() > rowCountAt + 40);
     QByteArray damaged;
     switch (damage) {
     case 0:
@@ -419,12 +427,12 @@ void TestReaders::damagedPacksDoNotUnpack() {
         damaged = qCompress(contents);
         break;
     case 5:
-        contents[8] = char(0xff);
-        contents[9] = char(0xff);
+        contents[rowCountAt] = char(0xff);
+        contents[rowCountAt + 1] = char(0xff);
         damaged = qCompress(contents);
         break;
     case 6:
-        contents[16] = char(9); // the first row's first value
+        contents[rowCountAt + 8] = char(9); // the first row's first value
         damaged = qCompress(contents);
         break;
     case 7: {
@@ -449,23 +457,28 @@ void TestReaders::seedLists() {
     const QVariant product =
         rows(context(), LocalDBQueries::selectAllProductsIDs()).constFirst().value(QStringLiteral("id"));
     seed(context(),
-         {{{QStringLiteral("id"), 1}, {QStringLiteral("discount_type"), 1}, {QStringLiteral("title"), QStringLiteral("Сума")}},
+         {{{QStringLiteral("id"), 1},
+           {QStringLiteral("discount_type"), 1},
+           {QStringLiteral("title"), QStringLiteral("Сума")}},
           {{QStringLiteral("id"), 3},
            {QStringLiteral("discount_type"), 0},
            {QStringLiteral("title"), QStringLiteral("Книга на седмицата")}}},
          LocalDBQueries::insertInDiscountTypes());
-    const RecordList discounts{discount(1, product, 1, QStringLiteral("2024-03-01 10:00:00"), QStringLiteral("2030-01-01")),
-                               discount(2, product, 3, QStringLiteral("2024-03-02 10:00:00"), QStringLiteral("2030-01-01")),
-                               discount(3, product, 1, QStringLiteral("2024-01-01 10:00:00"), QStringLiteral("2024-01-31"))};
+    const RecordList discounts{
+        discount(1, product, 1, QStringLiteral("2024-03-01 10:00:00"), QStringLiteral("2030-01-01")),
+        discount(2, product, 3, QStringLiteral("2024-03-02 10:00:00"), QStringLiteral("2030-01-01")),
+        discount(3, product, 1, QStringLiteral("2024-01-01 10:00:00"), QStringLiteral("2024-01-31"))};
     seed(context(), discounts, LocalDBQueries::insertInMassDiscounts());
     seed(context(), discounts, LocalDBQueries::insertInPersonalDiscounts());
 }
 
 qint64 TestReaders::kept(DiscountTable table) {
-    const RowList found = _db->select(Statement{
-        QStringLiteral("SELECT count(*) AS n FROM kept_discount_lists WHERE discount_table = '%1'")
-            .arg(discountTableName(table)),
-        {}, true, {}});
+    const RowList found = _db->select(
+        Statement{QStringLiteral("SELECT count(*) AS n FROM kept_discount_lists WHERE discount_table = '%1'")
+                      .arg(discountTableName(table)),
+                  {},
+                  true,
+                  {}});
     return found ? found->constFirst().value(QStringLiteral("n")).toLongLong() : -1;
 }
 
@@ -475,23 +488,31 @@ void TestReaders::keptListFollowsEveryWrite_data() {
     QTest::addColumn<QString>("write");
     QTest::addColumn<bool>("dropsMass");
     QTest::addColumn<bool>("dropsPersonal");
-    QTest::newRow("a new discount") << QStringLiteral(
-        "INSERT INTO mass_discounts (discount_id, product_id, discount_type_id, created_at, end_date) "
-        "VALUES (4, 1, 1, '2024-03-05 10:00:00', '2030-01-01')") << true << false;
-    QTest::newRow("an end date") << QStringLiteral("UPDATE mass_discounts SET end_date = '2024-03-01' WHERE discount_id = 2")
-                                 << true << false;
+    QTest::newRow("a new discount")
+        << QStringLiteral(
+               "INSERT INTO mass_discounts (discount_id, product_id, discount_type_id, created_at, end_date) "
+               "VALUES (4, 1, 1, '2024-03-05 10:00:00', '2030-01-01')")
+        << true << false;
+    QTest::newRow("an end date")
+        << QStringLiteral("UPDATE mass_discounts SET end_date = '2024-03-01' WHERE discount_id = 2") << true
+        << false;
     QTest::newRow("a discount gone") << QStringLiteral("DELETE FROM personal_discounts WHERE discount_id = 1")
                                      << false << true;
-    QTest::newRow("a product's title") << QStringLiteral("UPDATE products SET title = 'Чичовци'") << true << true;
+    QTest::newRow("a product's title")
+        << QStringLiteral("UPDATE products SET title = 'Чичовци'") << true << true;
     QTest::newRow("a product gone") << QStringLiteral("DELETE FROM products") << true << true;
-    QTest::newRow("a new product") << QStringLiteral(
-        "INSERT INTO products (merchant_item_id, title) VALUES (11, 'Чичовци')") << true << true;
+    QTest::newRow("a new product")
+        << QStringLiteral("INSERT INTO products (merchant_item_id, title) VALUES (11, 'Чичовци')") << true
+        << true;
     QTest::newRow("a discount type's title")
         << QStringLiteral("UPDATE discount_types SET title = 'Седмица' WHERE id = 3") << true << true;
-    QTest::newRow("a discount type gone") << QStringLiteral("DELETE FROM discount_types WHERE id = 1") << true << true;
-    QTest::newRow("a new discount type") << QStringLiteral(
-        "INSERT INTO discount_types (id, discount_type, title) VALUES (5, 0, 'Нов')") << true << true;
-    QTest::newRow("a store") << QStringLiteral("INSERT INTO stores (store_id, store_name) VALUES (1, 'Център')")
+    QTest::newRow("a discount type gone")
+        << QStringLiteral("DELETE FROM discount_types WHERE id = 1") << true << true;
+    QTest::newRow("a new discount type")
+        << QStringLiteral("INSERT INTO discount_types (id, discount_type, title) VALUES (5, 0, 'Нов')")
+        << true << true;
+    QTest::newRow("a store") << QStringLiteral(
+                                    "INSERT INTO stores (store_id, store_name) VALUES (1, 'Център')")
                              << false << false;
 }
 
@@ -530,8 +551,11 @@ void TestReaders::keptListNotTrustedWithoutItsTriggers_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     QTest::newRow("not a packed list")
-        << QString() << QStringLiteral("INSERT OR REPLACE INTO kept_discount_lists VALUES ('mass_discounts', x'0011223344')");
-    QTest::newRow("a trigger gone") << QStringLiteral("DROP TRIGGER kept_lists_after_products_update") << QString();
+        << QString()
+        << QStringLiteral(
+               "INSERT OR REPLACE INTO kept_discount_lists VALUES ('mass_discounts', x'0011223344')");
+    QTest::newRow("a trigger gone") << QStringLiteral("DROP TRIGGER kept_lists_after_products_update")
+                                    << QString();
 }
 
 void TestReaders::keptListNotTrustedWithoutItsTriggers() {
@@ -546,13 +570,15 @@ void TestReaders::keptListNotTrustedWithoutItsTriggers() {
     QVERIFY(after.isEmpty() || _db->exec(after));
     QCOMPARE(kept(DiscountTable::Mass), 1);
 
-    const QList<Row> truth = formerRule(rows(context(), LocalDBQueries::selectMassDiscounts()), QDate(2024, 3, 15));
+    const QList<Row> truth =
+        formerRule(rows(context(), LocalDBQueries::selectMassDiscounts()), QDate(2024, 3, 15));
     QCOMPARE(column(truth, QStringLiteral("title")).constLast(), QVariant(QStringLiteral("Чичовци")));
     for (const auto keeping : {GetLocalDBDiscounts::Keeping::None, GetLocalDBDiscounts::Keeping::Kept,
                                GetLocalDBDiscounts::Keeping::None}) {
         RowList read;
-        GetLocalDBDiscounts(today, DiscountTable::Mass, [&read](const DiscountList& found) { read = asMaps(found); },
-                            keeping);
+        GetLocalDBDiscounts(
+            today, DiscountTable::Mass, [&read](const DiscountList& found) { read = asMaps(found); },
+            keeping);
         QVERIFY(read);
         QCOMPARE(*read, truth);
     }
@@ -562,6 +588,89 @@ void TestReaders::keptListNotTrustedWithoutItsTriggers() {
 
 // While another connection writes, a read keeps nothing, reports nothing and waits for
 // nothing; what it read is what was committed.
+// A kept list that is well formed but not what its tables give now, or that would unpack to
+// far more than its rows can hold, is read from the tables and kept again.
+void TestReaders::wrongKeptListsAreReadFromTheTables_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("no rows") << QStringLiteral("no rows");
+    QTest::newRow("half the rows") << QStringLiteral("half");
+    QTest::newRow("values of another type") << QStringLiteral("retyped");
+    QTest::newRow("another list's rows") << QStringLiteral("other");
+    QTest::newRow("a bomb") << QStringLiteral("bomb");
+    QTest::newRow("kept under another format") << QStringLiteral("format");
+}
+
+void TestReaders::wrongKeptListsAreReadFromTheTables() {
+    QFETCH(QString, damage);
+    seedLists();
+    const AppContext today = on(QDate(2024, 3, 15));
+    GetLocalDBDiscounts(today, DiscountTable::Mass, {}, GetLocalDBDiscounts::Keeping::Kept);
+    QCOMPARE(kept(DiscountTable::Mass), 1);
+    const QByteArray packed =
+        _db->select(Statement{QStringLiteral("SELECT list FROM kept_discount_lists WHERE discount_table = "
+                                             "'mass_discounts'"),
+                              {},
+                              true,
+                              {}})
+            ->constFirst()
+            .value(QStringLiteral("list"))
+            .toByteArray();
+    auto unpacked = KeptDiscountList::unpack(packed);
+    QVERIFY(unpacked);
+    QCOMPARE(unpacked->rows.size(), size_t(3));
+    DiscountRows& rowsKept = unpacked->rows;
+    QByteArray wrong;
+    if (damage == QStringLiteral("no rows")) {
+        wrong = KeptDiscountList::pack({}, unpacked->tables);
+    } else if (damage == QStringLiteral("half")) {
+        rowsKept.pop_back();
+        wrong = KeptDiscountList::pack(rowsKept, unpacked->tables);
+    } else if (damage == QStringLiteral("retyped")) {
+        for (DiscountRow& row : rowsKept)
+            for (const auto member : DiscountRow::members())
+                row.*member = QVariant((row.*member).toString().toUtf8());
+        wrong = KeptDiscountList::pack(rowsKept, unpacked->tables);
+    } else if (damage == QStringLiteral("other")) {
+        for (DiscountRow& row : rowsKept)
+            row.title = QStringLiteral("Чичовци");
+        wrong = KeptDiscountList::pack(rowsKept, unpacked->tables);
+    } else if (damage == QStringLiteral("bomb")) {
+        // Passes the compression's own ratio, but its 3 rows cannot hold 64 MiB.
+        QByteArray contents = qUncompress(packed);
+        contents.append(QByteArray(64 << 20, '\0'));
+        wrong = qCompress(contents, 9);
+        QVERIFY(qFromBigEndian<quint32>(wrong.constData()) / 1032 <= quint32(wrong.size()));
+    } else {
+        // The same rows, as a version whose list statement or rows differed kept them.
+        QByteArray contents = qUncompress(packed);
+        contents[0] = char(contents[0] ^ 0x5a);
+        wrong = qCompress(contents);
+    }
+    QVERIFY(_db->exec(QStringLiteral("UPDATE kept_discount_lists SET list = x'%1' WHERE discount_table = "
+                                     "'mass_discounts'")
+                          .arg(QString::fromLatin1(wrong.toHex()))));
+
+    const QList<Row> truth =
+        formerRule(rows(context(), LocalDBQueries::selectMassDiscounts()), QDate(2024, 3, 15));
+    RowList read;
+    GetLocalDBDiscounts(
+        today, DiscountTable::Mass, [&read](const DiscountList& found) { read = asMaps(found); },
+        GetLocalDBDiscounts::Keeping::Kept);
+    QVERIFY(read);
+    QCOMPARE(*read, truth);
+    // Kept again as this version keeps it.
+    const QByteArray again =
+        _db->select(Statement{QStringLiteral("SELECT list FROM kept_discount_lists WHERE discount_table = "
+                                             "'mass_discounts'"),
+                              {},
+                              true,
+                              {}})
+            ->constFirst()
+            .value(QStringLiteral("list"))
+            .toByteArray();
+    QCOMPARE(again, packed);
+}
+
 void TestReaders::keepingGivesWayToAWriter() {
     seedLists();
     const AppContext today = on(QDate(2024, 3, 15));
@@ -574,16 +683,18 @@ void TestReaders::keepingGivesWayToAWriter() {
 
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     RowList read;
-    GetLocalDBDiscounts(today, DiscountTable::Mass, [&read](const DiscountList& found) { read = asMaps(found); },
-                        GetLocalDBDiscounts::Keeping::Kept);
+    GetLocalDBDiscounts(
+        today, DiscountTable::Mass, [&read](const DiscountList& found) { read = asMaps(found); },
+        GetLocalDBDiscounts::Keeping::Kept);
     QVERIFY(read);
     QCOMPARE(column(*read, QStringLiteral("discount_id")), (QVariantList{qint64(2), qint64(1)}));
     QVERIFY(writer->commit());
     writer.reset();
     QCOMPARE(kept(DiscountTable::Mass), 0);
 
-    GetLocalDBDiscounts(today, DiscountTable::Mass, [&read](const DiscountList& found) { read = asMaps(found); },
-                        GetLocalDBDiscounts::Keeping::Kept);
+    GetLocalDBDiscounts(
+        today, DiscountTable::Mass, [&read](const DiscountList& found) { read = asMaps(found); },
+        GetLocalDBDiscounts::Keeping::Kept);
     QCOMPARE(column(*read, QStringLiteral("discount_id")), QVariantList{qint64(2)});
     QCOMPARE(kept(DiscountTable::Mass), 1);
 }

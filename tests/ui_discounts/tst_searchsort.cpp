@@ -180,37 +180,63 @@ private slots:
         QTest::addColumn<int>("taps");
         QTest::addColumn<QList<int>>("order");
         QTest::addColumn<QString>("arrow");
+        // Made as the sort goes, or taken from the read's index made on a worker.
+        QTest::addColumn<bool>("indexed");
         // Rows: id, title, author, price, created_at, discount value.
         QTest::newRow("title, first tap")
-            << 0 << 1 << QList<int>{2, 4, 1, 3, 5} << QStringLiteral("arrow_up_160dpi.png");
+            << 0 << 1 << QList<int>{2, 4, 1, 3, 5} << QStringLiteral("arrow_up_160dpi.png") << false;
+        QTest::newRow("title, first tap, from the index")
+            << 0 << 1 << QList<int>{2, 4, 1, 3, 5} << QStringLiteral("arrow_up_160dpi.png") << true;
         QTest::newRow("title, second tap")
-            << 0 << 2 << QList<int>{3, 1, 4, 2, 5} << QStringLiteral("arrow_down_160dpi.png");
+            << 0 << 2 << QList<int>{3, 1, 4, 2, 5} << QStringLiteral("arrow_down_160dpi.png") << false;
+        QTest::newRow("title, second tap, from the index")
+            << 0 << 2 << QList<int>{3, 1, 4, 2, 5} << QStringLiteral("arrow_down_160dpi.png") << true;
         QTest::newRow("author, first tap")
-            << 1 << 1 << QList<int>{3, 1, 2, 4, 5} << QStringLiteral("arrow_up_160dpi.png");
+            << 1 << 1 << QList<int>{3, 1, 2, 4, 5} << QStringLiteral("arrow_up_160dpi.png") << false;
+        QTest::newRow("author, first tap, from the index")
+            << 1 << 1 << QList<int>{3, 1, 2, 4, 5} << QStringLiteral("arrow_up_160dpi.png") << true;
         QTest::newRow("author, second tap")
-            << 1 << 2 << QList<int>{4, 2, 1, 3, 5} << QStringLiteral("arrow_down_160dpi.png");
+            << 1 << 2 << QList<int>{4, 2, 1, 3, 5} << QStringLiteral("arrow_down_160dpi.png") << false;
+        QTest::newRow("author, second tap, from the index")
+            << 1 << 2 << QList<int>{4, 2, 1, 3, 5} << QStringLiteral("arrow_down_160dpi.png") << true;
         // Equal prices (1 and 4, 12.5) come oldest first in both directions.
         QTest::newRow("price, first tap")
-            << 2 << 1 << QList<int>{3, 4, 1, 2, 5} << QStringLiteral("arrow_down_160dpi.png");
+            << 2 << 1 << QList<int>{3, 4, 1, 2, 5} << QStringLiteral("arrow_down_160dpi.png") << false;
+        QTest::newRow("price, first tap, from the index")
+            << 2 << 1 << QList<int>{3, 4, 1, 2, 5} << QStringLiteral("arrow_down_160dpi.png") << true;
         QTest::newRow("price, second tap")
-            << 2 << 2 << QList<int>{2, 4, 1, 3, 5} << QStringLiteral("arrow_up_160dpi.png");
+            << 2 << 2 << QList<int>{2, 4, 1, 3, 5} << QStringLiteral("arrow_up_160dpi.png") << false;
+        QTest::newRow("price, second tap, from the index")
+            << 2 << 2 << QList<int>{2, 4, 1, 3, 5} << QStringLiteral("arrow_up_160dpi.png") << true;
         QTest::newRow("price, third tap")
-            << 2 << 3 << QList<int>{3, 4, 1, 2, 5} << QStringLiteral("arrow_down_160dpi.png");
+            << 2 << 3 << QList<int>{3, 4, 1, 2, 5} << QStringLiteral("arrow_down_160dpi.png") << false;
+        QTest::newRow("price, third tap, from the index")
+            << 2 << 3 << QList<int>{3, 4, 1, 2, 5} << QStringLiteral("arrow_down_160dpi.png") << true;
         // Discount values as texts of digits compare as numbers: "5" < "20" < "100".
         QTest::newRow("discount value, first tap")
-            << 3 << 1 << QList<int>{2, 4, 1, 3, 5} << QStringLiteral("arrow_down_160dpi.png");
+            << 3 << 1 << QList<int>{2, 4, 1, 3, 5} << QStringLiteral("arrow_down_160dpi.png") << false;
+        QTest::newRow("discount value, first tap, from the index")
+            << 3 << 1 << QList<int>{2, 4, 1, 3, 5} << QStringLiteral("arrow_down_160dpi.png") << true;
         QTest::newRow("discount value, second tap")
-            << 3 << 2 << QList<int>{3, 4, 1, 2, 5} << QStringLiteral("arrow_up_160dpi.png");
+            << 3 << 2 << QList<int>{3, 4, 1, 2, 5} << QStringLiteral("arrow_up_160dpi.png") << false;
+        QTest::newRow("discount value, second tap, from the index")
+            << 3 << 2 << QList<int>{3, 4, 1, 2, 5} << QStringLiteral("arrow_up_160dpi.png") << true;
         QTest::newRow("creation date, first tap: newest first")
-            << 4 << 1 << QList<int>{5, 3, 1, 2, 4} << QStringLiteral("arrow_down_160dpi.png");
+            << 4 << 1 << QList<int>{5, 3, 1, 2, 4} << QStringLiteral("arrow_down_160dpi.png") << false;
+        QTest::newRow("creation date, first tap: newest first, from the index")
+            << 4 << 1 << QList<int>{5, 3, 1, 2, 4} << QStringLiteral("arrow_down_160dpi.png") << true;
         QTest::newRow("creation date, second tap")
-            << 4 << 2 << QList<int>{4, 2, 1, 3, 5} << QStringLiteral("arrow_up_160dpi.png");
+            << 4 << 2 << QList<int>{4, 2, 1, 3, 5} << QStringLiteral("arrow_up_160dpi.png") << false;
+        QTest::newRow("creation date, second tap, from the index")
+            << 4 << 2 << QList<int>{4, 2, 1, 3, 5} << QStringLiteral("arrow_up_160dpi.png") << true;
     }
+
     void sortKeysAndDirections() {
         QFETCH(int, position);
         QFETCH(int, taps);
         QFETCH(QList<int>, order);
         QFETCH(QString, arrow);
+        QFETCH(bool, indexed);
         auto p = panel();
         QAbstractItemModelTester tester(p->options(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         p->createListSourceBackUp({
@@ -224,6 +250,8 @@ private slots:
                 QStringLiteral("2024-01-01 09:00:00"), 20),
             row(5, QVariant(), QVariant(), QVariant(), QStringLiteral("2024-01-05 09:00:00"), QVariant()),
         });
+        if (indexed)
+            QTRY_VERIFY(p->indexReady());
         for (int i = 0; i < taps; ++i)
             p->chooseSortOption(position);
         QList<int> shown = ids(p->listSource());
@@ -275,6 +303,34 @@ private slots:
         // The next change of the text filters and sorts again.
         p->setSearchText(QStringLiteral("a"));
         QCOMPARE(ids(p->listSource()), (QList<int>{1, 3, 2}));
+    }
+
+    // A sort over rows another sort ordered keeps that order between rows it ties, and a
+    // search under it walks the read in its order: alike with the index and without.
+    void sortsAfterSortsAlikeWithTheIndex() {
+        const QList<QVariantMap> rows{
+            row(1, QStringLiteral("Бб"), {}, 2), row(2, QStringLiteral("Аа"), {}, 1),
+            row(3, QStringLiteral("Бб"), {}, 1), row(4, QStringLiteral("Аа"), {}, 2),
+            row(5, QStringLiteral("Ва"), {}, 1)};
+        auto asItGoes = panel();
+        auto indexed = panel();
+        asItGoes->createListSourceBackUp(rows);
+        indexed->createListSourceBackUp(rows);
+        QTRY_VERIFY(indexed->indexReady());
+        const auto both = [&](const std::function<void(SearchSortModule&)>& step) {
+            step(*asItGoes);
+            step(*indexed);
+            QCOMPARE(ids(indexed->listSource()), ids(asItGoes->listSource()));
+        };
+        both([](SearchSortModule& p) { p.chooseSortOption(2); }); // price
+        QCOMPARE(ids(indexed->listSource()), (QList<int>{2, 3, 5, 1, 4}));
+        both([](SearchSortModule& p) { p.chooseSortOption(0); }); // title, price order kept in ties
+        QCOMPARE(ids(indexed->listSource()), (QList<int>{2, 4, 3, 1, 5}));
+        both([](SearchSortModule& p) { p.chooseSortOption(0); }); // title, the other way
+        both([](SearchSortModule& p) { p.setSearchText(QStringLiteral("b")); });
+        QCOMPARE(ids(indexed->listSource()), (QList<int>{1, 3}));
+        both([](SearchSortModule& p) { p.chooseSortOption(4); }); // creation date
+        both([](SearchSortModule& p) { p.setSearchText(QString()); });
     }
 
     void optionsButtonAndChoiceClose() {

@@ -18,6 +18,8 @@ Row {
     component Wheel: Tumbler {
         id: wheel
         property int first: 1
+        // Ids outside a delegate are in its scope; Qt 6.4's linter does not look there.
+        // qmllint disable unqualified
         width: spinner.sizes.body * 4
         height: spinner.height
         visibleItemCount: 3
@@ -31,6 +33,7 @@ Row {
                 color: Theme.text
                 opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
                 font.pixelSize: spinner.sizes.title
+        // qmllint enable unqualified
             }
         }
     }

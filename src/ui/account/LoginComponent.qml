@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Kivora
 import Kivora.Common
 import Kivora.Discounts
@@ -15,11 +14,6 @@ Rectangle {
     readonly property LoginComponentModel model: kivora.accountScreens.loginComponent
 
     color: Theme.background
-    // The window has no style to hand the theme down: the screen gives its controls the
-    // theme that the first screen's colours follow. A Popup takes the window's, so one added
-    // here sets its own.
-    Material.theme: screen.kivora.theme.dark ? Material.Dark : Material.Light
-
     // The overlay takes every tap and drag that would reach the screens beneath.
     MouseArea { anchors.fill: parent }
 

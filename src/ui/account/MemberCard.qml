@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Kivora
 import Kivora.Common
 import Kivora.Discounts
@@ -16,11 +15,6 @@ Rectangle {
     readonly property MemberCardModel model: kivora.accountScreens.memberCard
 
     color: Theme.background
-    // The window has no style to hand the theme down: the screen gives its controls the
-    // theme that the first screen's colours follow. A Popup takes the window's, so one added
-    // here sets its own.
-    Material.theme: screen.kivora.theme.dark ? Material.Dark : Material.Light
-
     MouseArea { anchors.fill: parent }
 
     Flickable {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Kivora
 import Kivora.Common
 import Kivora.Discounts
@@ -15,11 +14,6 @@ Rectangle {
     readonly property SalesHistoryModel model: kivora.accountScreens.salesHistory
 
     color: Theme.background
-    // The window has no style to hand the theme down: the screen gives its controls the
-    // theme that the first screen's colours follow. A Popup takes the window's, so one added
-    // here sets its own.
-    Material.theme: screen.kivora.theme.dark ? Material.Dark : Material.Light
-
     ListOptions {
         id: bar
         objectName: "searchSortModule"
@@ -112,8 +106,11 @@ Rectangle {
         // Rows cannot be opened: a tap on one does nothing.
         delegate: SalesRenderer {
             width: ListView.view.width
+            // Ids outside a delegate are in its scope; Qt 6.4's linter does not look there.
+            // qmllint disable unqualified
             history: screen.model
             sizes: screen.kivora.scale
+            // qmllint enable unqualified
         }
     }
 }

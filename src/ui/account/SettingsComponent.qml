@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Kivora
 import Kivora.Common
 import Kivora.Discounts
@@ -15,11 +14,6 @@ Rectangle {
     readonly property SettingsComponentModel model: kivora.accountScreens.settingsComponent
 
     color: Theme.background
-    // The window has no style to hand the theme down: the screen gives its controls the
-    // theme that the first screen's colours follow. A Popup takes the window's, so one added
-    // here sets its own.
-    Material.theme: screen.kivora.theme.dark ? Material.Dark : Material.Light
-
     MouseArea { anchors.fill: parent }
 
     Connections {
@@ -59,7 +53,10 @@ Rectangle {
                 width: parent ? parent.width : 0
                 wrapMode: Text.Wrap
                 color: Theme.secondaryText
+                // Ids outside a delegate are in its scope; Qt 6.4's linter does not look there.
+                // qmllint disable unqualified
                 font.pixelSize: screen.kivora.scale.secondary
+                // qmllint enable unqualified
             }
 
             Title { text: screen.model.phoneNumberTitle }
@@ -202,8 +199,11 @@ Rectangle {
                         Accessible.role: Accessible.RadioButton
                         Accessible.name: text
                         text: modelData.name
+                        // Ids outside a delegate are in its scope; Qt 6.4's linter does not look there.
+                        // qmllint disable unqualified
                         checked: screen.kivora.theme.choice === modelData.choice
                         onClicked: screen.kivora.theme.choose(modelData.choice)
+                        // qmllint enable unqualified
                     }
                 }
             }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Kivora.Common
 
 // The loading overlay: an opaque panel with the loading text and an activity indicator.
@@ -21,7 +22,7 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 16
 
-        PlainBusyIndicator {
+        BusyIndicator {
             objectName: "busyIndicator"
             anchors.horizontalCenter: parent.horizontalCenter
             running: overlay.visible

@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Templates as T
+import QtQuick.Controls
 import Kivora.Common
 
 // The tab bar: the three tab names side by side over the full width, one always selected.
 // A tap goes to the view model, which decides whether it is a change.
-T.TabBar {
+TabBar {
     id: bar
 
     required property NavigationButtonBarModel navigation
@@ -16,26 +16,6 @@ T.TabBar {
     spacing: 0
     currentIndex: navigation.selectedIndex
 
-    // The tabs side by side; the selected one underlined in the accent colour, the line
-    // sliding to the next selection, as in the Material style.
-    contentItem: ListView {
-        model: bar.contentModel
-        currentIndex: bar.currentIndex
-        spacing: bar.spacing
-        orientation: ListView.Horizontal
-        interactive: false
-        highlightMoveDuration: 250
-        highlightResizeDuration: 0
-        highlight: Item {
-            z: 2
-            Rectangle {
-                y: parent.height - height
-                width: parent.width
-                height: 2
-                color: Theme.accent
-            }
-        }
-    }
     background: Rectangle { color: Theme.surface }
 
     // One size for the three names: the body size, or less where the longest name would
@@ -52,13 +32,15 @@ T.TabBar {
     Repeater {
         model: bar.navigation.items
 
-        T.TabButton {
+        TabButton {
             id: button
 
             required property int index
             required property string modelData
 
             objectName: "tabButton" + index
+            // Ids outside a delegate are in its scope; Qt 6.4's linter does not look there.
+            // qmllint disable unqualified
             height: bar.height
             padding: 0
             Accessible.role: Accessible.PageTab
@@ -78,11 +60,8 @@ T.TabBar {
                 elide: Text.ElideRight
                 color: button.checked ? Theme.primaryText : Theme.secondaryText
             }
-            background: PressHighlight {
-                active: button.enabled && (button.down || button.visualFocus || button.hovered)
-                pressed: button.pressed
-            }
             onClicked: bar.navigation.tap(index)
+            // qmllint enable unqualified
         }
     }
 }

@@ -23,17 +23,4 @@ QtObject {
     readonly property color card: "#FFFFFF"
     readonly property color cardPressed: "#E3E9E8"
     readonly property color cardText: "#26302F"
-
-    // The first screen's controls in the Material style's colours (its accent is ours), so
-    // that they match the controls of the other screens.
-    readonly property color controlText: dark ? "#FFFFFF" : "#DD000000"
-    readonly property color hint: dark ? "#4CFFFFFF" : "#60000000"
-    readonly property color selectedText: "#FFFFFF"
-    // Behind a control that is hovered or has the focus; twice over while it is pressed.
-    readonly property color ripple: dark ? "#20FFFFFF" : "#10000000"
-    readonly property color ripplePressed: dark ? "#3CFFFFFF" : "#1F000000"
-    readonly property color scrollHandle: dark ? "#40FFFFFF" : "#40000000"
-    readonly property color scrollHandleHovered: dark ? "#60FFFFFF" : "#60000000"
-    readonly property color scrollHandlePressed: dark ? "#80FFFFFF" : "#80000000"
-    readonly property color scrollTrack: "#0E000000"
 }

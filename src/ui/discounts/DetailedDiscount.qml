@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Kivora
 import Kivora.Common
 import Kivora.Discounts
@@ -14,11 +13,6 @@ Rectangle {
     readonly property DetailedDiscountModel detail: kivora.discountScreens.detailedDiscount
 
     color: Theme.surface
-    // The window has no style to hand the theme down: the screen gives its controls the
-    // theme that the first screen's colours follow. A Popup takes the window's, so one added
-    // here sets its own.
-    Material.theme: screen.kivora.theme.dark ? Material.Dark : Material.Light
-
     // Taps on the overlay never fall through to the list beneath.
     MouseArea { anchors.fill: parent }
 
@@ -186,10 +180,13 @@ Rectangle {
                     model: screen.detail.stores.stores
                     Text {
                         required property string modelData
+                        // Ids outside a delegate are in its scope; Qt 6.4's linter does not look there.
+                        // qmllint disable unqualified
                         width: storesColumn.width
                         text: "\u2022 " + modelData
                         wrapMode: Text.WordWrap
                         font.pixelSize: screen.kivora.scale.body
+                        // qmllint enable unqualified
                         color: Theme.secondaryText
                     }
                 }

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Templates as T
+import QtQuick.Controls
 import Kivora.Common
 import Kivora.Discounts
 
@@ -19,12 +19,14 @@ ListView {
     reuseItems: true
     cacheBuffer: 400
     boundsBehavior: Flickable.StopAtBounds
-    T.ScrollBar.vertical: PlainScrollBar {}
+    ScrollBar.vertical: ScrollBar {}
 
     header: Item {
         // The height the view last made room for: a view at its top stays at its top when
         // the line comes or goes, instead of hiding it above.
         property real shownHeight: 0
+        // Ids outside a delegate are in its scope; Qt 6.4's linter does not look there.
+        // qmllint disable unqualified
         width: view.width
         height: line.visible ? line.implicitHeight + 2 * view.sizes.spacing : 0
         onHeightChanged: {
@@ -49,5 +51,6 @@ ListView {
         sizes: view.sizes
         selected: index === view.list.selectedIndex
         onTapped: view.list.tap(index)
+        // qmllint enable unqualified
     }
 }

@@ -28,7 +28,10 @@ Item {
     DiscountsRendererModel {
         id: vm
         screen: row.screen
+        // The row is a value of the list's own that QML only hands on: it has no QML type.
+        // qmllint disable type
         discount: row.discount
+        // qmllint enable type
     }
 
     Rectangle {

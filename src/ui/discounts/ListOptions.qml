@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Kivora.Common
 import Kivora.Discounts
 
@@ -23,7 +24,7 @@ Item {
         color: Theme.surface
         border.color: Theme.mist
 
-        PlainTextField {
+        TextField {
             id: search
             objectName: "searchField"
             anchors.left: parent.left
@@ -41,7 +42,7 @@ Item {
             onTextEdited: bar.panel.searchText = text
         }
 
-        PlainToolButton {
+        ToolButton {
             id: clearButton
             objectName: "clearSearch"
             anchors.right: search.right
@@ -133,11 +134,14 @@ Item {
             model: bar.panel.options
             currentIndex: bar.panel.selectedOption
             delegate: ListOptionsRenderer {
+                // Ids outside a delegate are in its scope; Qt 6.4's linter does not look there.
+                // qmllint disable unqualified
                 width: options.width
                 panel: bar.panel
                 sizes: bar.sizes
                 caret: ListView.isCurrentItem && options.activeFocus
                 onTapped: bar.panel.chooseSortOption(index)
+                // qmllint enable unqualified
             }
         }
     }

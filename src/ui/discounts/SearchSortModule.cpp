@@ -6,6 +6,9 @@
 #include "DeviceSizes.h"
 #include "UiTexts.h"
 
+#include <QPromise>
+#include <QThreadPool>
+
 #include <numeric>
 
 namespace {
@@ -32,6 +35,7 @@ SearchSortModule::SearchSortModule(UiTexts* texts, DeviceSizes* sizes, const QSt
     , _sizes(sizes)
     , _applicationDir(applicationDir)
     , _options(new ListOptionsModel(this))
+    , _indexWatcher(new QFutureWatcher<std::shared_ptr<const ReadIndex>>(this))
     , _backUp(std::make_shared<const SearchSortRules::SharedRows<QList<QVariantMap>>>(
           std::make_shared<const QList<QVariantMap>>())) {
     if (_texts)
@@ -40,7 +44,32 @@ SearchSortModule::SearchSortModule(UiTexts* texts, DeviceSizes* sizes, const QSt
         connect(_sizes, &DeviceSizes::deviceWidthChanged, this, &SearchSortModule::optionsListWidthChanged);
         connect(_sizes, &DeviceSizes::deviceHeightChanged, this, &SearchSortModule::optionsListWidthChanged);
     }
+    connect(_indexWatcher, &QFutureWatcherBase::finished, this, [this] {
+        const QFuture<std::shared_ptr<const ReadIndex>> made = _indexWatcher->future();
+        if (made.resultCount() == 0)
+            return;
+        _index = made.result();
+        _latin.clear(); // what a key made before it landed
+        emit indexMade();
+    });
     setLangTitles();
+}
+
+std::shared_ptr<const SearchSortModule::ReadIndex>
+SearchSortModule::indexOf(const SearchSortRules::SearchRows& rows) {
+    static const QString title = QStringLiteral("title");
+    static const QString author = QStringLiteral("author");
+    auto index = std::make_shared<ReadIndex>();
+    index->latin.reserve(size_t(rows.size()));
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        index->latin.push_back(SearchSortRules::latinForms(rows.value(row, title), rows.value(row, author)));
+    for (int position = 0; position < SORT_OPTION_COUNT; ++position) {
+        // One set of keys serves both directions.
+        const SearchSortRules::SortKeys keys(rows, sortOrderFor(position, 1));
+        for (int state = 1; state <= 2; ++state)
+            index->sorts[size_t(position)][size_t(state - 1)] = keys.sorted(sortOrderFor(position, state));
+    }
+    return index;
 }
 
 void SearchSortModule::createListSourceBackUp(const QList<QVariantMap>& rows) {
@@ -50,6 +79,15 @@ void SearchSortModule::createListSourceBackUp(const QList<QVariantMap>& rows) {
 
 void SearchSortModule::createListSourceBackUp(std::shared_ptr<const SearchSortRules::SearchRows> rows) {
     _backUp = std::move(rows);
+    _index.reset();
+    // Kept alive by the worker for as long as it reads them; a newer read's index replaces it.
+    auto promise = std::make_shared<QPromise<std::shared_ptr<const ReadIndex>>>();
+    _indexWatcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, rows = _backUp] {
+        promise->addResult(indexOf(*rows));
+        promise->finish();
+    });
     _latin.clear();
     _sortKeys.reset();
     _sortedFor.reset();
@@ -60,6 +98,8 @@ void SearchSortModule::createListSourceBackUp(std::shared_ptr<const SearchSortRu
 }
 
 const std::vector<SearchSortRules::LatinForms>& SearchSortModule::latinForms() const {
+    if (_index)
+        return _index->latin;
     if (_latin.size() != size_t(_backUp->size())) {
         static const QString title = QStringLiteral("title");
         static const QString author = QStringLiteral("author");
@@ -117,6 +157,8 @@ void SearchSortModule::search() {
 }
 
 const std::vector<int>& SearchSortModule::sortedRead() {
+    if (_index && _lastChoice)
+        return _index->sorts[size_t(_lastChoice->first)][size_t(_lastChoice->second - 1)].order;
     if (!_sortedFor || !(*_sortedFor == *_lastSort)) {
         _sortedRead.resize(size_t(_backUp->size()));
         std::iota(_sortedRead.begin(), _sortedRead.end(), 0);
@@ -137,6 +179,13 @@ bool SearchSortModule::noResultsShown() const {
 }
 
 void SearchSortModule::applyLastSort() {
+    if (_index && _lastChoice) {
+        const std::vector<int>& rank =
+            _index->sorts[size_t(_lastChoice->first)][size_t(_lastChoice->second - 1)].rank;
+        std::stable_sort(_shown.begin(), _shown.end(),
+                         [&rank](int a, int b) { return rank[size_t(a)] < rank[size_t(b)]; });
+        return;
+    }
     if (_lastSort)
         sortKeys().sort(_shown, *_lastSort);
 }
@@ -183,6 +232,7 @@ void SearchSortModule::chooseSortOption(int position) {
     }
 
     _lastSort = sortOrderFor(position, state);
+    _lastChoice = {position, state};
     applyLastSort();
     _listSource.reset();
     emit listSourceChanged();

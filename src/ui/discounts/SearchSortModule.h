@@ -4,6 +4,7 @@
 #include "SearchSortRules.h"
 
 #include <QColor>
+#include <QFutureWatcher>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -72,8 +73,21 @@ public:
     SearchSortModule(UiTexts* texts, DeviceSizes* sizes, const QString& applicationDir,
                      QObject* parent = nullptr);
 
+    // What every search and sort of a read works from: the Latin forms of its rows and its
+    // rows in the order of each option and direction. Made on a worker for every read, so
+    // that neither the first key nor a change of sort has to make it.
+    struct ReadIndex {
+        std::vector<SearchSortRules::LatinForms> latin;
+        std::array<std::array<SearchSortRules::SortedRead, 2>, SORT_OPTION_COUNT> sorts;
+    };
+    // On any thread; rows must not change meanwhile.
+    static std::shared_ptr<const ReadIndex> indexOf(const SearchSortRules::SearchRows& rows);
+    // The index of the last read has been made (until then a search or sort makes what it
+    // needs itself, as it goes).
+    bool indexReady() const { return _index != nullptr; }
+
     // The host's rows after a read: they become the full set and the shown rows, in the
-    // read's order. Neither search nor sort is applied.
+    // read's order. Neither search nor sort is applied. Their index is made on a worker.
     void createListSourceBackUp(std::shared_ptr<const SearchSortRules::SearchRows> rows);
     void createListSourceBackUp(const QList<QVariantMap>& rows);
     // The shown rows as maps, each with its Latin forms added (built when asked for).
@@ -141,6 +155,8 @@ public:
 
 signals:
     void listSourceChanged();
+    // indexReady() has become true.
+    void indexMade();
     void searchTextChanged();
     void textsChanged();
     void selectedOptionChanged();
@@ -168,6 +184,10 @@ private:
     const std::vector<int>& sortedRead();
 
     std::shared_ptr<const SearchSortRules::SearchRows> _backUp;
+    std::shared_ptr<const ReadIndex> _index;
+    QFutureWatcher<std::shared_ptr<const ReadIndex>>* _indexWatcher;
+    // The option and direction state of the last sort.
+    std::optional<std::pair<int, int>> _lastChoice;
     // Built at the first search after a read, and the keys at the first sort.
     mutable std::vector<SearchSortRules::LatinForms> _latin;
     std::optional<SearchSortRules::SortKeys> _sortKeys;

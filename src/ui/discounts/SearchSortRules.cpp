@@ -27,9 +27,10 @@ QString latinForm(const QString& source) {
     return Transliteration::transliterate(source.toLower());
 }
 
-// Titles and authors order as a Bulgarian reader expects, capitals mixed in.
+// Titles and authors order as a Bulgarian reader expects, capitals mixed in. One per thread:
+// a read's keys are made on a worker while the interface thread may sort.
 const QCollator& collator() {
-    static const QCollator instance = [] {
+    thread_local const QCollator instance = [] {
         QCollator c(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
@@ -133,7 +134,7 @@ bool SortKeys::serves(const SortOrder& order) const {
            order.collated == _order.collated && order.secondField == _order.secondField;
 }
 
-void SortKeys::sort(std::vector<int>& indexes, const SortOrder& order) const {
+int SortKeys::compare(int i, int j, const SortOrder& order) const {
     const auto first = [&order](const Key& a, const Key& b) {
         if (order.numeric)
             return compareOptional(a.number, b.number,
@@ -147,17 +148,34 @@ void SortKeys::sort(std::vector<int>& indexes, const SortOrder& order) const {
                                    return int(c > 0) - int(c < 0);
                                });
     };
-    std::stable_sort(indexes.begin(), indexes.end(), [&](int i, int j) {
-        const Key& a = _keys[size_t(i)];
-        const Key& b = _keys[size_t(j)];
-        int c = first(a, b);
-        if (order.descending)
-            c = -c; // absent keys then lead: the exact reverse of ascending
-        if (c != 0)
-            return c < 0;
-        // Equal first keys: the second key ascends whatever the direction.
-        return !order.secondField.isEmpty() && a.second < b.second;
-    });
+    const Key& a = _keys[size_t(i)];
+    const Key& b = _keys[size_t(j)];
+    int c = first(a, b);
+    if (order.descending)
+        c = -c; // absent keys then lead: the exact reverse of ascending
+    if (c != 0 || order.secondField.isEmpty())
+        return c;
+    // Equal first keys: the second key ascends whatever the direction.
+    return int(a.second > b.second) - int(a.second < b.second);
+}
+
+void SortKeys::sort(std::vector<int>& indexes, const SortOrder& order) const {
+    std::stable_sort(indexes.begin(), indexes.end(), [&](int i, int j) { return compare(i, j, order) < 0; });
+}
+
+SortedRead SortKeys::sorted(const SortOrder& order) const {
+    SortedRead read;
+    read.order.resize(_keys.size());
+    std::iota(read.order.begin(), read.order.end(), 0);
+    sort(read.order, order);
+    read.rank.resize(_keys.size());
+    int rank = 0;
+    for (size_t k = 0; k < read.order.size(); ++k) {
+        if (k > 0 && compare(read.order[k - 1], read.order[k], order) != 0)
+            rank = int(k);
+        read.rank[size_t(read.order[k])] = rank;
+    }
+    return read;
 }
 
 void sort(QList<QVariantMap>& rows, const SortOrder& order) {

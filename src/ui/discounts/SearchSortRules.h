@@ -95,6 +95,13 @@ struct LatinForms {
 LatinForms latinForms(const QVariant& title, const QVariant& author);
 bool matches(const LatinForms& forms, const QString& needle);
 
+// One sort of a read, made once: the read's indexes in that order, and each row's rank in it
+// (rows equal in every key share one), so that sorting some of its rows sorts integers.
+struct SortedRead {
+    std::vector<int> order;
+    std::vector<int> rank; // by the read's index
+};
+
 // The sort keys of every row of a read for one order, built once and used by each sort after it.
 class SortKeys {
 public:
@@ -104,8 +111,12 @@ public:
     bool serves(const SortOrder& order) const;
     // Sorts indexes into the rows the keys were built from, stably, in the direction of order.
     void sort(std::vector<int>& indexes, const SortOrder& order) const;
+    // All rows sorted in the direction of order, with their ranks.
+    SortedRead sorted(const SortOrder& order) const;
 
 private:
+    // -1, 0 or 1: row i before, level with or after row j.
+    int compare(int i, int j, const SortOrder& order) const;
     struct Key {
         std::optional<double> number;
         std::optional<QCollatorSortKey> collated;
