@@ -11,23 +11,24 @@
 // What each of the server's commands answers, read out of the reply record. A failed exchange
 // (the failure record) reads as the command's failure.
 
-// The sections of a reply's data set, as the server sent them: a missing section is
-// undefined, a null one null. The table synchronisers check the records inside.
+// The sections of a reply's data set, as the server sent them: a missing section (and each
+// one a DataSet is made without) is undefined, a null one null. The table synchronisers
+// check the records inside.
 struct DataSet {
-    QJsonValue userDetails;
-    QJsonValue discountTypes;
-    QJsonValue merchants;
-    QJsonValue allMerchantsIds;
-    QJsonValue stores;
-    QJsonValue allStoresIds;
-    QJsonValue products;
-    QJsonValue allProductsIds;
-    QJsonValue history;
-    QJsonValue allSalesIds;
-    QJsonValue massDiscounts;
-    QJsonValue allMassDiscountIds;
-    QJsonValue personalDiscounts;
-    QJsonValue allPersonalDiscountIds;
+    QJsonValue userDetails{QJsonValue::Undefined};
+    QJsonValue discountTypes{QJsonValue::Undefined};
+    QJsonValue merchants{QJsonValue::Undefined};
+    QJsonValue allMerchantsIds{QJsonValue::Undefined};
+    QJsonValue stores{QJsonValue::Undefined};
+    QJsonValue allStoresIds{QJsonValue::Undefined};
+    QJsonValue products{QJsonValue::Undefined};
+    QJsonValue allProductsIds{QJsonValue::Undefined};
+    QJsonValue history{QJsonValue::Undefined};
+    QJsonValue allSalesIds{QJsonValue::Undefined};
+    QJsonValue massDiscounts{QJsonValue::Undefined};
+    QJsonValue allMassDiscountIds{QJsonValue::Undefined};
+    QJsonValue personalDiscounts{QJsonValue::Undefined};
+    QJsonValue allPersonalDiscountIds{QJsonValue::Undefined};
 };
 
 // Commands 1 and 6.
@@ -38,7 +39,7 @@ struct SignInReply {
         Accepted,   // on to the sections
     };
     Outcome outcome = Outcome::TryAgain;
-    QJsonValue deviceNumber; // command 6: the device's new number
+    QJsonValue deviceNumber{QJsonValue::Undefined}; // command 6: the device's new number
     DataSet data;
     QDateTime serverTime; // the server's clock when it answered; invalid when unknown
 };

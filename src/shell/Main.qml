@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Kivora
-import Kivora
 import Kivora.Common
 
 // The client's one window: the action bar over the home view's content area, in which the

@@ -1,6 +1,5 @@
 import QtQuick
 import Kivora
-import Kivora
 import Kivora.Common
 
 // Where the home view puts one of its screens: its horizontal position, stacking level and

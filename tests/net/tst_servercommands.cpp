@@ -1,7 +1,9 @@
 #include "ServerCommands.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace ServerCommands;
 
@@ -40,6 +42,9 @@ private slots:
                            {s("gender"), 0},
                            {s("phone_number"), phone},
                            {s("pin"), pin}};
+        QTest::newRow("3 push, no OS")
+            << record(PushRegistrationRequest{s("reg-77"), QString(), member})
+            << QVariantMap{{s("registration_id"), s("reg-77")}, {s("phone_number"), phone}, {s("pin"), pin}};
         QTest::newRow("3 push") << record(PushRegistrationRequest{s("reg-77"), s("Android"), member})
                                 << QVariantMap{{s("registration_id"), s("reg-77")},
                                                {s("OS"), s("Android")},
@@ -134,6 +139,74 @@ private slots:
         QCOMPARE(pushRegistrationFailed(record), push);
         QCOMPARE(updateFailed(record), update);
         QCOMPARE(catalogueFailed(record), catalogue);
+    }
+
+    // A data set's sections come out of the record as they were: missing stays missing,
+    // null stays null, and nothing is read of a refused sign-in.
+    void signInReplyTakesTheSections() {
+        const QJsonObject record =
+            QJsonDocument::fromJson(R"({"key":"k","error":0,"device_number":[{"device_number":7}],
+            "user_details":{"user_id":1},"products":[{"merchant_item_id":5}],"all_products_ids":"5",
+            "stores":null,"extra":1})")
+                .object();
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc());
+        const SignInReply reply = readSignIn(record, at);
+        QCOMPARE(reply.outcome, SignInReply::Outcome::Accepted);
+        QCOMPARE(reply.serverTime, at);
+        QCOMPARE(reply.deviceNumber, record.value(s("device_number")));
+        QCOMPARE(reply.data.userDetails, record.value(s("user_details")));
+        QCOMPARE(reply.data.products, record.value(s("products")));
+        QCOMPARE(reply.data.allProductsIds, QJsonValue(s("5")));
+        QVERIFY(reply.data.stores.isNull());
+        QVERIFY(reply.data.merchants.isUndefined());
+
+        const SignInReply refused =
+            readSignIn(QJsonObject{{s("error"), 1}, {s("products"), QJsonArray{1}}}, at);
+        QCOMPARE(refused.outcome, SignInReply::Outcome::NoSuchUser);
+        QVERIFY(refused.data.products.isUndefined());
+        QVERIFY(!refused.serverTime.isValid());
+    }
+
+    void pushReplyReadsTheFirstDevice_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QVariant>("deviceNumber");
+        QTest::newRow("a list") << QByteArray(
+                                       R"({"device_number":[{"updateStatus":1,"deviceNumber":42},{}]})")
+                                << false << true << QVariant(42.0);
+        QTest::newRow("one record") << QByteArray(
+                                           R"({"device_number":{"updateStatus":"1","deviceNumber":"42"}})")
+                                    << false << true << QVariant(s("42"));
+        QTest::newRow("not registered")
+            << QByteArray(R"({"device_number":[{"updateStatus":0}]})") << false << false << QVariant();
+        QTest::newRow("no device") << QByteArray(R"({})") << false << false << QVariant();
+        QTest::newRow("refused") << QByteArray(R"({"error":"x","device_number":[{"updateStatus":1}]})")
+                                 << true << false << QVariant();
+        QTest::newRow("failure record")
+            << QByteArray(R"({"serverError":true})") << true << false << QVariant();
+    }
+
+    void pushReplyReadsTheFirstDevice() {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, failed);
+        QFETCH(bool, confirmed);
+        QFETCH(QVariant, deviceNumber);
+        const PushRegistrationReply read = readPushRegistration(QJsonDocument::fromJson(reply).object());
+        QCOMPARE(read.failed, failed);
+        QCOMPARE(read.confirmed, confirmed);
+        QCOMPARE(read.deviceNumber, deviceNumber);
+    }
+
+    // A refused update or catalogue carries nothing to apply.
+    void refusedRepliesCarryNoData() {
+        const QJsonObject refused{{s("error"), 1}, {s("products"), QJsonArray{1}}};
+        QVERIFY(readUpdate(refused, {}).failed);
+        QVERIFY(readUpdate(refused, {}).data.products.isUndefined());
+        QVERIFY(readCatalogue(refused, {}).failed);
+        QVERIFY(readCatalogue(refused, {}).data.products.isUndefined());
+        QVERIFY(!readUserDetails(QJsonObject{{s("updateStatus"), 0}}).stored);
+        QVERIFY(readUserDetails(QJsonObject{}).stored);
     }
 
     // error = 1 wins over the failure marker: the member is told there is no such user.
