@@ -26,7 +26,7 @@ qemu=/usr/bin/qemu-aarch64-static
 # Multi-Arch: same, so only the arm64 one may be in the root; the amd64 Qt -dev packages bring
 # the host tools' CMake packages (moc, qmlcachegen, ...), which a cross build of Qt needs.
 build_packages=(
-    crossbuild-essential-arm64 cmake ninja-build pkg-config dpkg-dev debhelper file fakeroot
+    crossbuild-essential-arm64 build-essential cmake ninja-build pkgconf pkgconf:arm64 dpkg-dev debhelper file fakeroot
     qt6-base-dev qt6-declarative-dev qt6-base-dev-tools qt6-declarative-dev-tools
     qt6-base-dev:arm64 qt6-declarative-dev:arm64 qt6-httpserver-dev:arm64 qt6-websockets-dev:arm64
     libgl-dev:arm64 libsqlcipher-dev:arm64 libzxing-dev:arm64 libqt6opengl6-dev:arm64

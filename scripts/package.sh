@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset and makes the Debian packages
-# kivora and kivora-server (build/release/packages/*.deb).
-#   package.sh --arch arm64   cross builds them for arm64 inside the root of
-#                             scripts/cross-root.sh (made when missing; KIVORA_CROSS_ROOT)
-#                             into build/cross-arm64/packages/*_arm64.deb
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs what is missing and builds the Debian packages kivora, kivora-server and their
+# -dbgsym packages with dpkg-buildpackage, from a copy of the tree's files (what git tracks or
+# would track) in build/deb/kivora, so the results land in build/deb/ and nothing of an earlier
+# build gets in. Then checks what the packages hold, and lintian: no error, no warning.
+#   DEB_BUILD_OPTIONS=nocheck bash scripts/package.sh   skips the test suite inside the build
+#   bash scripts/package.sh --arch arm64   cross builds them for arm64 (profiles cross, nocheck)
+#                             inside the root of scripts/cross-root.sh, made when missing
+#                             (KIVORA_CROSS_ROOT), into build/deb-arm64/*_arm64.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,25 +24,42 @@ case "${1:-}" in
     ;;
 esac
 
-if [ -z "$arch" ]; then
-    bash scripts/install-deps.sh
-    cmake --preset release
-    cmake --build --preset release -j "$(nproc)"
-    cpack --preset deb
-    ls build/release/packages/*.deb
+# copy_tree DIR: the tree's files, without what a build left.
+copy_tree() {
+    mkdir -p "$1"
+    if git rev-parse --git-dir >/dev/null 2>&1; then
+        git ls-files -z --cached --others --exclude-standard |
+            tar --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -xf - -C "$1"
+    else
+        tar --exclude=./build --exclude='./obj-*' -cf - . | tar -xf - -C "$1"
+    fi
+}
+jobs=${KIVORA_JOBS:-$(nproc)}
+
+if [ -n "$arch" ]; then
+    bash scripts/install-deps.sh --cross arm64
+    root=${KIVORA_CROSS_ROOT:-$PWD/build/cross-root}
+    out=build/deb-arm64
+    rm -rf "$out"
+    copy_tree "$out/kivora"
+    # Inside the root the source tree is /src; what debian/control names beyond the root's own
+    # packages is installed there first.
+    bash scripts/cross-root.sh exec "$root" env DEB_BUILD_OPTIONS="nocheck parallel=$jobs" sh -euc '
+        cd "/src/$1/kivora"
+        dpkg-checkbuilddeps -a arm64 -P cross,nocheck 2>/dev/null ||
+            apt-get build-dep -y -q -a arm64 -P cross,nocheck ./
+        dpkg-buildpackage -us -uc -b --host-arch=arm64 --build-profiles=cross,nocheck
+    ' sh "$out"
+    ls "$out"/*_arm64.deb
     exit 0
 fi
 
-bash scripts/install-deps.sh --cross arm64
-root=${KIVORA_CROSS_ROOT:-$PWD/build/cross-root}
-out=build/cross-arm64/packages
+bash scripts/install-deps.sh
+out=build/deb
 rm -rf "$out"
-# Inside the root the source tree is /src. dpkg-shlibdeps reads the arm64 libraries' symbols.
-bash scripts/cross-root.sh exec "$root" env DEB_HOST_ARCH=arm64 sh -euc '
-    cd /src
-    cmake --preset cross-arm64 >/dev/null
-    cmake --build --preset cross-arm64 -j "$1"
-    cd build/cross-arm64
-    cpack -G DEB -D CPACK_DEBIAN_PACKAGE_ARCHITECTURE=arm64
-' sh "${KIVORA_JOBS:-$(nproc)}"
-ls "$out"/*_arm64.deb
+copy_tree "$out/kivora"
+export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-} parallel=$jobs"
+(cd "$out/kivora" && dpkg-buildpackage -us -uc -b)
+bash tests/install/package_contents.sh "$out"
+lintian -EvIL +pedantic --fail-on error,warning "$out"/kivora_*.changes
+ls "$out"/*.deb

@@ -41,4 +41,4 @@ if [ -n "$bootstrap" ]; then
     bootstrap=
     echo "arm64 root made: $(($(date +%s) - start)) s"
 fi
-bash tests/cross/arm64_tour.sh build/cross-arm64/packages "$@"
+bash tests/cross/arm64_tour.sh build/deb-arm64 "$@"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # arm64_tour.sh PACKAGE_DIR [REFERENCE_BIN]
-# Installs the arm64 packages of PACKAGE_DIR (kivora, kivora-server and the others) into an arm64 root
+# Installs the arm64 packages of PACKAGE_DIR (kivora, kivora-server, kivora-tour) into an arm64 root
 # (scripts/cross-root.sh run; KIVORA_ARM64_ROOT, default build/arm64-root), where apt brings what
 # they depend on, and runs the installed client's tour under qemu-aarch64-static against the
 # installed server. With REFERENCE_BIN (a native build's bin folder) the same tour runs natively
@@ -26,9 +26,12 @@ root=${KIVORA_ARM64_ROOT:-$here/build/arm64-root}
 
 ls "$packages"/kivora_*_arm64.deb "$packages"/kivora-server_*_arm64.deb >/dev/null ||
     fail "no kivora and kivora-server arm64 packages in $packages"
-debs=("$packages"/*_arm64.deb)
+# The debug symbols' packages are not needed for the tour.
+debs=()
 names=()
-for deb in "${debs[@]}"; do
+for deb in "$packages"/*_arm64.deb; do
+    [[ $deb != *-dbgsym_* ]] || continue
+    debs+=("$deb")
     [ "$(dpkg-deb -f "$deb" Architecture)" = arm64 ] || fail "$deb is not for arm64"
     names+=("$(dpkg-deb -f "$deb" Package)")
 done
