@@ -29,7 +29,7 @@ build_packages=(
     crossbuild-essential-arm64 build-essential cmake ninja-build pkgconf pkgconf:arm64 dpkg-dev debhelper file fakeroot
     qt6-base-dev qt6-declarative-dev qt6-base-dev-tools qt6-declarative-dev-tools
     qt6-base-dev:arm64 qt6-declarative-dev:arm64 qt6-httpserver-dev:arm64 qt6-websockets-dev:arm64
-    libgl-dev:arm64 libsqlcipher-dev:arm64 libzxing-dev:arm64 libqt6opengl6-dev:arm64
+    libgl-dev:arm64 libsqlcipher-dev:arm64 libzxing-dev:arm64 libqt6opengl6-dev:arm64 qtkeychain-qt6-dev:arm64
     qml6-module-qtquick:arm64 qml6-module-qtquick-controls:arm64 qml6-module-qtquick-templates:arm64
     qml6-module-qtquick-layouts:arm64 qml6-module-qtquick-window:arm64 qml6-module-qtqml:arm64
     qml6-module-qtqml-workerscript:arm64 fonts-dejavu-core
