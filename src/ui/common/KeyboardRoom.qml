@@ -29,6 +29,8 @@ Item {
             flickable.contentY += overflow
     }
 
+    // Qt 6.4's linter does not know the input method's type.
+    // qmllint disable
     Connections {
         target: Qt.inputMethod
         function onKeyboardRectangleChanged() { room.reveal(Qt.inputMethod.keyboardRectangle) }
@@ -38,4 +40,5 @@ Item {
         ignoreUnknownSignals: true
         function onActiveFocusItemChanged() { room.reveal(Qt.inputMethod.keyboardRectangle) }
     }
+    // qmllint enable
 }
