@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -30,18 +31,57 @@ QString routePath(const QUrl& url) {
     return path.isEmpty() ? QStringLiteral("/") : path;
 }
 
-// Accepts connections and counts what arrives on each before Qt's parser sees it.
+// A handshake that has not ended by then is cut off, so silent peers hold nothing.
+constexpr int handshakeTimeoutMs = 10000;
+
+// Accepts connections and counts what arrives on each before Qt's parser sees it. With a
+// TLS configuration every connection is TLS and reaches the parser once its handshake is done.
 class GuardedTcpServer : public QTcpServer {
 public:
-    using QTcpServer::QTcpServer;
+    GuardedTcpServer(std::optional<QSslConfiguration> tls, QObject* parent)
+        : QTcpServer(parent)
+        , _tls(std::move(tls)) {}
 
 protected:
     void incomingConnection(qintptr descriptor) override {
-        auto* socket = new QTcpSocket(this);
+        if (!_tls) {
+            auto* socket = new QTcpSocket(this);
+            if (!socket->setSocketDescriptor(descriptor)) {
+                delete socket;
+                return;
+            }
+            hand(socket);
+            return;
+        }
+        auto* socket = new QSslSocket(this);
         if (!socket->setSocketDescriptor(descriptor)) {
             delete socket;
             return;
         }
+        socket->setSslConfiguration(*_tls);
+        auto* timer = new QTimer(socket);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, socket, &QSslSocket::abort);
+        connect(socket, &QSslSocket::encrypted, this, [this, socket, timer] {
+            timer->stop();
+            hand(socket);
+            // The HTTP server takes connections on either signal, depending on its version.
+            emit newConnection();
+        });
+        connect(socket, &QAbstractSocket::disconnected, socket, [socket] {
+            if (!socket->isEncrypted())
+                socket->deleteLater();
+        });
+        connect(socket, &QAbstractSocket::errorOccurred, socket, [socket] {
+            if (!socket->isEncrypted())
+                socket->abort();
+        });
+        timer->start(handshakeTimeoutMs);
+        socket->startServerEncryption();
+    }
+
+private:
+    void hand(QTcpSocket* socket) {
         connect(socket, &QTcpSocket::readyRead, socket, [socket] {
             const qint64 pending = socket->property(pendingProperty).toLongLong() + socket->bytesAvailable();
             socket->setProperty(pendingProperty, pending);
@@ -53,6 +93,8 @@ protected:
         });
         addPendingConnection(socket);
     }
+
+    std::optional<QSslConfiguration> _tls;
 };
 
 QString wrongKey(const DeploymentSettings& settings) {
@@ -80,7 +122,7 @@ KivoraHttpServer::KivoraHttpServer(const DeploymentSettings& settings, ServerSto
     , _languagesPrefix(settings.serverEndpoint.resolved(QUrl(QStringLiteral("languages/"))).path()) {}
 
 quint16 KivoraHttpServer::listenOnLoopback(quint16 port, QString* error) {
-    auto* tcp = new GuardedTcpServer(this);
+    auto* tcp = new GuardedTcpServer(_options.tls, this);
     if (!tcp->listen(QHostAddress::LocalHost, port)) {
         *error = tcp->errorString();
         delete tcp;

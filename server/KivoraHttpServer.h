@@ -10,6 +10,7 @@
 
 #include <QAbstractHttpServer>
 #include <QJsonArray>
+#include <QSslConfiguration>
 
 #include <optional>
 
@@ -17,6 +18,7 @@ struct ServerOptions {
     QString languagesDir;
     bool control = false;     // serve the test control endpoint
     QByteArray pushSendToken; // opens the push channel's send route; empty keeps it closed
+    std::optional<QSslConfiguration> tls; // serve https with it; none: http
 };
 
 // The HTTP face of the server. Routes come from the paths of the settings' server

@@ -1,6 +1,9 @@
 // kivora-server: the reference server for the Kivora client.
 //   kivora-server --port N --data DIR [--settings FILE] [--languages DIR] [--control]
-// Prints the port it listens on (127.0.0.1 only) as its first line.
+//                 [--tls-cert FILE --tls-key FILE]
+// Prints the port it listens on (127.0.0.1 only) as its first line. Serves https when the
+// settings' server endpoint is https (with the demo's loopback identity unless told
+// otherwise) or when given a certificate.
 //   kivora-server --data DIR [--port N] [--settings FILE] --push TEXT [--push-to ID]
 // Sends a push message through the running server of that data folder to its desktop
 // clients (every registration, or the one given).
@@ -22,6 +25,9 @@
 #include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QTextStream>
 
 #include <cstdio>
@@ -56,16 +62,51 @@ QByteArray writeSendToken(const QString& dataDir, QString* error) {
     return token;
 }
 
+// Installed: the demo identity beside the server's data folder; in a build tree: the source tree's.
+QString defaultTlsFile(const QString& name) {
+    const QDir program(QCoreApplication::applicationDirPath());
+    const QString installed =
+        QDir::cleanPath(program.filePath(QStringLiteral(KIVORA_SERVER_DATA_FROM_BIN "/tls/") + name));
+    return QFileInfo(installed).isFile() ? installed : QStringLiteral(KIVORA_TLS_DIR "/") + name;
+}
+
+std::optional<QSslConfiguration> tlsConfiguration(const QString& certificateFile, const QString& keyFile,
+                                                  QString* error) {
+    QFile certificateSource(certificateFile);
+    QFile keySource(keyFile);
+    if (!certificateSource.open(QIODevice::ReadOnly) || !keySource.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read ") + (certificateSource.isOpen() ? keyFile : certificateFile);
+        return std::nullopt;
+    }
+    const QList<QSslCertificate> chain = QSslCertificate::fromDevice(&certificateSource, QSsl::Pem);
+    const QByteArray keyText = keySource.readAll();
+    QSslKey key(keyText, QSsl::Rsa, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(keyText, QSsl::Ec, QSsl::Pem);
+    if (chain.isEmpty() || key.isNull()) {
+        *error = chain.isEmpty() ? certificateFile + QStringLiteral(": no PEM certificate")
+                                 : keyFile + QStringLiteral(": no PEM RSA or EC private key");
+        return std::nullopt;
+    }
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificateChain(chain);
+    configuration.setPrivateKey(key);
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return configuration;
+}
+
 int sendPush(const DeploymentSettings& settings, const QString& dataDir, int port, const QString& text,
-             const QString& registrationId) {
+             const QString& registrationId, const std::optional<QSslConfiguration>& tls) {
     QFile tokenFile(sendTokenFile(dataDir));
     if (!tokenFile.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("no running server for ") + dataDir + QStringLiteral(" (no send token)"));
     QUrl url = settings.serverEndpoint.resolved(QUrl(QStringLiteral("push/send")));
-    url.setScheme(QStringLiteral("http"));
+    url.setScheme(tls ? QStringLiteral("https") : QStringLiteral("http"));
     url.setHost(QStringLiteral("127.0.0.1"));
     url.setPort(port);
     QNetworkRequest request(url);
+
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader(PushChannel::tokenHeader, tokenFile.readAll().trimmed());
     request.setTransferTimeout(20000);
@@ -74,6 +115,15 @@ int sendPush(const DeploymentSettings& settings, const QString& dataDir, int por
         body.insert(QStringLiteral("registration_id"), registrationId);
     QNetworkAccessManager network;
     QNetworkReply* reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    if (tls) {
+        // The running server is the one that presents this same certificate.
+        QObject::connect(
+            reply, &QNetworkReply::sslErrors, reply, [reply, &tls](const QList<QSslError>& errors) {
+                const QList<QSslCertificate> chain = reply->sslConfiguration().peerCertificateChain();
+                if (!chain.isEmpty() && chain.first() == tls->localCertificate())
+                    reply->ignoreSslErrors(errors);
+            });
+    }
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
@@ -140,8 +190,17 @@ int main(int argc, char* argv[]) {
         QStringLiteral("The day the sample data's dates count from (default: the current day); a run "
                        "across midnight then serves the same dates throughout."),
         QStringLiteral("YYYY-MM-DD"));
+    const QCommandLineOption tlsCertOption(
+        QStringLiteral("tls-cert"),
+        QStringLiteral("Serve https with this PEM certificate (chain) (default, for an https server "
+                       "endpoint: the demo's loopback identity)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption tlsKeyOption(QStringLiteral("tls-key"),
+                                          QStringLiteral("The PEM private key of --tls-cert."),
+                                          QStringLiteral("FILE"));
     parser.addOptions({portOption, dataOption, settingsOption, languagesOption, controlOption, printKeyOption,
-                       printDigestOption, pushOption, pushToOption, todayOption});
+                       printDigestOption, pushOption, pushToOption, todayOption, tlsCertOption,
+                       tlsKeyOption});
     parser.process(app);
 
     DeploymentSettings settings = DeploymentSettings::compiledIn();
@@ -174,12 +233,25 @@ int main(int argc, char* argv[]) {
     if (!portOk || port < 0 || port > 65535)
         return fail(QStringLiteral("--port takes a number from 0 to 65535"));
 
+    QString error;
+    std::optional<QSslConfiguration> tls;
+    if (parser.isSet(tlsCertOption) != parser.isSet(tlsKeyOption))
+        return fail(QStringLiteral("--tls-cert and --tls-key go together"));
+    if (parser.isSet(tlsCertOption) || settings.serverEndpoint.scheme() == QLatin1String("https")) {
+        tls = tlsConfiguration(parser.isSet(tlsCertOption) ? parser.value(tlsCertOption)
+                                                           : defaultTlsFile(QStringLiteral("server.crt")),
+                               parser.isSet(tlsKeyOption) ? parser.value(tlsKeyOption)
+                                                          : defaultTlsFile(QStringLiteral("server.key")),
+                               &error);
+        if (!tls)
+            return fail(error);
+    }
+
     if (parser.isSet(pushOption))
         return sendPush(settings, parser.value(dataOption), port, parser.value(pushOption),
-                        parser.value(pushToOption));
+                        parser.value(pushToOption), tls);
 
     ServerStore store;
-    QString error;
     if (!store.open(parser.value(dataOption), sampleData(), &error))
         return fail(error);
     const QByteArray sendToken = writeSendToken(parser.value(dataOption), &error);
@@ -190,7 +262,7 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(todayOption) && !fixedDay.isValid())
         return fail(QStringLiteral("--today takes a date as YYYY-MM-DD"));
 
-    ServerOptions options{parser.value(languagesOption), parser.isSet(controlOption), sendToken};
+    ServerOptions options{parser.value(languagesOption), parser.isSet(controlOption), sendToken, tls};
     KivoraHttpServer server(
         settings, store, [fixedDay] { return fixedDay.isValid() ? fixedDay : QDate::currentDate(); },
         options);

@@ -20,6 +20,11 @@ struct DeploymentSettings {
     QString pushSenderId;
     QUrl websiteUrl;
     QString smsShortNumber;
+    // SHA-256 digests of the subject public keys the server may present (none: no pinning).
+    QList<QByteArray> tlsPins;
+
+    // 127.0.0.0/8, ::1 or "localhost": where an endpoint may be plain http.
+    static bool isLoopbackHost(const QString& host);
 
     // Parses and checks a settings file; on failure returns nothing and names the key in *error.
     static std::optional<DeploymentSettings> fromJson(const QByteArray& json, QString* error = nullptr);

@@ -1,6 +1,7 @@
 #include "NetworkStatus.h"
 
 #include "AppContext.h"
+#include "PinnedNetworkAccess.h"
 #include "RequestPolicy.h"
 
 #include <QNetworkAccessManager>
@@ -26,7 +27,11 @@ NetworkStatus::NetworkStatus(const AppContext& context, QObject* parent)
 }
 
 void NetworkStatus::onFinished() {
-    report(_reply && _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+    // A server whose TLS handshake fails is there: the request that follows fails the same
+    // way, before it is written, and says so instead of "no network".
+    report(_reply && (_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
+                      _reply->error() == QNetworkReply::SslHandshakeFailedError ||
+                      !PinnedNetworkAccess::refusal(*_reply).isEmpty()));
 }
 
 void NetworkStatus::report(bool available) {

@@ -7,9 +7,9 @@ struct AppContext;
 class QNetworkReply;
 
 // One-shot reachability probe: asks the settings' reachability URL once and reports
-// whether it answered. Any HTTP answer, error statuses included, counts as reachable;
-// a connection, TLS or time-out failure does not. Reports exactly once, always through
-// the event loop, and then deletes itself.
+// whether it answered. Any HTTP answer, error statuses included, and a failed TLS
+// handshake count as reachable; a connection or time-out failure does not. Reports exactly once, always
+// through the event loop, and then deletes itself.
 class NetworkStatus : public QObject {
     Q_OBJECT
 

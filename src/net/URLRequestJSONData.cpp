@@ -4,6 +4,7 @@
 #include "HttpDate.h"
 #include "KivoraLog.h"
 #include "NetworkStatus.h"
+#include "PinnedNetworkAccess.h"
 #include "ProtocolKeys.h"
 #include "ReplyRecord.h"
 #include "RequestForm.h"
@@ -87,10 +88,8 @@ void URLRequestJSONData::sendData(bool available) {
     connect(_reply, &QNetworkReply::finished, this, &URLRequestJSONData::onReplyFinished);
     connect(_reply, &QNetworkReply::downloadProgress, this, &URLRequestJSONData::onDownloadProgress);
     connect(_reply, &QNetworkReply::readyRead, this, &URLRequestJSONData::onReadyRead);
-#if QT_CONFIG(ssl)
-    // Certificate errors are never ignored: the request fails at once.
-    connect(_reply, &QNetworkReply::sslErrors, this, &URLRequestJSONData::onSecurityError);
-#endif
+    // Certificate errors are ignored only by the access manager (a pinned own identity):
+    // any other ends the handshake before the request is written.
     _timer.start(_replyLimit);
     qCInfo(lcNet, "command %d sent", _record.value(QStringLiteral("command")).toInt());
 }
@@ -109,6 +108,14 @@ void URLRequestJSONData::onReplyFinished() {
         onReadyRead();
         body = std::exchange(_body, {});
         bodySize = std::exchange(_bodySize, 0);
+    }
+    const QString tlsRefusal = PinnedNetworkAccess::refusal(*_reply);
+    if (!tlsRefusal.isEmpty() || error == QNetworkReply::SslHandshakeFailedError) {
+        const QByteArray cause =
+            "TLS handshake failed: " + (tlsRefusal.isEmpty() ? _reply->errorString() : tlsRefusal).toUtf8();
+        finishReply(false);
+        returnFail(cause.constData());
+        return;
     }
     _serverTime = HttpDate::parse(_reply->rawHeader(QByteArrayLiteral("Date")));
     finishReply(false);
@@ -141,13 +148,6 @@ void URLRequestJSONData::onDownloadProgress(qint64 received, qint64 total) {
         finishReply(true);
         returnFail("reply too large");
     }
-}
-
-void URLRequestJSONData::onSecurityError() {
-    if (_finished)
-        return;
-    finishReply(true);
-    returnFail("the server's certificate is not trusted");
 }
 
 void URLRequestJSONData::onTimeout() {

@@ -56,7 +56,6 @@ private:
     void onReplyFinished();
     void onReadyRead();
     void onDownloadProgress(qint64 received, qint64 total);
-    void onSecurityError();
     void onTimeout();
     void finishReply(bool abort);
     // cause: why, for the log

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClientLaunch.h"
 
+#include "CoreDumps.h"
 #include "DeviceProfile.h"
 #include "PlatformStorage.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QThreadPool>
+
+#include <cstdio>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -42,4 +45,9 @@ void ClientLaunch::tuneHeap() {
     // given back when freed, instead of the threshold rising to the largest one freed so far.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+}
+
+void ClientLaunch::protectMemory(int argc, char** argv) {
+    if (!ShellOptions::allowsCoreDumps(argc, argv) && !CoreDumps::forbid())
+        std::fputs("kivora: core dumps could not be turned off\n", stderr);
 }

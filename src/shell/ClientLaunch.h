@@ -18,6 +18,8 @@ public:
 
     // The heap as the client's programs keep it; first thing in main().
     static void tuneHeap();
+    // No core file with the client's secrets (unless --allow-core-dumps); before tuneHeap().
+    static void protectMemory(int argc, char** argv);
 
     Kivora& kivora() { return *_kivora; }
     KivoraWindow& window() { return *_window; }

@@ -15,6 +15,7 @@
 #include "Languages.h"
 #include "NoUserData.h"
 #include "OwnerOnly.h"
+#include "PinnedNetworkAccess.h"
 #include "ScreenReads.h"
 #include "SwipeRecognizer.h"
 #include "SyncWorker.h"
@@ -46,7 +47,7 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
         QThreadPool::globalInstance()->start([storage] { OwnerOnly::restrictTree(storage); });
     _context.timeouts = setup.timeouts;
     if (!setup.network)
-        _ownNetwork = std::make_unique<QNetworkAccessManager>();
+        _ownNetwork = std::make_unique<PinnedNetworkAccess>(setup.settings.tlsPins);
     _context.network = setup.network ? setup.network : _ownNetwork.get();
     _context.server = setup.server ? setup.server : &_channelApi;
     _syncWorker = std::make_unique<SyncWorker>();

@@ -51,6 +51,9 @@ void ShellOptions::addOptions(QCommandLineParser& parser) {
         {QStringLiteral("theme"),
          QStringLiteral("Colour theme for this run: light, dark or system (the member's choice is kept)."),
          QStringLiteral("light|dark|system")},
+        {QStringLiteral("allow-core-dumps"),
+         QStringLiteral("For developers: let a crash write a core file (it holds the database key and the "
+                        "member's data).")},
     });
 }
 
@@ -89,6 +92,14 @@ std::optional<ShellOptions> ShellOptions::read(const QCommandLineParser& parser,
         }
     }
     return options;
+}
+
+bool ShellOptions::allowsCoreDumps(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--allow-core-dumps") == 0)
+            return true;
+    }
+    return false;
 }
 
 bool ShellOptions::onlyPrints(int argc, char** argv) {

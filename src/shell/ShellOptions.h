@@ -26,4 +26,6 @@ struct ShellOptions {
 
     // Whether it asks for --help or --version, which print and exit before any window exists.
     static bool onlyPrints(int argc, char** argv);
+    // --allow-core-dumps, read before anything else is made.
+    static bool allowsCoreDumps(int argc, char** argv);
 };

@@ -28,6 +28,7 @@ int runClient(const ShellOptions& options) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    ClientLaunch::protectMemory(argc, argv);
     ClientLaunch::tuneHeap();
     // --help and --version print and exit: no window system needed, nor a display.
     if (ShellOptions::onlyPrints(argc, argv)) {

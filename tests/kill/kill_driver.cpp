@@ -14,6 +14,7 @@
 #include "AppContext.h"
 #include "DeploymentSettings.h"
 #include "LocalDBRequests.h"
+#include "PinnedNetworkAccess.h"
 #include "PrivateNetwork.h"
 #include "TableSnapshot.h"
 
@@ -80,7 +81,11 @@ public:
     }
 
     QJsonObject control(const QJsonObject& command) {
-        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/__control").arg(_port)));
+        // The client's own access manager: the server speaks https with the deployment's pinned key.
+        QUrl url =
+            DeploymentSettings::compiledIn().serverEndpoint.resolved(QUrl(QStringLiteral("/__control")));
+        url.setPort(_port);
+        QNetworkRequest request(url);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         QNetworkReply* reply = _network.post(request, QJsonDocument(command).toJson(QJsonDocument::Compact));
         (void)QTest::qWaitFor([reply] { return reply->isFinished(); }, 120000);
@@ -91,7 +96,7 @@ public:
 
 private:
     QProcess _process;
-    QNetworkAccessManager _network;
+    PinnedNetworkAccess _network{DeploymentSettings::compiledIn().tlsPins};
     quint16 _port = 0;
 };
 

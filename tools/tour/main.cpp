@@ -42,6 +42,7 @@ int runWindow(const TourOptions& options) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    ClientLaunch::protectMemory(argc, argv);
     ClientLaunch::tuneHeap();
     const auto name = QStringLiteral("kivora-tour");
     if (ShellOptions::onlyPrints(argc, argv)) {
