@@ -82,10 +82,8 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     _backArrow = std::make_unique<BackArrow>(_homeView.get(), [this] { backKeyPressedHandler(false); });
     // The screens' view models: the lists read what is stored as soon as they exist (those
     // not on view, if so set up, when first wanted).
-    _homeView->smsDiscounts()->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse);
-    _homeView->salesHistory()->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse);
-    _homeView->memberCard()->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse);
-    _homeView->settingsComponent()->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse);
+    for (ScreenHandle* screen : _homeView->screens())
+        screen->setFirstReadWhenWanted(setup.readHiddenListsOnFirstUse && screen->entry()->firstReadOnUse);
     _discountScreens = std::make_unique<DiscountScreens>(
         _context, *_appState, _texts.get(), _deviceSizes.get(), _homeView.get(), setup.firstListAhead);
     QPointer<PushNotifications> push(_pushNotifications.get());

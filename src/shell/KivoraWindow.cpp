@@ -1,6 +1,7 @@
 #include "KivoraWindow.h"
 
 #include "Kivora.h"
+#include "ScreenList.h"
 
 #include <QQmlComponent>
 #include <QTimer>
@@ -20,9 +21,8 @@ std::unique_ptr<QQmlApplicationEngine> makeEngine() {
 std::unique_ptr<QQmlApplicationEngine> KivoraWindow::prepareEngine() {
     std::unique_ptr<QQmlApplicationEngine> engine = makeEngine();
     // Compiled on the engine's loader thread; the window's load takes them from there. The
-    // discount list is on view from the first frame (the login, when shown, covers it).
-    for (const QUrl& file :
-         {mainFile(), mainFile().resolved(QUrl(QStringLiteral("Discounts/AllDiscounts.qml")))})
+    // first tab is on view from the first frame (the login, when shown, covers it).
+    for (const QUrl& file : {mainFile(), mainFile().resolved(QUrl(ScreenList::client().first().file))})
         new QQmlComponent(engine.get(), file, QQmlComponent::Asynchronous, engine.get());
     return engine;
 }

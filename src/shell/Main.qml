@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -5,11 +6,11 @@ import Kivora
 import Kivora.Common
 
 // The client's one window: the action bar over the home view's content area, in which the
-// tab bar, the three tab screens and the four overlays stand where the home view puts
-// them; the loading overlay and the splash above everything. A screen's view is built when
-// the screen first shows, or in the background once the first screen has been drawn. Every
-// control is the Material style's, in the club's colours (qtquickcontrols2.conf) and in the
-// theme set here, once, for the whole window and its popups.
+// tab bar and every screen of the list of screens (the tabs, the overlays) stand where the
+// home view puts them; the loading overlay and the splash above everything. A screen's view is
+// built when the screen first shows, or in the background once the first screen has been
+// drawn. Every control is the Material style's, in the club's colours (qtquickcontrols2.conf)
+// and in the theme set here, once, for the whole window and its popups.
 ApplicationWindow {
     id: window
 
@@ -76,50 +77,17 @@ ApplicationWindow {
             sizes: window.kivora.scale
         }
 
-        ScreenPlace {
-            objectName: "allDiscountsPlace"
-            handle: window.homeView.allDiscounts
-            kivora: window.kivora
-            file: "Discounts/AllDiscounts.qml"
-        }
-        ScreenPlace {
-            objectName: "smsDiscountsPlace"
-            handle: window.homeView.smsDiscounts
-            kivora: window.kivora
-            file: "Discounts/SMSDiscounts.qml"
-        }
-        ScreenPlace {
-            objectName: "salesHistoryPlace"
-            handle: window.homeView.salesHistory
-            kivora: window.kivora
-            file: "Account/SalesHistory.qml"
-        }
-        ScreenPlace {
-            objectName: "detailedDiscountPlace"
-            handle: window.homeView.detailedDiscount
-            kivora: window.kivora
-            file: "Discounts/DetailedDiscount.qml"
-        }
-        // After the detail, on its level: the card covers it.
-        ScreenPlace {
-            objectName: "memberCardPlace"
-            handle: window.homeView.memberCard
-            kivora: window.kivora
-            file: "Account/MemberCard.qml"
-        }
-        ScreenPlace {
-            objectName: "settingsComponentPlace"
-            handle: window.homeView.settingsComponent
-            // Incubated, its date wheels would not take their positions.
-            incubated: false
-            kivora: window.kivora
-            file: "Account/SettingsComponent.qml"
-        }
-        ScreenPlace {
-            objectName: "loginComponentPlace"
-            handle: window.homeView.loginComponent
-            kivora: window.kivora
-            file: "Account/LoginComponent.qml"
+        // Every screen of the list, in its order: on one level the later covers the earlier.
+        Repeater {
+            model: window.homeView.screens
+            ScreenPlace {
+                required property ScreenHandle modelData
+                objectName: modelData.placeName
+                handle: modelData
+                kivora: window.kivora
+                file: modelData.file
+                incubated: modelData.incubated
+            }
         }
 
         Connections {

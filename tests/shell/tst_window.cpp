@@ -5,6 +5,7 @@
 #include "KivoraHomeView.h"
 #include "LocalDBQueries.h"
 #include "ScreenHandle.h"
+#include "ScreenList.h"
 
 #include <QFile>
 #include <QFont>
@@ -53,6 +54,48 @@ class TestWindow : public QObject {
 
 private slots:
     void initTestCase() { g_previous = qInstallMessageHandler(collectWarnings); }
+
+    // The window places every screen of the list, each on its handle, in the list's order
+    // (on one level the later covers the earlier), and each view builds from its file.
+    void everyScreenOfTheListHasItsPlace() {
+        ShellFixture shell;
+        QVERIFY2(shell.start(160, {480, 800}, false), qPrintable(shell.error()));
+        const QList<ScreenEntry>& screens = ScreenList::client();
+        QCOMPARE(shell.homeView()->screens().size(), screens.size());
+        QList<QQuickItem*> places;
+        for (const ScreenEntry& entry : screens) {
+            QQuickItem* place = shell.item(entry.placeName);
+            QVERIFY2(place, qPrintable(entry.placeName));
+            ScreenHandle* handle = shell.homeView()->screen(entry.name);
+            QVERIFY2(handle && handle->entry() == &entry, qPrintable(entry.name));
+            QCOMPARE(place->property("handle").value<ScreenHandle*>(), handle);
+            QCOMPARE(handle->isOverlay(), entry.isOverlay());
+            if (entry.isOverlay())
+                QCOMPARE(handle->z(), entry.level);
+            places << place;
+        }
+        for (qsizetype i = 1; i < places.size(); ++i)
+            QVERIFY(places.at(i - 1)->parentItem() == places.at(i)->parentItem());
+        const QList<QQuickItem*> siblings = places.first()->parentItem()->childItems();
+        for (qsizetype i = 1; i < places.size(); ++i)
+            QVERIFY2(siblings.indexOf(places.at(i - 1)) < siblings.indexOf(places.at(i)),
+                     qPrintable(screens.at(i).name));
+
+        shell.kivora().start();
+        QTRY_VERIFY(shell.settled());
+        shell.homeView()->buildViewsAhead();
+        for (ScreenHandle* handle : shell.homeView()->screens())
+            QTRY_VERIFY2(handle->isViewBuilt(), qPrintable(handle->name()));
+        for (const QQuickItem* place : places) {
+            const QList<QQuickItem*> children = place->childItems();
+            const auto loader = std::find_if(children.cbegin(), children.cend(), [](const QQuickItem* child) {
+                return child->inherits("QQuickLoader");
+            });
+            QVERIFY2(loader != children.cend() && (*loader)->property("item").value<QObject*>(),
+                     qPrintable(place->objectName()));
+        }
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+    }
 
     // First launch: the splash gives way to the home view, the tab bar reads the shipped
     // texts and the login screen covers the view from the first frame.

@@ -598,10 +598,7 @@ QString Tour::stateLine() const {
                                                                    : QStringLiteral("?"));
     }
     QStringList screens;
-    const QList<const ScreenHandle*> all{view->allDiscounts(),      view->smsDiscounts(),
-                                         view->salesHistory(),      view->detailedDiscount(),
-                                         view->settingsComponent(), view->loginComponent()};
-    for (const ScreenHandle* screen : all)
+    for (const ScreenHandle* screen : view->screens())
         screens << QStringLiteral("%1(x=%2 z=%3%4)")
                        .arg(screen->name())
                        .arg(screen->x())

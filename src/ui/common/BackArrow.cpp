@@ -1,6 +1,7 @@
 #include "BackArrow.h"
 
 #include "KivoraHomeView.h"
+#include "ScreenList.h"
 
 BackArrow::BackArrow(KivoraHomeView* home, std::function<void()> back, QObject* parent)
     : QObject(parent)
@@ -12,9 +13,10 @@ BackArrow::BackArrow(KivoraHomeView* home, std::function<void()> back, QObject* 
 }
 
 bool BackArrow::shownFor(const QStringList& history) {
-    static const QStringList overlays{QStringLiteral("DetailedDiscount"), QStringLiteral("SettingsComponent"),
-                                      QStringLiteral("LoginComponent"), QStringLiteral("MemberCard")};
-    return history.size() > 1 && overlays.contains(history.last());
+    if (history.size() < 2)
+        return false;
+    const ScreenEntry* top = ScreenList::find(history.last());
+    return top && top->isOverlay();
 }
 
 void BackArrow::tap() {

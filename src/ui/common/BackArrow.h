@@ -9,9 +9,9 @@
 
 class KivoraHomeView;
 
-// The back arrow of the action bar: shown while an overlay (a discount's detail, the
-// settings, the login screen) is on top of a history it can go back in; a tap does what
-// the back key does.
+// The back arrow of the action bar: shown while an overlay (any the list of screens names:
+// a discount's detail, the member card, the settings, the login screen) is on top of a
+// history it can go back in; a tap does what the back key does.
 class BackArrow : public QObject {
     Q_OBJECT
     QML_ELEMENT

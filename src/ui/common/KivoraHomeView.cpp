@@ -29,20 +29,30 @@ KivoraHomeView::KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServ
     // The lists read what is stored as soon as their screens exist, which follow the view.
     , _discountsDay(today())
     , _historySignedIn(app.isUserLogIn()) {
-    _tabs[0] = new ScreenHandle(QStringLiteral("AllDiscounts"), 0, this);
-    _tabs[1] = new ScreenHandle(QStringLiteral("SMSDiscounts"), 1, this);
-    _tabs[2] = new ScreenHandle(QStringLiteral("SalesHistory"), 2, this);
-    _detail = new ScreenHandle(QStringLiteral("DetailedDiscount"), -1, this);
-    _card = new ScreenHandle(QStringLiteral("MemberCard"), -1, this);
-    _login = new LoginScreenHandle(this);
-    _settings = new SettingsScreenHandle(this);
+    using Opener = ScreenEntry::Opener;
+    for (const ScreenEntry& entry : ScreenList::client()) {
+        ScreenHandle* handle = nullptr;
+        if (entry.opener == Opener::SignIn)
+            handle = _login = new LoginScreenHandle(this);
+        else if (entry.opener == Opener::SettingsButton)
+            handle = _settings = new SettingsScreenHandle(this);
+        else
+            handle = new ScreenHandle(entry.name, entry.tab, this);
+        handle->setEntry(&entry);
+        _screens << handle;
+        if (entry.isOverlay()) {
+            handle->setZ(entry.level);
+            _overlays << handle;
+        } else {
+            _tabs.at(entry.tab) = handle;
+        }
+        if (entry.opener == Opener::DiscountTap)
+            _detail = handle;
+        else if (entry.opener == Opener::CardButton)
+            _card = handle;
+    }
     _tabBar = new NavigationButtonBar(texts, this);
     _preloader = new CustomPreloader(texts, this);
-
-    _login->setZ(LEVEL_LOGIN);
-    _settings->setZ(LEVEL_SETTINGS);
-    _detail->setZ(LEVEL_DETAIL);
-    _card->setZ(LEVEL_CARD);
     connect(this, &KivoraHomeView::currentStateChanged, this, &KivoraHomeView::cardButtonVisibleChanged);
     connect(&_app, &KivoraAppState::isUserLogInChanged, this, &KivoraHomeView::cardButtonVisibleChanged);
     for (ScreenHandle* tab : _tabs)
@@ -117,8 +127,10 @@ bool KivoraHomeView::isSliding() const {
     return false;
 }
 
-QList<ScreenHandle*> KivoraHomeView::overlays() const {
-    return {_settings, _login, _detail, _card};
+ScreenHandle* KivoraHomeView::screen(const QString& name) const {
+    const auto it = std::find_if(_screens.cbegin(), _screens.cend(),
+                                 [&name](const ScreenHandle* handle) { return handle->name() == name; });
+    return it == _screens.cend() ? nullptr : *it;
 }
 
 void KivoraHomeView::buildViewsAhead() {
@@ -478,10 +490,8 @@ void KivoraHomeView::runAction() {
         if (!_settings->setingsComponentShown()) {
             _settings->setSetingsComponentShown(true);
             slideOverlayIn(_settings, _timeouts.slideShort, [self] {
-                if (self) {
-                    self->setComponentX(self->_detail);
-                    self->setComponentX(self->_card);
-                }
+                if (self)
+                    self->parkBeneath(self->_settings);
             });
         }
         return;
@@ -493,28 +503,47 @@ void KivoraHomeView::runAction() {
             Qt::UniqueConnection);
     _settings->setSetingsComponentShown(false);
     slideOverlayIn(_login, _timeouts.slideShort, [self] {
-        if (self) {
-            self->setComponentX(self->_card);
-            self->setComponentX(self->_detail, self->_settings);
-        }
+        if (self)
+            self->parkBeneath(self->_login);
     });
 }
 
 void KivoraHomeView::memberCard_clickHandler() {
-    if (!cardButtonVisible() || newest() == _card)
+    if (cardButtonVisible())
+        openOverlay(_card);
+}
+
+void KivoraHomeView::open(const QString& name) {
+    ScreenHandle* overlay = screen(name);
+    if (overlay && overlay->entry() && overlay->entry()->opener == ScreenEntry::Opener::Open)
+        openOverlay(overlay);
+}
+
+void KivoraHomeView::openOverlay(ScreenHandle* overlay) {
+    if (newest() == overlay)
         return;
     _funcButtonClicked = false;
     emit focusTabBarRequested();
     if (_history.isEmpty())
         pushComponentInHistory(_tabs[0]);
-    pushComponentInHistory(_card);
-    slideOverlayIn(_card, _timeouts.slideShort);
+    pushComponentInHistory(overlay);
+    slideOverlayIn(overlay, _timeouts.slideShort);
+}
+
+void KivoraHomeView::parkBeneath(const ScreenHandle* arrived) {
+    for (ScreenHandle* overlay : _overlays) {
+        if (overlay->z() >= arrived->z())
+            continue;
+        park(overlay);
+        if (overlay == _settings)
+            _settings->setSetingsComponentShown(false);
+    }
 }
 
 void KivoraHomeView::pushDetailedDiscount() {
-    // The settings and login screens and the card stand above the detail: it would slide in
-    // unseen beneath them.
-    if (ScreenHandle* top = newest(); top == _settings || top == _login || top == _card)
+    // Every other overlay stands above the detail or covers it on its level: the detail would
+    // slide in unseen beneath it.
+    if (ScreenHandle* top = newest(); top && top->isOverlay() && top != _detail)
         return;
     if (_history.isEmpty())
         pushComponentInHistory(_tabs[0]);
@@ -591,19 +620,10 @@ void KivoraHomeView::removeLastComponent() {
     }
     _settings->setSetingsComponentShown(false);
     // They were parked when the settings screen covered them.
-    while (newest() == _detail || newest() == _card) {
+    while (newest() && newest()->isOverlay() && newest()->z() < _settings->z()) {
         ScreenHandle* parked = _history.takeLast();
         emit historyChanged();
         park(parked);
-    }
-}
-
-void KivoraHomeView::setComponentX(ScreenHandle* first, ScreenHandle* second) {
-    if (first && first->isOverlay())
-        park(first);
-    if (second && second->isOverlay()) {
-        park(second);
-        _settings->setSetingsComponentShown(false);
     }
 }
 
@@ -743,7 +763,9 @@ void KivoraHomeView::pushNotificationReceived(const QStringList& components, con
     if (newest()->isOverlay())
         removeLastComponent();
 
-    const int target = components.first() == QLatin1String("mass_discounts") ? 0 : 1;
+    const int target = ScreenList::pushTab(components.first());
+    if (target < 0)
+        return;
     const bool withDetail = components.size() == 2 && components.at(1) == QLatin1String("DETAIL");
     const QVariantMap shown = withDetail ? detail : QVariantMap();
 

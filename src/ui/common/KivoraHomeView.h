@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQmlListProperty>
 #include <QStringList>
 #include <QVariantMap>
 #include <QtQmlIntegration/qqmlintegration.h>
@@ -42,6 +43,8 @@ class KivoraHomeView : public QObject {
     Q_PROPERTY(QString logoutIconSource READ logoutIconSource NOTIFY densityClassChanged)
     Q_PROPERTY(QString cardIconSource READ cardIconSource NOTIFY densityClassChanged)
     Q_PROPERTY(QStringList history READ historyNames NOTIFY historyChanged)
+    // Every screen, in the order of the list of screens: the window places their views.
+    Q_PROPERTY(QQmlListProperty<ScreenHandle> screens READ screenList CONSTANT)
     Q_PROPERTY(ScreenHandle* allDiscounts READ allDiscounts CONSTANT)
     Q_PROPERTY(ScreenHandle* smsDiscounts READ smsDiscounts CONSTANT)
     Q_PROPERTY(ScreenHandle* salesHistory READ salesHistory CONSTANT)
@@ -54,12 +57,8 @@ class KivoraHomeView : public QObject {
 
 public:
     static constexpr int HISTORY_LIMIT = 5;
-    static constexpr int LEVEL_LOGIN = 8;
-    static constexpr int LEVEL_SETTINGS = 7;
-    static constexpr int LEVEL_DETAIL = 6;
-    // The member card shares the detail's level and is placed after it: it covers the
-    // detail, and the settings and login screens cover it.
-    static constexpr int LEVEL_CARD = 6;
+    // Above the resting tabs (1 to 3), beneath the tab bar (5) and the overlays (their levels
+    // in the list of screens).
     static constexpr int LEVEL_SLIDING_TAB = 4;
 
     static const QString COMMON_STATE;
@@ -88,6 +87,10 @@ public:
     QString cardIconSource() const;
     bool funcButtonClicked() const { return _funcButtonClicked; }
 
+    QList<ScreenHandle*> screens() const { return _screens; }
+    QQmlListProperty<ScreenHandle> screenList() { return {this, &_screens}; }
+    // The screen of that name in the list, or none.
+    Q_INVOKABLE ScreenHandle* screen(const QString& name) const;
     ScreenHandle* allDiscounts() const { return _tabs[0]; }
     ScreenHandle* smsDiscounts() const { return _tabs[1]; }
     ScreenHandle* salesHistory() const { return _tabs[2]; }
@@ -127,6 +130,9 @@ public:
     Q_INVOKABLE void actionContent_clickHandler();
     // The card button: the member card slides in over whatever shows (the state stays).
     Q_INVOKABLE void memberCard_clickHandler();
+    // An overlay the list says any view opens (ScreenEntry::Opener::Open) slides in over
+    // whatever shows; the back key and the back arrow close it.
+    Q_INVOKABLE void open(const QString& name);
     void resizeHandler(qreal width);
 
     // The steps behind them, callable on their own.
@@ -140,7 +146,6 @@ public:
     void returnToFirstTab();
     void pushComponentInHistory(ScreenHandle* component);
     void removeLastComponent();
-    void setComponentX(ScreenHandle* first, ScreenHandle* second = nullptr);
     // lists: those that read again (the settings as always).
     void updateComponentsContent(const ListChanges& lists = ListChanges::all());
     void sendUpdateDBSingal();
@@ -193,7 +198,10 @@ private:
     void park(ScreenHandle* overlay);
     void putOnScreen(ScreenHandle* overlay);
     ScreenHandle* newest() const { return _history.isEmpty() ? nullptr : _history.last(); }
-    QList<ScreenHandle*> overlays() const;
+    QList<ScreenHandle*> overlays() const { return _overlays; }
+    void openOverlay(ScreenHandle* overlay);
+    // Parks the overlays an arriving one covers (those of lower levels).
+    void parkBeneath(const ScreenHandle* arrived);
     void followViews();
 
     KivoraAppState& _app;
@@ -201,6 +209,8 @@ private:
     HomeViewServices _services;
     Timeouts _timeouts;
 
+    QList<ScreenHandle*> _screens;
+    QList<ScreenHandle*> _overlays;
     std::array<ScreenHandle*, 3> _tabs{};
     SettingsScreenHandle* _settings = nullptr;
     LoginScreenHandle* _login = nullptr;

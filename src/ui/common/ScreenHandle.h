@@ -7,6 +7,7 @@
 #include <QtQmlIntegration/qqmlintegration.h>
 
 #include "ListChanges.h"
+#include "ScreenList.h"
 
 #include <chrono>
 #include <functional>
@@ -29,6 +30,10 @@ class ScreenHandle : public QObject {
     Q_PROPERTY(bool onTop READ isOnTop NOTIFY onTopChanged)
     Q_PROPERTY(bool viewWanted READ isViewWanted NOTIFY viewWantedChanged)
     Q_PROPERTY(bool viewBuilt READ isViewBuilt WRITE setViewBuilt NOTIFY viewBuiltChanged)
+    // From the screen's entry in the list: its view's file and place, and how it is built.
+    Q_PROPERTY(QString file READ file CONSTANT)
+    Q_PROPERTY(QString placeName READ placeName CONSTANT)
+    Q_PROPERTY(bool incubated READ incubated CONSTANT)
 
 public:
     // tabNumber is 0..2 for a tab component and -1 for an overlay.
@@ -38,6 +43,13 @@ public:
     int tabNumber() const { return _tabNumber; }
     bool isTab() const { return _tabNumber >= 0; }
     bool isOverlay() const { return _tabNumber < 0; }
+
+    // The screen's entry in the list of screens; none for a handle made on its own (a test's).
+    const ScreenEntry* entry() const { return _entry; }
+    void setEntry(const ScreenEntry* entry) { _entry = entry; }
+    QString file() const { return _entry ? _entry->file : QString(); }
+    QString placeName() const { return _entry ? _entry->placeName : QString(); }
+    bool incubated() const { return !_entry || _entry->incubated; }
 
     qreal x() const { return _x; }
     int z() const { return _z; }
@@ -113,6 +125,7 @@ signals:
 private:
     QString _name;
     int _tabNumber;
+    const ScreenEntry* _entry = nullptr;
     qreal _x = 0;
     int _z = 0;
     bool _visible = false;
