@@ -1,32 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Kivora needs.
+# Installs the Debian packages that building, running and testing Kivora needs: the
+# Build-Depends of debian/control, and what only the developer's scripts use (fuzzing,
+# benchmarks, a virtual display, the package checks).
 # Idempotent: does nothing when everything is present, updates the package lists once otherwise.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(
-    cmake g++ make pkg-config ninja-build
-    qt6-base-dev qt6-declarative-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev
-    qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
-    qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
-    qml6-module-qtqml qml6-module-qttest
-    libsqlcipher-dev sqlcipher libzxing-dev
-    libbenchmark-dev
-    dbus-daemon
-    clang-14 libfuzzer-14-dev
-    fonts-dejavu-core xvfb xauth curl openssl iproute2
-    desktop-file-utils appstream dpkg-dev file
+extras=(
+    dpkg-dev                       # reads debian/control and checks its Build-Depends
+    clang-14 libfuzzer-14-dev      # the fuzz preset
+    libbenchmark-dev               # bench/
+    xvfb xauth                     # scripts/run.sh under a virtual display
+    lintian diffoscope-minimal     # the package checks
 )
 
 missing=()
-for p in "${packages[@]}"; do
+for p in "${extras[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ] && dpkg-checkbuilddeps debian/control 2>/dev/null; then
+    exit 0
+fi
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] || $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+if ! dpkg-checkbuilddeps debian/control 2>/dev/null; then
+    echo "Installing the Build-Depends of debian/control"
+    $sudo apt-get build-dep -y --no-install-recommends ./
+fi

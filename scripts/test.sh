@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the release build's suite, the same
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer with leak detection
-# (debug-asan), then each fuzz target for 60 seconds (scripts/fuzz.sh).
+# (debug-asan), then each fuzz target for 60 seconds (scripts/fuzz.sh), and last the Debian
+# packages, built once by dpkg-buildpackage and checked by lintian (scripts/package.sh; the
+# suite is not run again inside that build: it has just passed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,3 +14,4 @@ cmake --preset debug-asan
 cmake --build --preset debug-asan -j "$(nproc)"
 ctest --preset debug-asan -j "$(nproc)"
 bash scripts/fuzz.sh 60
+DEB_BUILD_OPTIONS=nocheck bash scripts/package.sh

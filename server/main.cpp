@@ -1,10 +1,11 @@
 // kivora-server: the reference server for the Kivora client.
-//   kivora-server --port N --data DIR [--settings FILE] [--languages DIR] [--control]
+//   kivora-server [--port N] [--data DIR] [--settings FILE] [--languages DIR] [--control]
 //                 [--tls-cert FILE --tls-key FILE]
-// Prints the port it listens on (127.0.0.1 only) as its first line. Serves https when the
+// Prints the port it listens on (127.0.0.1 only) as its first line. The data folder is by
+// default the user's XDG data folder (~/.local/share/kivora-server). Serves https when the
 // settings' server endpoint is https (with the demo's loopback identity unless told
 // otherwise) or when given a certificate.
-//   kivora-server --data DIR [--port N] [--settings FILE] --push TEXT [--push-to ID]
+//   kivora-server [--data DIR] [--port N] [--settings FILE] --push TEXT [--push-to ID]
 // Sends a push message through the running server of that data folder to its desktop
 // clients (every registration, or the one given).
 
@@ -28,6 +29,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QStandardPaths>
 #include <QTextStream>
 
 #include <cstdio>
@@ -137,34 +139,57 @@ int sendPush(const DeploymentSettings& settings, const QString& dataDir, int por
 }
 
 // Installed: the languages folder of the server's data folder beside its program; in a
-// build tree: the source tree's.
+// build tree: the copy beside the program.
 QString defaultLanguagesDir() {
     const QDir program(QCoreApplication::applicationDirPath());
     const QString installed =
         QDir::cleanPath(program.filePath(QStringLiteral(KIVORA_SERVER_DATA_FROM_BIN "/languages")));
-    return QFileInfo(installed).isDir() ? installed : QStringLiteral(KIVORA_LANGUAGES_DIR);
+    return QFileInfo(installed).isDir() ? installed : program.filePath(QStringLiteral("languages"));
+}
+
+// The platform's start looks for a display server's socket in the runtime folder, and warns
+// where the environment names none (a system service, a plain shell): the server shows no
+// window and uses no runtime folder, so that notice is dropped, and only while the
+// application is made.
+QtMessageHandler previousHandler = nullptr;
+void dropRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    previousHandler(type, context, message);
+}
+
+// The user's XDG data folder for this program (~/.local/share/kivora-server).
+QString defaultDataDir() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Covers are drawn with fonts, which need a platform; there is no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Covers are drawn into images with fonts, which need a platform; a server has no display,
+    // so the offscreen one, whatever the environment names.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    previousHandler = qInstallMessageHandler(dropRuntimeFolderNotice);
     QGuiApplication app(argc, argv);
+    qInstallMessageHandler(previousHandler);
     QCoreApplication::setApplicationName(QStringLiteral("kivora-server"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KIVORA_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Reference server for the Kivora client."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption portOption(
         QStringLiteral("port"),
         QStringLiteral("Port on 127.0.0.1; 0 picks a free one (default: the server "
                        "endpoint's port)."),
         QStringLiteral("N"));
-    const QCommandLineOption dataOption(QStringLiteral("data"),
-                                        QStringLiteral("Data folder; a new one starts from the sample club."),
-                                        QStringLiteral("DIR"));
+    const QCommandLineOption dataOption(
+        QStringLiteral("data"),
+        QStringLiteral("Data folder; a new one starts from the sample club (default: "
+                       "the user's data folder, ") +
+            defaultDataDir() + QStringLiteral(")."),
+        QStringLiteral("DIR"));
     const QCommandLineOption settingsOption(
         QStringLiteral("settings"), QStringLiteral("Deployment settings file (default: the one built in)."),
         QStringLiteral("FILE"));
@@ -225,8 +250,9 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    if (!parser.isSet(dataOption))
-        return fail(QStringLiteral("--data DIR is required"));
+    const QString dataDir = parser.isSet(dataOption) ? parser.value(dataOption) : defaultDataDir();
+    if (dataDir.isEmpty())
+        return fail(QStringLiteral("no data folder: give one with --data DIR"));
     bool portOk = true;
     const int port =
         parser.isSet(portOption) ? parser.value(portOption).toInt(&portOk) : settings.serverEndpoint.port(80);
@@ -248,13 +274,12 @@ int main(int argc, char* argv[]) {
     }
 
     if (parser.isSet(pushOption))
-        return sendPush(settings, parser.value(dataOption), port, parser.value(pushOption),
-                        parser.value(pushToOption), tls);
+        return sendPush(settings, dataDir, port, parser.value(pushOption), parser.value(pushToOption), tls);
 
     ServerStore store;
-    if (!store.open(parser.value(dataOption), sampleData(), &error))
+    if (!store.open(dataDir, sampleData(), &error))
         return fail(error);
-    const QByteArray sendToken = writeSendToken(parser.value(dataOption), &error);
+    const QByteArray sendToken = writeSendToken(dataDir, &error);
     if (sendToken.isEmpty())
         return fail(error);
 

@@ -4,6 +4,7 @@
 #include "PinnedNetworkAccess.h"
 #include "RequestPolicy.h"
 
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -12,6 +13,7 @@ NetworkStatus::NetworkStatus(const AppContext& context, QObject* parent)
     : QObject(parent) {
     const QUrl url = context.settings.reachabilityUrl;
     if (!context.network || !url.isValid() || url.isRelative()) {
+        _failure = "no network";
         QMetaObject::invokeMethod(
             this, [this] { report(false); }, Qt::QueuedConnection);
         return;
@@ -29,9 +31,21 @@ NetworkStatus::NetworkStatus(const AppContext& context, QObject* parent)
 void NetworkStatus::onFinished() {
     // A server whose TLS handshake fails is there: the request that follows fails the same
     // way, before it is written, and says so instead of "no network".
-    report(_reply && (_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
-                      _reply->error() == QNetworkReply::SslHandshakeFailedError ||
-                      !PinnedNetworkAccess::refusal(*_reply).isEmpty()));
+    const bool answered = _reply && (_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
+                                     _reply->error() == QNetworkReply::SslHandshakeFailedError ||
+                                     !PinnedNetworkAccess::refusal(*_reply).isEmpty());
+    if (!answered) {
+        const QNetworkReply::NetworkError error =
+            _reply ? _reply->error() : QNetworkReply::UnknownNetworkError;
+        // The host was reached and the connection refused, dropped or left unanswered to the
+        // time limit (which aborts the probe): the server is missing, not the network.
+        const bool serverSilent =
+            error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::RemoteHostClosedError ||
+            error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError;
+        _failure = QByteArray(serverSilent ? "the server did not answer (" : "no network (") +
+                   QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error) + ')';
+    }
+    report(answered);
 }
 
 void NetworkStatus::report(bool available) {

@@ -64,7 +64,10 @@ URLRequestJSONData::URLRequestJSONData(const AppContext& context, QVariantMap re
     _timer.setSingleShot(true);
     connect(&_timer, &QTimer::timeout, this, &URLRequestJSONData::onTimeout);
     auto* probe = new NetworkStatus(context, this);
-    connect(probe, &NetworkStatus::NetworkStatusSignal, this, &URLRequestJSONData::sendData);
+    connect(probe, &NetworkStatus::NetworkStatusSignal, this, [this, probe](bool available) {
+        _unreachable = probe->failure();
+        sendData(available);
+    });
 }
 
 void URLRequestJSONData::sendData(bool available) {
@@ -72,7 +75,9 @@ void URLRequestJSONData::sendData(bool available) {
     const QString scheme = endpoint.scheme();
     if (!available || !_network || !endpoint.isValid() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        returnFail(available ? "no usable server endpoint" : "no network");
+        returnFail(available                ? "no usable server endpoint"
+                   : _unreachable.isEmpty() ? "no network"
+                                            : _unreachable.constData());
         return;
     }
     const QString key = RequestKey::generateKey(_settings.keySalt, _settings.keyTokens);

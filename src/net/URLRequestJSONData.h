@@ -67,6 +67,7 @@ private:
     DeploymentSettings _settings;
     QPointer<QNetworkAccessManager> _network;
     std::chrono::milliseconds _replyLimit;
+    QByteArray _unreachable; // why the reachability probe failed
     QVariantMap _record;
     BodyCompletion _completion;
     QDateTime _serverTime;

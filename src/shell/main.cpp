@@ -1,7 +1,10 @@
 // kivora: the client. Opens the phone-sized window.
 
+#include "ApplicationIcon.h"
 #include "ClientLaunch.h"
+#include "PlatformStorage.h"
 #include "ShellOptions.h"
+#include "SingleInstance.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -12,7 +15,14 @@ Q_IMPORT_QML_PLUGIN(KivoraPlugin)
 namespace {
 
 int runClient(const ShellOptions& options) {
-    ClientLaunch launch(options, options.storageDir);
+    // Before anything reads the database: a second start on the folder raises the first and ends.
+    const StoragePaths paths = platformStoragePaths(options.storageDir);
+    SingleInstance instance(paths.storageDir);
+    if (const std::optional<int> exitCode = instance.claim())
+        return *exitCode;
+    QGuiApplication::setWindowIcon(applicationIcon(paths.applicationDir));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KIVORA_APP_ID));
+    ClientLaunch launch(options, paths.storageDir);
     QQuickWindow* window = launch.quickWindow();
     if (!window) {
         QTextStream(stderr) << "kivora: " << launch.errorString() << Qt::endl;
@@ -20,6 +30,7 @@ int runClient(const ShellOptions& options) {
     }
     QObject::connect(&launch.kivora(), &Kivora::closeRequested, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    instance.setWindow(window);
     window->show();
     launch.window().startAfterFirstFrame();
     return QCoreApplication::exec();

@@ -55,7 +55,8 @@ private slots:
         for (const char* expected :
              {"kivora.net: command 1 sent", "kivora.net: command 1 answered",
               "kivora.sync: sign-in failed: noSuchUser", "kivora.net: command 6 answered",
-              "kivora.net: command 6 failed: no network", "kivora.sync: sign-in failed: tryAgainError"})
+              "kivora.net: command 6 failed: the server did not answer (ConnectionRefusedError)",
+              "kivora.sync: sign-in failed: tryAgainError"})
             QVERIFY2(lines.contains(s(expected)), qPrintable(s(expected) + s("\nin:\n") + all));
         const qsizetype products = f.serverRecords(s("products")).size();
         QVERIFY2(all.contains(QStringLiteral("kivora.sync: products: %1 inserted").arg(products)),

@@ -187,16 +187,29 @@ private slots:
         QCOMPARE(_peer->probes, refused ? 0 : 1);
     }
 
+    // The log tells a missing server (a refusal, silence from a reachable host) from a missing
+    // network.
     void nothingIsSentWithoutANetwork_data() {
-        QTest::addColumn<QUrl>("reachabilityUrl");
-        QTest::newRow("probe target refuses") << closedPort();
-        QTest::newRow("no probe target") << QUrl();
+        QTest::addColumn<QString>("probeTarget"); // refuses, silent (the peer never answers), none
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("probe target refuses")
+            << s("refuses") << s("the server did not answer \\(ConnectionRefusedError\\)");
+        QTest::newRow("probe target silent")
+            << s("silent") << s("the server did not answer \\(OperationCanceledError\\)");
+        QTest::newRow("no probe target") << s("none") << s("no network$");
     }
 
     void nothingIsSentWithoutANetwork() {
-        QFETCH(QUrl, reachabilityUrl);
-        _context.settings.reachabilityUrl = reachabilityUrl;
+        QFETCH(QString, probeTarget);
+        QFETCH(QString, logged);
+        if (probeTarget == s("refuses"))
+            _context.settings.reachabilityUrl = closedPort();
+        else if (probeTarget == s("none"))
+            _context.settings.reachabilityUrl = QUrl();
+        _context.timeouts.serverReply = 300ms;
+        _peer->probeAnswer.clear();
         _peer->answerWith(RawHttpPeer::response(200, reply(validKey())));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(s("^command 1 failed: ") + logged));
         Outcome outcome;
         URLRequestJSONData::send(_context, ServerCommands::record(SignInRequest{{s("888123456"), s("0420")}}),
                                  1, outcome.completion());
@@ -204,7 +217,7 @@ private slots:
         QVERIFY(outcome.waitForOne());
         QCOMPARE(outcome.replies.first(), (QJsonObject{{s("serverError"), true}}));
         QCOMPARE(_peer->posts.size(), 0);
-        QCOMPARE(_peer->probes, 0);
+        QCOMPARE(_peer->probes, probeTarget == s("silent") ? 1 : 0);
     }
 
     void unusableEndpointIsAFailure_data() {
