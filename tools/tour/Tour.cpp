@@ -13,6 +13,7 @@
 #include "Languages.h"
 #include "NavigationButtonBar.h"
 #include "ScreenHandle.h"
+#include "ScreenList.h"
 #include "SearchSortModule.h"
 #include "SettingsComponent.h"
 #include "TourOptions.h"
@@ -192,6 +193,7 @@ QList<Tour::Step> Tour::script() {
     appendPushSteps(steps);
     // Steps added here, after the others, leave the earlier pictures' numbers as they were.
     appendMemberCardSteps(steps);
+    appendOpenedOverlaySteps(steps);
     steps.append(
         {QStringLiteral("back-to-close"), QStringLiteral("press the back key on the last entry"),
          [this, view] {
@@ -202,6 +204,31 @@ QList<Tour::Step> Tour::script() {
          },
          [this] { return _closeRequested; }});
     return steps;
+}
+
+// Every overlay the list of screens says a view opens: a tap on its control (named "open" and
+// the screen's name), then the back key.
+void Tour::appendOpenedOverlaySteps(QList<Step>& steps) {
+    KivoraHomeView* view = _kivora.homeView();
+    for (const ScreenEntry& entry : ScreenList::client()) {
+        if (entry.opener != ScreenEntry::Opener::Open)
+            continue;
+        const QString name = entry.name;
+        const auto onTop = [view, name] {
+            const QStringList history = view->historyNames();
+            return !history.isEmpty() && history.last() == name;
+        };
+        steps.append({QStringLiteral("open-") + name, QStringLiteral("tap the control that opens ") + name,
+                      [this, name] { return tap(QStringLiteral("open") + name); }, onTop});
+        steps.append({QStringLiteral("back-from-") + name, QStringLiteral("press the back key (Escape)"),
+                      [this, name, onTop]() -> QString {
+                          if (!onTop())
+                              return name + QStringLiteral(" is not open");
+                          _input.key(Qt::Key_Escape);
+                          return QString();
+                      },
+                      [onTop] { return !onTop(); }});
+    }
 }
 
 // The member card from the action bar, then back to the list.

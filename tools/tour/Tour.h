@@ -83,6 +83,7 @@ private:
     void appendVisitorSteps(QList<Step>& steps);
     void appendSearchAndSortSteps(QList<Step>& steps);
     void appendMemberCardSteps(QList<Step>& steps);
+    void appendOpenedOverlaySteps(QList<Step>& steps);
     void appendSettingsSaveSteps(QList<Step>& steps);
     void appendSwitchSteps(QList<Step>& steps);
     void appendPushSteps(QList<Step>& steps);

@@ -4,6 +4,7 @@
 #include "DensityPictures.h"
 #include "KivoraAppState.h"
 #include "NavigationButtonBar.h"
+#include "PushRouter.h"
 #include "ScreenHandle.h"
 #include "UiTexts.h"
 
@@ -11,12 +12,6 @@ const QString KivoraHomeView::COMMON_STATE = QStringLiteral("commonState");
 const QString KivoraHomeView::SETTINGS_STATE = QStringLiteral("settingsState");
 const QString KivoraHomeView::LOGIN_STATE = QStringLiteral("loginState");
 const QString KivoraHomeView::UPLOADING_DATA = QStringLiteral("uploadingData");
-
-namespace {
-int nextTab(int tab) {
-    return (tab + 1) % 3;
-}
-} // namespace
 
 KivoraHomeView::KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServices services,
                                const Timeouts& timeouts, QObject* parent)
@@ -107,14 +102,11 @@ QStringList KivoraHomeView::historyNames() const {
 }
 
 int KivoraHomeView::tabPosition(int tab) const {
-    return (tab >= 0 && tab < 3) ? _position[tab] : -1;
+    return _ring.position(tab);
 }
 
 int KivoraHomeView::tabAtPosition(int position) const {
-    for (int tab = 0; tab < 3; ++tab)
-        if (_position[tab] == position)
-            return tab;
-    return -1;
+    return _ring.tabAt(position);
 }
 
 bool KivoraHomeView::isSliding() const {
@@ -275,7 +267,7 @@ void KivoraHomeView::navigationTabs_changeHandler(int oldTab, int newTab) {
 }
 
 void KivoraHomeView::checkIndexes(int oldTab, int newTab, bool fromBack, const QVariantMap& detail) {
-    const int direction = (newTab == nextTab(oldTab)) ? -1 : 1;
+    const int direction = (newTab == TabRing::next(oldTab)) ? -1 : 1;
     tweenLinear(direction, newTab, fromBack, detail);
 }
 
@@ -324,17 +316,8 @@ void KivoraHomeView::updateIndexComponents(int arrivedTab, bool fromBack, const 
 }
 
 void KivoraHomeView::placeRing(int frontTab) {
-    const std::array<int, 3> position = [frontTab] {
-        std::array<int, 3> p{};
-        p[frontTab] = 0;
-        p[nextTab(frontTab)] = 1;
-        p[nextTab(nextTab(frontTab))] = 2;
-        return p;
-    }();
-    if (position != _position) {
-        _position = position;
+    if (_ring.placeFront(frontTab))
         emit ringChanged();
-    }
     applyTabLevels();
 }
 
@@ -342,8 +325,8 @@ void KivoraHomeView::applyTabLevels() {
     for (int tab = 0; tab < 3; ++tab) {
         ScreenHandle* component = _tabs[tab];
         const bool sliding = component->isSliding();
-        component->setZ(sliding ? LEVEL_SLIDING_TAB : 3 - _position[tab]);
-        component->setVisible(sliding || _position[tab] == 0);
+        component->setZ(sliding ? LEVEL_SLIDING_TAB : TabRing::SIZE - _ring.position(tab));
+        component->setVisible(sliding || _ring.position(tab) == 0);
     }
 }
 
@@ -758,17 +741,15 @@ void KivoraHomeView::pushNotificationReceived(const QStringList& components, con
                 self->showComponent(hasUser, databaseError);
         });
 
-    if (_app.isAppInForeground() || components.isEmpty() || _history.isEmpty())
+    const PushRoute route =
+        PushRouter::route(components, detail, _app.isAppInForeground(), !_history.isEmpty());
+    if (route.tab < 0)
         return;
     if (newest()->isOverlay())
         removeLastComponent();
 
-    const int target = ScreenList::pushTab(components.first());
-    if (target < 0)
-        return;
-    const bool withDetail = components.size() == 2 && components.at(1) == QLatin1String("DETAIL");
-    const QVariantMap shown = withDetail ? detail : QVariantMap();
-
+    const int target = route.tab;
+    const QVariantMap& shown = route.detail;
     const int selected = _tabBar->selectedIndex();
     if (target != selected) {
         _tabBar->select(target);

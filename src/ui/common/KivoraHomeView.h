@@ -5,6 +5,7 @@
 #include "ListChanges.h"
 #include "NavigationButtonBar.h"
 #include "ScreenHandle.h"
+#include "TabRing.h"
 #include "Timeouts.h"
 
 #include <QList>
@@ -221,7 +222,7 @@ private:
 
     QString _state;
     QList<ScreenHandle*> _history;
-    std::array<int, 3> _position{0, 1, 2};
+    TabRing _ring;
     bool _funcButtonClicked = false;
     int _arrivingTab = -1;
     bool _componentsAdded = false;

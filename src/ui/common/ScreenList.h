@@ -15,7 +15,9 @@ struct ScreenEntry {
         CardButton,     // the action bar's card button, for a signed-in member
         SettingsButton, // the action bar's settings button
         SignIn,         // the start-up decision without a member, the settings' log-out button
-        Open,           // KivoraHomeView::open(name), from any view
+        // KivoraHomeView::open(name), from a control of any view named "open" + name, which
+        // the tour taps
+        Open,
     };
 
     QString name;      // the handle's and the history's name
