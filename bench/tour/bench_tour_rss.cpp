@@ -1,6 +1,6 @@
-// tour_rss_5k: the peak memory (maxrss) of the client's whole scripted tour (a first launch:
+// tour_rss_20k: the peak memory (maxrss) of the client's whole scripted tour (a first launch:
 // a visitor's look, the sign-in, every screen, a push message) against a reference server
-// with a 5,000-product catalogue, minus the peak of an empty Qt Quick Controls window;
+// with a 20,000-product catalogue, minus the peak of an empty Qt Quick Controls window;
 // both run as child processes, one after the other at every iteration.
 //
 // The client talks to the server endpoint compiled into it, so the benchmark moves into a
@@ -198,14 +198,14 @@ private:
 
 constexpr double KIB_PER_MIB = 1024.0;
 
-void tour_rss_5k(benchmark::State& state) {
+void tour_rss_20k(benchmark::State& state) {
     const int products = qEnvironmentVariableIsSet("KIVORA_BENCH_TOUR_PRODUCTS")
                              ? qEnvironmentVariableIntValue("KIVORA_BENCH_TOUR_PRODUCTS")
-                             : 5000;
+                             : 20000;
     static Catalogue catalogue;
     static const QString why = catalogue.start(products);
     if (!why.isEmpty()) {
-        std::printf("tour_rss_5k: skipped: %s\n", qPrintable(why));
+        std::printf("tour_rss_20k: skipped: %s\n", qPrintable(why));
         state.SkipWithError(qPrintable(why));
         return;
     }
@@ -238,7 +238,7 @@ void tour_rss_5k(benchmark::State& state) {
 } // namespace
 
 // Three pairs by default; KIVORA_BENCH_TOUR_RUNS changes it (the smoke run takes one).
-BENCHMARK(tour_rss_5k)
+BENCHMARK(tour_rss_20k)
     ->Unit(benchmark::kSecond)
     ->Iterations(qEnvironmentVariableIsSet("KIVORA_BENCH_TOUR_RUNS")
                      ? std::max(1, qEnvironmentVariableIntValue("KIVORA_BENCH_TOUR_RUNS"))

@@ -7,6 +7,7 @@
 #include "PlatformInfo.h"
 #include "PushExtension.h"
 #include "ServerApi.h"
+#include "SyncWorker.h"
 
 #include <algorithm>
 
@@ -93,23 +94,43 @@ void PushNotifications::GCMRegistration() {
     _extension->requestRegistration(_context.settings.pushSenderId);
 }
 
+// On the synchronisations' worker, after a merge it may be running, on a connection of its
+// own: the registration's reply comes while a sign-in merges, and a write here would wait for
+// the merge's lock on the interface thread. done never runs when the write failed.
+void PushNotifications::writeAppDetails(const QVariantMap& record, const Statement& query,
+                                        std::function<void(qint64)> done) {
+    QPointer<PushNotifications> self(this);
+    SyncWorker::run<qint64>(
+        _context.syncWorker,
+        [own = SyncWorker::contextFor(_context), record, query] {
+            qint64 written = -1;
+            LocalDBRequests db(own, {});
+            db.insertRequest({record}, query, [&written](qint64 rows) { written = rows; });
+            return written;
+        },
+        [self, done = std::move(done)](const qint64& written) {
+            if (self && written >= 0 && done)
+                done(written);
+        });
+}
+
 void PushNotifications::updateAppVersion(int attempt) {
-    db().insertRequest({{{QStringLiteral("appVersion"), _version.appVersion}}},
-                      LocalDBQueries::updateAppDetails(), [this, attempt](qint64 rowsAffected) {
-                          if (rowsAffected > 0) {
-                              _writeVersionOnConfirm = false;
-                              emit registrationEnded(true);
-                              return;
-                          }
-                          // Issued again when nothing was written, a few times at most; then
-                          // the registration starts over, as after a failed reply.
-                          if (attempt < maxVersionWrites) {
-                              updateAppVersion(attempt + 1);
-                              return;
-                          }
-                          _appRegistered = false;
-                          retryLater(RetryFrom::Start);
-                      });
+    writeAppDetails({{QStringLiteral("appVersion"), _version.appVersion}}, LocalDBQueries::updateAppDetails(),
+                    [this, attempt](qint64 rowsAffected) {
+                        if (rowsAffected > 0) {
+                            _writeVersionOnConfirm = false;
+                            emit registrationEnded(true);
+                            return;
+                        }
+                        // Issued again when nothing was written, a few times at most; then
+                        // the registration starts over, as after a failed reply.
+                        if (attempt < maxVersionWrites) {
+                            updateAppVersion(attempt + 1);
+                            return;
+                        }
+                        _appRegistered = false;
+                        retryLater(RetryFrom::Start);
+                    });
 }
 
 void PushNotifications::handleRegistered(const QString& registrationId) {
@@ -159,7 +180,7 @@ void PushNotifications::insertAppDetails(const PushRegistrationReply& reply) {
         {QStringLiteral("OS"), _request.os.isEmpty() ? QVariant() : QVariant(_request.os)},
         {QStringLiteral("appVersion"), _version.appVersion},
         {QStringLiteral("device_number"), reply.deviceNumber}};
-    db().insertRequest({record}, LocalDBQueries::insertInAppDetails(), [this](qint64 rowsAffected) {
+    writeAppDetails(record, LocalDBQueries::insertInAppDetails(), [this](qint64 rowsAffected) {
         if (rowsAffected > 0) {
             _insertOnConfirm = false;
             emit registrationEnded(true);

@@ -76,6 +76,7 @@ private:
     void handleRegistered(const QString& registrationId);
     void insertAppDetails(const PushRegistrationReply& reply);
     void updateAppVersion(int attempt = 1);
+    void writeAppDetails(const QVariantMap& record, const Statement& query, std::function<void(qint64)> done);
     void handleMessage(const QString& text);
     void dispatchLastMessage();
     void onExtensionError();

@@ -18,9 +18,16 @@ template <class Value> struct Takers {
     void hand() {
         if (!read)
             return;
-        for (auto& [taker, take] : takers)
+        // The last taker gets the rows themselves: a list's copy costs the interface thread
+        // as much as its read did.
+        qsizetype last = takers.size() - 1;
+        while (last >= 0 && !(takers.at(last).first && takers.at(last).second))
+            --last;
+        for (qsizetype i = 0; i <= last; ++i) {
+            auto& [taker, take] = takers[i];
             if (taker && take)
-                take(value);
+                take(i == last ? std::move(value) : Value(value));
+        }
     }
 };
 } // namespace

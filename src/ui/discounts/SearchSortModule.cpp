@@ -9,9 +9,38 @@
 #include <QPromise>
 #include <QThreadPool>
 
+#include <cerrno>
 #include <numeric>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
+
+// The calling thread yields to every other while it lives (the lowest share of a processor,
+// never none, so a lock it holds is let go soon): a read's index is worth little next to the
+// frames the interface thread draws meanwhile.
+class NiceWhileAlive {
+public:
+    NiceWhileAlive()
+        : _thread(pid_t(::syscall(SYS_gettid))) {
+        errno = 0;
+        _before = ::getpriority(PRIO_PROCESS, id_t(_thread));
+        _saved = errno == 0 && ::setpriority(PRIO_PROCESS, id_t(_thread), 19) == 0;
+    }
+    ~NiceWhileAlive() {
+        if (_saved)
+            ::setpriority(PRIO_PROCESS, id_t(_thread), _before);
+    }
+    NiceWhileAlive(const NiceWhileAlive&) = delete;
+    NiceWhileAlive& operator=(const NiceWhileAlive&) = delete;
+
+private:
+    pid_t _thread;
+    int _before = 0;
+    bool _saved = false;
+};
 
 struct OptionDefinition {
     const char* field;
@@ -85,6 +114,7 @@ void SearchSortModule::createListSourceBackUp(std::shared_ptr<const SearchSortRu
     _indexWatcher->setFuture(promise->future());
     promise->start();
     QThreadPool::globalInstance()->start([promise, rows = _backUp] {
+        const NiceWhileAlive nice;
         promise->addResult(indexOf(*rows));
         promise->finish();
     });
