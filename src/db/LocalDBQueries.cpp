@@ -493,7 +493,9 @@ Statement selectPersonalDiscountsDetail(const QVariant& discountId) {
 // Pictures
 
 Statement insertInImages() {
-    return plain(QStringLiteral("INSERT INTO images (product_id, image, flag, view) "
+    // One row a product's picture in a view, whoever stores it (another process on the same
+    // storage included): the later replaces the earlier.
+    return plain(QStringLiteral("INSERT OR REPLACE INTO images (product_id, image, flag, view) "
                                 "VALUES (:product_id, :image, :flag, :view)"));
 }
 
@@ -528,6 +530,18 @@ Statement deleteImages(const QVariantList& productIds, const QStringList& views)
 Statement selectProductsWithoutAutoincrement() {
     return plain(QStringLiteral("SELECT count(*) AS count FROM sqlite_master WHERE type = 'table' AND "
                                 "name = 'products' AND sql NOT LIKE '%AUTOINCREMENT%'"));
+}
+
+Statement selectImagesWithoutUniqueKey() {
+    return plain(QStringLiteral("SELECT count(*) = 0 AS count FROM sqlite_master WHERE type = 'index' AND "
+                                "name = 'images_product_flag_view'"));
+}
+
+Statement makeImagesUnique() {
+    return plain(QStringLiteral(
+        "DELETE FROM images WHERE rowid NOT IN (SELECT max(rowid) FROM images GROUP BY product_id, flag, "
+        "view);"
+        "CREATE UNIQUE INDEX IF NOT EXISTS images_product_flag_view ON images (product_id, flag, view);"));
 }
 
 Statement rebuildProductsWithAutoincrement() {

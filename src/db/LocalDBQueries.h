@@ -150,5 +150,9 @@ Statement selectProductsWithoutAutoincrement();
 // every product id that purchases, discounts and pictures still name. Several statements,
 // run as one script inside the caller's transaction.
 Statement rebuildProductsWithAutoincrement();
+// 1 when images has no unique key over a product's picture in a view (a copy made by an older
+// version); the upgrade keeps the last row of each and adds the key.
+Statement selectImagesWithoutUniqueKey();
+Statement makeImagesUnique();
 
 } // namespace LocalDBQueries

@@ -287,25 +287,29 @@ private:
     bool _ok = true;
 };
 
-// A working copy made from an older shipped file gets the schema of the current one, once.
-// A failure leaves the file as it was; the next opening tries again.
+// A working copy made from an older shipped file gets the schema of the current one, once per
+// change. A failure leaves the file as it was; the next opening tries again.
 void upgradeSchema(sqlite3* connection) {
-    const auto needsRebuild = [connection] {
-        SqlCipher::Prepared check(connection,
-                                  LocalDBQueries::selectProductsWithoutAutoincrement().text.toUtf8());
-        return check && sqlite3_step(check.get()) == SQLITE_ROW && sqlite3_column_int64(check.get(), 0) > 0;
+    const std::pair<Statement, Statement> upgrades[] = {
+        {LocalDBQueries::selectProductsWithoutAutoincrement(),
+         LocalDBQueries::rebuildProductsWithAutoincrement()},
+        {LocalDBQueries::selectImagesWithoutUniqueKey(), LocalDBQueries::makeImagesUnique()},
     };
-    if (!needsRebuild())
-        return;
-    // Immediate: of two connections opening at once, one rebuilds and the other sees it done.
-    if (!SqlCipher::exec(connection, "BEGIN IMMEDIATE"))
-        return;
-    const bool rebuilt =
-        !needsRebuild() ||
-        SqlCipher::exec(connection,
-                        LocalDBQueries::rebuildProductsWithAutoincrement().text.toUtf8().constData());
-    if (!rebuilt || !SqlCipher::exec(connection, "COMMIT"))
-        SqlCipher::exec(connection, "ROLLBACK");
+    for (const auto& [check, upgrade] : upgrades) {
+        const auto needed = [connection, &check] {
+            SqlCipher::Prepared statement(connection, check.text.toUtf8());
+            return statement && sqlite3_step(statement.get()) == SQLITE_ROW &&
+                   sqlite3_column_int64(statement.get(), 0) > 0;
+        };
+        if (!needed())
+            continue;
+        // Immediate: of two connections opening at once, one upgrades and the other sees it done.
+        if (!SqlCipher::exec(connection, "BEGIN IMMEDIATE"))
+            return;
+        const bool done = !needed() || SqlCipher::exec(connection, upgrade.text.toUtf8().constData());
+        if (!done || !SqlCipher::exec(connection, "COMMIT"))
+            SqlCipher::exec(connection, "ROLLBACK");
+    }
 }
 
 // Unix seconds, rounded to the nearest second with halves going up.

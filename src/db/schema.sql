@@ -112,3 +112,6 @@ CREATE INDEX products_id_merchant_item_id ON products (id, merchant_item_id);
 CREATE INDEX history_sale_id ON history (sale_id);
 CREATE INDEX mass_discounts_discount_id ON mass_discounts (discount_id);
 CREATE INDEX personal_discounts_discount_id ON personal_discounts (discount_id);
+
+-- One picture row per product and view, whichever process stores it.
+CREATE UNIQUE INDEX images_product_flag_view ON images (product_id, flag, view);

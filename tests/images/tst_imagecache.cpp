@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QNetworkAccessManager>
+#include <QProcess>
 #include <QThread>
 
 #include <atomic>
@@ -78,6 +79,61 @@ private:
     }
 
 private slots:
+    // Two clients on one storage store the same pictures: one row each, whichever wrote last.
+    void twoProcessesRecordEachPictureOnce() {
+        TestDatabase db;
+        QCOMPARE(db.count(QStringLiteral("images")), qint64(0)); // the working copy is made
+        constexpr int products = 300;
+        QList<QProcess*> children;
+        for (int i = 0; i < 2; ++i) {
+            auto* child = new QProcess(this);
+            child->setProcessChannelMode(QProcess::ForwardedChannels);
+            child->start(QStringLiteral(KIVORA_RECORD_PICTURES),
+                         {db.applicationDir(), db.storageDir(), QString::number(products)});
+            children.append(child);
+        }
+        for (QProcess* child : std::as_const(children)) {
+            QVERIFY(child->waitForFinished(60000));
+            QCOMPARE(child->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child->exitCode(), 0);
+        }
+        qDeleteAll(children);
+        QCOMPARE(db.count(QStringLiteral("images")), qint64(products));
+        QCOMPARE(db.count(QStringLiteral("(SELECT DISTINCT product_id, flag, view FROM images)")),
+                 qint64(products));
+    }
+
+    // A working copy of an older version holds duplicate rows and no key: the next opening
+    // keeps the last row of each picture and adds the key.
+    void olderCopyGetsItsPicturesUnique() {
+        TestDatabase db;
+        QCOMPARE(db.count(QStringLiteral("images")), qint64(0)); // the working copy is made
+        {
+            // Raw, so that no opening upgrades the file in between.
+            sqlite3* raw =
+                SqlCipher::open(db.workingFile(), DatabaseKey::derive(db.context().settings.databasePassword),
+                                SqlCipher::OpenMode::Existing);
+            QVERIFY(raw);
+            const bool written = SqlCipher::exec(
+                raw, "DROP INDEX images_product_flag_view;"
+                     "INSERT INTO images (product_id, image, flag, view) VALUES (7, 'a.jpg', 0, 'list');"
+                     "INSERT INTO images (product_id, image, flag, view) VALUES (7, 'b.jpg', 0, 'list');"
+                     "INSERT INTO images (product_id, image, flag, view) VALUES (7, 'c.jpg', 0, 'list');"
+                     "INSERT INTO images (product_id, image, flag, view) VALUES (7, 'd.jpg', 0, 'detail');");
+            sqlite3_close(raw);
+            QVERIFY(written);
+        }
+        LocalDBRequests(db.context(), {});
+        QCOMPARE(db.count(QStringLiteral("images")), qint64(2));
+        const RowList left = db.select(
+            Statement{QStringLiteral("SELECT image FROM images WHERE view = 'list'"), {}, true, {}});
+        QVERIFY(left);
+        QCOMPARE(left->constFirst().value(QStringLiteral("image")), QVariant(QStringLiteral("c.jpg")));
+        QVERIFY(!db.exec(
+            QStringLiteral("INSERT INTO images (product_id, image, flag, view) VALUES (7, 'e.jpg', 0, "
+                           "'list')")));
+    }
+
     void downloadedOnceThenFoundInTheCache() {
         StubImageEndpoint endpoint(200, picture);
         auto db = database(endpoint.url());
@@ -99,10 +155,10 @@ private slots:
         QCOMPARE(rows->first().value(QStringLiteral("image")).toString(),
                  QStringLiteral("57_discounts_cache.jpg"));
 
-        // Asked for again (the caller found no picture): one file, two rows, the same answer.
+        // Asked for again (the caller found no picture): one file, one row, the same answer.
         QVERIFY(runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
                             ImagesNames::DISCOUNTS_RENDERER));
-        QCOMPARE(db->count(QStringLiteral("images")), qint64(2));
+        QCOMPARE(db->count(QStringLiteral("images")), qint64(1));
         QCOMPARE(QDir(db->storageDir()).entryList({QStringLiteral("*")}, QDir::Files, QDir::Name),
                  QStringList{QStringLiteral("kivora_db_2.db")});
         QCOMPARE(QDir(db->storageDir() + QStringLiteral("/57")).entryList(QDir::Files),

@@ -420,7 +420,8 @@ private slots:
         emit _app.detailedDiscountSignal_HIDDEN();
         QCOMPARE(PictureQueue::of(_network).running() + PictureQueue::of(_network).waiting(), 0);
         QTest::qWait(0);
-        QCOMPARE(_db->count(QStringLiteral("images")), 2);
+        QCOMPARE(_db->count(QStringLiteral("images")),
+                 1); // the one row of the detail's picture, stored at each size
         QCOMPARE(detail.pictureSource(), cover);
     }
 
