@@ -19,12 +19,21 @@ struct StoragePaths {
     QString storageDir;
 };
 
+// How the working copy is keyed. rawKey: the installation's own 32-byte key, from the system
+// keyring; empty: the deployment's key. locked: its key is in a keyring that did not answer,
+// so it is not opened at all (and not taken for a first run either).
+struct DatabaseKeying {
+    QByteArray rawKey;
+    bool locked = false;
+};
+
 // The long-lived objects that operations need. Built once by the application (or a
 // test) and outliving every operation that holds a reference to it.
 struct AppContext {
     DeploymentSettings settings;
     QNetworkAccessManager* network = nullptr;
     StoragePaths paths;
+    DatabaseKeying keying;
     Timeouts timeouts;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     // Where replies are parsed and merged, off the interface thread; none: on the calling

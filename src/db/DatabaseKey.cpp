@@ -35,6 +35,12 @@ QByteArray derive(const QString& password) {
     return key;
 }
 
+QByteArray raw(const QByteArray& key) {
+    if (key.isEmpty())
+        return {};
+    return QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+}
+
 QByteArray rawKeyHex(const QByteArray& key) {
     if (key.isEmpty())
         return {};

@@ -13,5 +13,7 @@ QByteArray derive(const QString& password);
 // What the cipher is actually keyed with: the 32 bytes of SHA-256 over the 16-byte key,
 // as 64 lower-case hex digits. Empty for an empty key.
 QByteArray rawKeyHex(const QByteArray& key);
+// The same 32 bytes, not in hex.
+QByteArray raw(const QByteArray& key);
 
 } // namespace DatabaseKey

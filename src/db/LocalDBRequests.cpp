@@ -323,8 +323,18 @@ qint64 roundedUnixSeconds(const QDateTime& time) {
 LocalDBRequests::LocalDBRequests(const AppContext& context, ErrorCallback callbackError)
     : _context(context)
     , _callbackError(std::move(callbackError)) {
+    if (_context.keying.locked) {
+        qCWarning(lcDb, "cannot open the database: its key is in a keyring that does not answer");
+        reportError();
+        return;
+    }
     const QString file = chooseFile(_context.paths);
-    if (!file.isEmpty())
+    // The installation's own key first; the deployment's for the shipped file and for a
+    // working copy not keyed from the keyring yet.
+    if (!file.isEmpty() && !_context.keying.rawKey.isEmpty() &&
+        file == QDir(_context.paths.storageDir).filePath(DatabaseFile::name()))
+        _conn = SqlCipher::openRaw(file, _context.keying.rawKey, SqlCipher::OpenMode::Existing);
+    if (!file.isEmpty() && !_conn)
         _conn = SqlCipher::open(file, DatabaseKey::derive(_context.settings.databasePassword),
                                 SqlCipher::OpenMode::Existing);
     if (_conn)

@@ -2,7 +2,11 @@
 
 #include "DatabaseKey.h"
 
+#include <QFile>
+
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace SqlCipher {
 
@@ -17,7 +21,75 @@ void wipe(QByteArray& bytes) {
 } // namespace
 
 sqlite3* open(const QString& path, const QByteArray& key, OpenMode mode) {
-    QByteArray keyHex = DatabaseKey::rawKeyHex(key);
+    QByteArray raw = DatabaseKey::raw(key);
+    sqlite3* connection = openRaw(path, raw, mode);
+    wipe(raw);
+    return connection;
+}
+
+bool opensWith(const QString& path, const QByteArray& rawKey) {
+    sqlite3* connection = openRaw(path, rawKey, OpenMode::Existing);
+    sqlite3_close_v2(connection);
+    return connection != nullptr;
+}
+
+bool exportKeyed(sqlite3* connection, const QString& path, const QByteArray& rawKey) {
+    if (!connection || rawKey.size() != 32 || path.isEmpty())
+        return false;
+    QFile::remove(path);
+    {
+        // An empty file, the owner's alone: the connection may not create one.
+        QFile empty(path);
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+            !empty.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return false;
+    }
+    QByteArray keyText = "x'" + rawKey.toHex() + "'";
+    bool ok = false;
+    {
+        // The path and the key are bound, never spliced.
+        Prepared attach(connection, "ATTACH DATABASE ?1 AS rekeyed KEY ?2");
+        const QByteArray file = path.toUtf8();
+        ok = attach &&
+             sqlite3_bind_text(attach.get(), 1, file.constData(), int(file.size()), SQLITE_TRANSIENT) ==
+                 SQLITE_OK &&
+             sqlite3_bind_text(attach.get(), 2, keyText.constData(), int(keyText.size()), SQLITE_TRANSIENT) ==
+                 SQLITE_OK &&
+             sqlite3_step(attach.get()) == SQLITE_DONE;
+    }
+    wipe(keyText);
+    if (!ok) {
+        QFile::remove(path);
+        return false;
+    }
+    qint64 version = 0;
+    {
+        Prepared read(connection, "PRAGMA main.user_version");
+        ok = read && sqlite3_step(read.get()) == SQLITE_ROW;
+        version = ok ? sqlite3_column_int64(read.get(), 0) : 0;
+    }
+    ok = ok && exec(connection, "PRAGMA rekeyed.cipher_page_size = 1024;") &&
+         exec(connection, "SELECT sqlcipher_export('rekeyed');") &&
+         exec(connection,
+              QByteArray("PRAGMA rekeyed.user_version = " + QByteArray::number(version)).constData());
+    const bool detached = exec(connection, "DETACH DATABASE rekeyed;");
+    ok = ok && detached && syncFile(path);
+    if (!ok)
+        QFile::remove(path);
+    return ok;
+}
+
+bool syncFile(const QString& path) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
+
+sqlite3* openRaw(const QString& path, const QByteArray& rawKey, OpenMode mode) {
+    QByteArray keyHex = rawKey.size() == 32 ? rawKey.toHex() : QByteArray();
     if (keyHex.size() != 64 || path.isEmpty())
         return nullptr;
 

@@ -21,6 +21,18 @@ constexpr int BUSY_TIMEOUT_MS = 5000;
 // Opens the file under the 16-byte database key with the client's fixed cipher settings
 // and checks the key with a cheap read. Returns null on any failure.
 sqlite3* open(const QString& path, const QByteArray& key, OpenMode mode);
+// The same under the 32 bytes the cipher is keyed with (DatabaseKey::raw for a database key).
+sqlite3* openRaw(const QString& path, const QByteArray& rawKey, OpenMode mode);
+// Whether the file opens under the raw key.
+bool opensWith(const QString& path, const QByteArray& rawKey);
+
+// Writes a copy of the open database into the new file at path, keyed with rawKey (same
+// cipher settings, same user_version), and forces it to disk. False on any failure, with
+// no file left at path.
+bool exportKeyed(sqlite3* connection, const QString& path, const QByteArray& rawKey);
+
+// Forces a file (or a folder's entries) to disk; false on failure.
+bool syncFile(const QString& path);
 
 // Runs trusted statement text of our own (no values from outside); true on success.
 bool exec(sqlite3* connection, const char* sql);

@@ -111,6 +111,7 @@ void SaveImageLocally::replyFinished() {
     AppContext recordContext;
     recordContext.settings = _context.settings;
     recordContext.paths = _context.paths;
+    recordContext.keying = _context.keying;
     const Picture picture{_productId, _fileName, _flag, _view};
     PictureQueue::of(*_network).store({body, _size, _context.paths.storageDir, *folder, _fileName,
                                        [recordContext, picture, wanted = _wanted] {

@@ -3,6 +3,7 @@
 
 #include "CoreDumps.h"
 #include "DeviceProfile.h"
+#include "InstallationKey.h"
 #include "PlatformStorage.h"
 
 #include <QFontDatabase>
@@ -15,10 +16,12 @@
 #include <malloc.h>
 #endif
 
-ClientLaunch::ClientLaunch(const ShellOptions& options, const QString& storageDir) {
+ClientLaunch::ClientLaunch(const ShellOptions& options, const QString& storageDir,
+                           const DatabaseKeying& keying) {
     KivoraSetup setup;
     setup.settings = DeploymentSettings::compiledIn();
     setup.paths = platformStoragePaths(storageDir);
+    setup.keying = keying;
     // First: the stored list is read and the window's files compile, each on a thread of its
     // own, while the client is made and the window loads.
     setup.firstListAhead = Kivora::readFirstListAhead(setup);
@@ -33,6 +36,11 @@ ClientLaunch::ClientLaunch(const ShellOptions& options, const QString& storageDi
 
     _kivora = std::make_unique<Kivora>(setup);
     _window = std::make_unique<KivoraWindow>(*_kivora, profile.windowSize, std::move(engine));
+}
+
+void ClientLaunch::whenKeyed(const QString& storageDir, std::function<void(const DatabaseKeying&)> done) {
+    InstallationKey::resolve(platformStoragePaths(storageDir), DeploymentSettings::compiledIn(),
+                             std::move(done));
 }
 
 void ClientLaunch::tuneHeap() {

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The client as its programs start it: the compiled-in settings on a storage folder, the
@@ -14,7 +15,12 @@
 // the client is made; the device the command line emulates; the window loaded, not shown.
 class ClientLaunch {
 public:
-    ClientLaunch(const ShellOptions& options, const QString& storageDir);
+    ClientLaunch(const ShellOptions& options, const QString& storageDir, const DatabaseKeying& keying = {});
+
+    // Finds (and on a first run makes) the working copy's key in the system keyring, then
+    // calls done through the event loop: the client is made there, so nothing opens the
+    // database before its key is known.
+    static void whenKeyed(const QString& storageDir, std::function<void(const DatabaseKeying&)> done);
 
     // The heap as the client's programs keep it; first thing in main().
     static void tuneHeap();

@@ -36,6 +36,7 @@ Kivora::Kivora(const KivoraSetup& setup, QObject* parent)
     , _controlNames(std::make_unique<ControlNames>(_texts.get())) {
     _context.settings = setup.settings;
     _context.paths = setup.paths;
+    _context.keying = setup.keying;
     // First: it decodes beside the stored lists' read.
     _splashPicture = std::make_unique<SplashPicture>(
         setup.paths.applicationDir.isEmpty()
@@ -130,6 +131,7 @@ std::shared_ptr<DiscountsReadAhead> Kivora::readFirstListAhead(const KivoraSetup
     AppContext context;
     context.settings = setup.settings;
     context.paths = setup.paths;
+    context.keying = setup.keying;
     return std::make_shared<DiscountsReadAhead>(context, DiscountTable::Mass);
 }
 

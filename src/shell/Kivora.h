@@ -37,6 +37,8 @@ class ScreenReads;
 struct KivoraSetup {
     DeploymentSettings settings;
     StoragePaths paths;
+    // How the working copy is keyed (InstallationKey finds it before the client is made).
+    DatabaseKeying keying;
     Timeouts timeouts;
     int densityClass = 160;
     // The access manager every request goes through; none: the client makes its own. It

@@ -10,6 +10,8 @@
 #include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <memory>
+
 Q_IMPORT_QML_PLUGIN(KivoraPlugin)
 
 namespace {
@@ -22,17 +24,23 @@ int runClient(const ShellOptions& options) {
         return *exitCode;
     QGuiApplication::setWindowIcon(applicationIcon(paths.applicationDir));
     QGuiApplication::setDesktopFileName(QStringLiteral(KIVORA_APP_ID));
-    ClientLaunch launch(options, paths.storageDir);
-    QQuickWindow* window = launch.quickWindow();
-    if (!window) {
-        QTextStream(stderr) << "kivora: " << launch.errorString() << Qt::endl;
-        return 1;
-    }
-    QObject::connect(&launch.kivora(), &Kivora::closeRequested, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    instance.setWindow(window);
-    window->show();
-    launch.window().startAfterFirstFrame();
+    // The client is made once the database's key is known.
+    std::unique_ptr<ClientLaunch> launch;
+    ClientLaunch::whenKeyed(paths.storageDir,
+                            [&launch, &options, &instance, &paths](const DatabaseKeying& keying) {
+                                launch = std::make_unique<ClientLaunch>(options, paths.storageDir, keying);
+                                QQuickWindow* window = launch->quickWindow();
+                                if (!window) {
+                                    QTextStream(stderr) << "kivora: " << launch->errorString() << Qt::endl;
+                                    QCoreApplication::exit(1);
+                                    return;
+                                }
+                                QObject::connect(&launch->kivora(), &Kivora::closeRequested, qApp,
+                                                 &QCoreApplication::quit, Qt::QueuedConnection);
+                                instance.setWindow(window);
+                                window->show();
+                                launch->window().startAfterFirstFrame();
+                            });
     return QCoreApplication::exec();
 }
 

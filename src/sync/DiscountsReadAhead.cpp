@@ -17,6 +17,7 @@ DiscountsReadAhead::DiscountsReadAhead(const AppContext& context, DiscountTable 
     AppContext own;
     own.settings = context.settings;
     own.paths = context.paths;
+    own.keying = context.keying;
     own.now = [at = context.now()] { return at; };
     _thread.reset(QThread::create([this, own = std::move(own), table] {
         // Handed over as soon as it is read; a list read from the tables is then kept, which

@@ -111,6 +111,7 @@ void ScreenReads::start() {
     AppContext own;
     own.settings = _context.settings;
     own.paths = _context.paths;
+    own.keying = _context.keying;
     own.now = [at = _context.now()] { return at; };
     if (_thread)
         _thread->wait();

@@ -46,23 +46,28 @@ int Tour::run(const TourOptions& options) {
         qCritical("kivora-tour: no temporary folder for the tour's storage");
         return 1;
     }
-    ClientLaunch launch(options.client,
-                        options.client.storageDir.isEmpty() ? fresh.path() : options.client.storageDir);
-    if (!launch.quickWindow()) {
-        qCritical("kivora-tour: %s", qPrintable(launch.errorString()));
-        return 1;
-    }
-    launch.quickWindow()->show();
-    launch.quickWindow()->requestActivate();
-
-    Tour tour(launch.kivora(), launch.window(), options, dir);
+    const QString storage = options.client.storageDir.isEmpty() ? fresh.path() : options.client.storageDir;
+    std::unique_ptr<ClientLaunch> launch;
+    std::unique_ptr<Tour> tour;
     int exitCode = 1;
-    QObject::connect(&tour, &Tour::finished, &tour, [&exitCode](int code) {
-        exitCode = code;
-        QCoreApplication::quit();
+    ClientLaunch::whenKeyed(storage, [&](const DatabaseKeying& keying) {
+        launch = std::make_unique<ClientLaunch>(options.client, storage, keying);
+        if (!launch->quickWindow()) {
+            qCritical("kivora-tour: %s", qPrintable(launch->errorString()));
+            QCoreApplication::exit(1);
+            return;
+        }
+        launch->quickWindow()->show();
+        launch->quickWindow()->requestActivate();
+        tour = std::make_unique<Tour>(launch->kivora(), launch->window(), options, dir);
+        QObject::connect(tour.get(), &Tour::finished, tour.get(), [&exitCode](int code) {
+            exitCode = code;
+            QCoreApplication::quit();
+        });
+        tour->start();
     });
-    tour.start();
     QCoreApplication::exec();
+    tour.reset();
     return exitCode;
 }
 

@@ -13,6 +13,7 @@
 #include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <memory>
 #include <optional>
 
 Q_IMPORT_QML_PLUGIN(KivoraPlugin)
@@ -20,23 +21,32 @@ Q_IMPORT_QML_PLUGIN(KivoraPlugin)
 namespace {
 
 int runWindow(const TourOptions& options) {
-    ClientLaunch launch(options.client, options.client.storageDir);
-    QQuickWindow* window = launch.quickWindow();
-    if (!window) {
-        QTextStream(stderr) << "kivora-tour: " << launch.errorString() << Qt::endl;
-        return 1;
-    }
-    Kivora& kivora = launch.kivora();
-    QObject::connect(&kivora, &Kivora::closeRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    std::unique_ptr<ClientLaunch> launch;
     std::optional<ScriptedStart> script;
-    if (!options.signInPhoneNumber.isEmpty() || options.reportState)
-        script.emplace(kivora, options.signInPhoneNumber, options.signInPin, options.reportState);
     std::optional<FirstFrameReport> firstFrame;
-    if (options.reportFirstFrame)
-        firstFrame.emplace(kivora, window);
-    window->show();
-    launch.window().startAfterFirstFrame();
-    return QCoreApplication::exec();
+    ClientLaunch::whenKeyed(options.client.storageDir, [&](const DatabaseKeying& keying) {
+        launch = std::make_unique<ClientLaunch>(options.client, options.client.storageDir, keying);
+        QQuickWindow* window = launch->quickWindow();
+        if (!window) {
+            QTextStream(stderr) << "kivora-tour: " << launch->errorString() << Qt::endl;
+            QCoreApplication::exit(1);
+            return;
+        }
+        Kivora& kivora = launch->kivora();
+        QObject::connect(&kivora, &Kivora::closeRequested, qApp, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        if (!options.signInPhoneNumber.isEmpty() || options.reportState)
+            script.emplace(kivora, options.signInPhoneNumber, options.signInPin, options.reportState);
+        if (options.reportFirstFrame)
+            firstFrame.emplace(kivora, window);
+        window->show();
+        launch->window().startAfterFirstFrame();
+    });
+    const int code = QCoreApplication::exec();
+    // What watches the client goes before it.
+    firstFrame.reset();
+    script.reset();
+    return code;
 }
 
 } // namespace
