@@ -43,10 +43,25 @@ PushNotifications::PushNotifications(const AppContext& context, PushExtension& e
 
 PushNotifications::~PushNotifications() = default;
 
-LocalDBRequests& PushNotifications::db() {
-    if (!_db)
-        _db = std::make_unique<LocalDBRequests>(_context, [this](const QString&) { _dbError = true; });
-    return *_db;
+// A read of the registration's records on the synchronisations' worker, as its writes: a
+// sign-in's merge commits its whole catalogue at once, and a read on the interface thread
+// would wait for it. done never runs when the database failed.
+void PushNotifications::readOffThread(const Statement& query, std::function<void(const RowList&)> done) {
+    QPointer<PushNotifications> self(this);
+    SyncWorker::run<std::optional<RowList>>(
+        _context.syncWorker,
+        [own = SyncWorker::contextFor(_context), query]() -> std::optional<RowList> {
+            bool failed = false;
+            std::optional<RowList> result;
+            LocalDBRequests db(own, [&failed](const QString&) { failed = true; });
+            if (!failed)
+                db.selectRequest(query, [&result](const RowList& rows) { result = rows; });
+            return failed ? std::nullopt : result;
+        },
+        [self, done = std::move(done)](const std::optional<RowList>& rows) {
+            if (self && rows && done)
+                done(*rows);
+        });
 }
 
 QString PushNotifications::osName(const QString& platformVersionText) {
@@ -62,10 +77,7 @@ void PushNotifications::registerForPushNotification() {
     // re-registration after a push service error still follows.
     if (_retryFrom == RetryFrom::Start)
         _retryTimer.stop();
-    LocalDBRequests& database = db();
-    if (_dbError)
-        return;
-    database.selectRequest(LocalDBQueries::selectAppDetails(), [this](const RowList& rows) {
+    readOffThread(LocalDBQueries::selectAppDetails(), [this](const RowList& rows) {
         if (!rows) {
             _insertOnConfirm = true;
             _writeVersionOnConfirm = false;
@@ -139,7 +151,7 @@ void PushNotifications::handleRegistered(const QString& registrationId) {
     _listeningForRegistration = false;
     _request.registrationId = registrationId;
     _request.os = osName(platformVersionText());
-    db().selectRequest(LocalDBQueries::selectUserDetailsShort(), [this](const RowList& rows) {
+    readOffThread(LocalDBQueries::selectUserDetailsShort(), [this](const RowList& rows) {
         if (!rows) {
             _retryDelay = _context.timeouts.pushRetryFirst;
             emit registrationEnded(false); // nobody to register for

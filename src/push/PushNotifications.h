@@ -86,10 +86,7 @@ private:
     const AppContext& _context;
     QPointer<PushExtension> _extension;
     QPointer<InvokeEvent> _invoke;
-    // Opened at first use (the first registration), not while the client is built.
-    LocalDBRequests& db();
-    bool _dbError = false;
-    std::unique_ptr<LocalDBRequests> _db;
+    void readOffThread(const Statement& query, std::function<void(const RowList&)> done);
     PushRegistrationRequest _request;
     const ApplicationVersion _version;
 

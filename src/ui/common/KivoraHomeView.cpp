@@ -20,6 +20,7 @@ KivoraHomeView::KivoraHomeView(KivoraAppState& app, UiTexts* texts, HomeViewServ
     , _texts(texts)
     , _services(std::move(services))
     , _timeouts(timeouts)
+    , _slides(this, timeouts.slideLong, [this](ScreenHandle* screen) { slidOut(screen); })
     , _state(COMMON_STATE)
     // The lists read what is stored as soon as their screens exist, which follow the view.
     , _discountsDay(today())
@@ -205,7 +206,7 @@ void KivoraHomeView::componentsInitialization() {
     _tabBar->select(0);
     for (ScreenHandle* overlay : overlays()) {
         overlay->cancelSlide();
-        overlay->setX(_width);
+        overlay->setX(_slides.edge());
         overlay->setVisible(false);
     }
     if (!_componentsAdded) {
@@ -241,7 +242,7 @@ void KivoraHomeView::showComponent(bool hasUser, bool databaseError) {
             _login->setDbError(true);
         connect(_login, &LoginScreenHandle::showDiscountsSignal, this, &KivoraHomeView::loginSucceeded,
                 Qt::UniqueConnection);
-        putOnScreen(_login);
+        _slides.putOnScreen(_login);
         // A repeated decision (push routing) finds the login screen already on top.
         if (newest() != _login)
             pushComponentInHistory(_login);
@@ -275,10 +276,10 @@ void KivoraHomeView::tweenLinear(int direction, int target, bool fromBack, const
     if (target < 0) {
         // A swipe: rightward brings the previous tab from the left, leftward the next from the right.
         const int tab = tabAtPosition(direction == 1 ? 2 : 1);
-        slideTabIn(tab, direction == 1 ? -_width : _width, fromBack, false, detail);
+        slideTabIn(tab, direction == 1 ? -_slides.edge() : _slides.edge(), fromBack, false, detail);
     } else if (target < 3) {
         // A tab chosen by number always enters from the right.
-        slideTabIn(target, _width, fromBack, false, detail);
+        slideTabIn(target, _slides.edge(), fromBack, false, detail);
     }
 }
 
@@ -432,7 +433,7 @@ void KivoraHomeView::returnToFirstTab() {
     } else if (screenTab() != 0) {
         // Another tab came on screen beneath an overlay: bring the first tab back without a new
         // entry, so that the tab bar's selection is what the screen shows.
-        slideTabIn(0, _width, true, false, {});
+        slideTabIn(0, _slides.edge(), true, false, {});
     }
     _tabBar->select(0);
 }
@@ -472,7 +473,7 @@ void KivoraHomeView::runAction() {
                 &KivoraHomeView::settingsFinished, Qt::UniqueConnection);
         if (!_settings->setingsComponentShown()) {
             _settings->setSetingsComponentShown(true);
-            slideOverlayIn(_settings, _timeouts.slideShort, [self] {
+            _slides.slideIn(_settings, _timeouts.slideShort, [self] {
                 if (self)
                     self->parkBeneath(self->_settings);
             });
@@ -485,7 +486,7 @@ void KivoraHomeView::runAction() {
     connect(_login, &LoginScreenHandle::showDiscountsSignal, this, &KivoraHomeView::loginSucceeded,
             Qt::UniqueConnection);
     _settings->setSetingsComponentShown(false);
-    slideOverlayIn(_login, _timeouts.slideShort, [self] {
+    _slides.slideIn(_login, _timeouts.slideShort, [self] {
         if (self)
             self->parkBeneath(self->_login);
     });
@@ -510,14 +511,14 @@ void KivoraHomeView::openOverlay(ScreenHandle* overlay) {
     if (_history.isEmpty())
         pushComponentInHistory(_tabs[0]);
     pushComponentInHistory(overlay);
-    slideOverlayIn(overlay, _timeouts.slideShort);
+    _slides.slideIn(overlay, _timeouts.slideShort);
 }
 
 void KivoraHomeView::parkBeneath(const ScreenHandle* arrived) {
     for (ScreenHandle* overlay : _overlays) {
         if (overlay->z() >= arrived->z())
             continue;
-        park(overlay);
+        _slides.park(overlay);
         if (overlay == _settings)
             _settings->setSetingsComponentShown(false);
     }
@@ -532,21 +533,7 @@ void KivoraHomeView::pushDetailedDiscount() {
         pushComponentInHistory(_tabs[0]);
     if (newest() != _detail)
         pushComponentInHistory(_detail);
-    slideOverlayIn(_detail, _timeouts.slideLong);
-}
-
-void KivoraHomeView::slideOverlayIn(ScreenHandle* overlay, std::chrono::milliseconds duration,
-                                    std::function<void()> done) {
-    overlay->setVisible(true);
-    overlay->slide(overlay->x(), 0, duration, std::move(done));
-}
-
-void KivoraHomeView::slideOut(ScreenHandle* component) {
-    QPointer<KivoraHomeView> self(this);
-    component->slide(component->x(), _width, _timeouts.slideLong, [self, component] {
-        if (self)
-            self->slidOut(component);
-    });
+    _slides.slideIn(_detail, _timeouts.slideLong);
 }
 
 // What follows an overlay's arrival at the right edge.
@@ -566,30 +553,12 @@ void KivoraHomeView::slidOut(ScreenHandle* component) {
         emit _login->clearFieldsSignal();
 }
 
-void KivoraHomeView::park(ScreenHandle* overlay) {
-    // A slide-out cut short still ends at the edge, so its completion is kept.
-    const bool slidingOut = overlay->isSliding() && overlay->slideTarget() > 0;
-    overlay->cancelSlide();
-    overlay->setX(_width);
-    if (slidingOut) {
-        slidOut(overlay);
-        return;
-    }
-    overlay->setVisible(false);
-}
-
-void KivoraHomeView::putOnScreen(ScreenHandle* overlay) {
-    overlay->cancelSlide();
-    overlay->setX(0);
-    overlay->setVisible(true);
-}
-
 void KivoraHomeView::removeLastComponent() {
     if (_history.isEmpty())
         return;
     ScreenHandle* closed = _history.takeLast();
     emit historyChanged();
-    slideOut(closed);
+    _slides.slideOut(closed);
 
     if (_state == COMMON_STATE)
         return;
@@ -598,7 +567,7 @@ void KivoraHomeView::removeLastComponent() {
         // It was parked when the login screen covered it.
         _history.removeLast();
         emit historyChanged();
-        park(_settings);
+        _slides.park(_settings);
         emit _settings->updateDBSignal();
     }
     _settings->setSetingsComponentShown(false);
@@ -606,7 +575,7 @@ void KivoraHomeView::removeLastComponent() {
     while (newest() && newest()->isOverlay() && newest()->z() < _settings->z()) {
         ScreenHandle* parked = _history.takeLast();
         emit historyChanged();
-        park(parked);
+        _slides.park(parked);
     }
 }
 
@@ -714,20 +683,9 @@ void KivoraHomeView::noUserRequestDataCallback(bool ok) {
 // ---- resize ----
 
 void KivoraHomeView::resizeHandler(qreal width) {
-    if (width == _width)
+    if (width == _slides.edge())
         return;
-    _width = width;
-    for (ScreenHandle* overlay : overlays()) {
-        if (overlay->isSliding()) {
-            if (overlay->slideTarget() > 0)
-                overlay->retargetSlide(width);
-        } else if (!overlay->isVisible()) {
-            overlay->setX(width);
-        }
-    }
-    for (ScreenHandle* tab : _tabs)
-        if (tab->isSliding() && tab->slideTarget() > 0)
-            tab->retargetSlide(width);
+    _slides.moveEdge(width, _overlays, QList<ScreenHandle*>(_tabs.cbegin(), _tabs.cend()));
     emit deviceWidthChanged();
 }
 
@@ -757,7 +715,7 @@ void KivoraHomeView::pushNotificationReceived(const QStringList& components, con
         return;
     }
     removeLastComponent();
-    slideTabIn(target, _width, false, true, shown);
+    slideTabIn(target, _slides.edge(), false, true, shown);
 }
 
 void KivoraHomeView::pushNotificationDetailedDiscount(const QVariantMap& detail) {

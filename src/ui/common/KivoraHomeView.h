@@ -5,6 +5,7 @@
 #include "ListChanges.h"
 #include "NavigationButtonBar.h"
 #include "ScreenHandle.h"
+#include "SlideAnimator.h"
 #include "TabRing.h"
 #include "Timeouts.h"
 
@@ -81,7 +82,7 @@ public:
     bool componentsAdded() const { return _componentsAdded; }
     int densityClass() const { return _densityClass; }
     void setDensityClass(int densityClass);
-    qreal deviceWidth() const { return _width; }
+    qreal deviceWidth() const { return _slides.edge(); }
     QString logoSource() const;
     QString settingsIconSource() const;
     QString logoutIconSource() const;
@@ -192,12 +193,8 @@ private:
     // The screen the user sees on top: the newest overlay entry, else the tab on screen.
     ScreenHandle* screenOnTop() const;
     void slideTabIn(int tab, qreal from, bool fromBack, bool pushAgain, const QVariantMap& detail);
-    void slideOverlayIn(ScreenHandle* overlay, std::chrono::milliseconds duration,
-                        std::function<void()> done = {});
-    void slideOut(ScreenHandle* component);
+    // What follows a screen's arrival at the right edge.
     void slidOut(ScreenHandle* component);
-    void park(ScreenHandle* overlay);
-    void putOnScreen(ScreenHandle* overlay);
     ScreenHandle* newest() const { return _history.isEmpty() ? nullptr : _history.last(); }
     QList<ScreenHandle*> overlays() const { return _overlays; }
     void openOverlay(ScreenHandle* overlay);
@@ -209,6 +206,7 @@ private:
     QPointer<UiTexts> _texts;
     HomeViewServices _services;
     Timeouts _timeouts;
+    SlideAnimator _slides;
 
     QList<ScreenHandle*> _screens;
     QList<ScreenHandle*> _overlays;
@@ -234,7 +232,6 @@ private:
     // The login screen's showing that the running download belongs to.
     quint64 _downloadShowing = 0;
     int _densityClass = 160;
-    qreal _width = 0;
     std::optional<ListChanges> _decisionChanges;
     // The day both discount lists were last read on.
     QDate _discountsDay;

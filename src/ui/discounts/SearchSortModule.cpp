@@ -92,9 +92,11 @@ SearchSortModule::indexOf(const SearchSortRules::SearchRows& rows) {
     index->latin.reserve(size_t(rows.size()));
     for (qsizetype row = 0; row < rows.size(); ++row)
         index->latin.push_back(SearchSortRules::latinForms(rows.value(row, title), rows.value(row, author)));
+    // Of this thread alone, and gone with the index's making, not with the thread.
+    const QCollator collator = SearchSortRules::readerCollator();
     for (int position = 0; position < SORT_OPTION_COUNT; ++position) {
         // One set of keys serves both directions.
-        const SearchSortRules::SortKeys keys(rows, sortOrderFor(position, 1));
+        const SearchSortRules::SortKeys keys(rows, sortOrderFor(position, 1), &collator);
         for (int state = 1; state <= 2; ++state)
             index->sorts[size_t(position)][size_t(state - 1)] = keys.sorted(sortOrderFor(position, state));
     }

@@ -13,6 +13,12 @@
 
 namespace SearchSortRules {
 
+QCollator readerCollator() {
+    QCollator c(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    return c;
+}
+
 namespace {
 
 QString text(const QVariant& value) {
@@ -27,14 +33,9 @@ QString latinForm(const QString& source) {
     return Transliteration::transliterate(source.toLower());
 }
 
-// Titles and authors order as a Bulgarian reader expects, capitals mixed in. One per thread:
-// a read's keys are made on a worker while the interface thread may sort.
+// The interface thread's; a worker makes its own (readerCollator()).
 const QCollator& collator() {
-    thread_local const QCollator instance = [] {
-        QCollator c(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
+    static const QCollator instance = readerCollator();
     return instance;
 }
 
@@ -110,8 +111,9 @@ bool matches(const LatinForms& forms, const QString& needle) {
     return forms.title().contains(needle) || forms.author().contains(needle);
 }
 
-SortKeys::SortKeys(const SearchRows& rows, const SortOrder& order)
+SortKeys::SortKeys(const SearchRows& rows, const SortOrder& order, const QCollator* own)
     : _order(order) {
+    const QCollator& collation = own ? *own : collator();
     _keys.reserve(size_t(rows.size()));
     for (qsizetype row = 0; row < rows.size(); ++row) {
         Key key;
@@ -119,7 +121,7 @@ SortKeys::SortKeys(const SearchRows& rows, const SortOrder& order)
         if (order.numeric) {
             key.number = numericValue(value);
         } else if (!value.isNull() && order.collated) {
-            key.collated = collator().sortKey(value.toString());
+            key.collated = collation.sortKey(value.toString());
         } else if (!value.isNull()) {
             key.plain = value.toString();
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollator>
 #include <QCollatorSortKey>
 #include <QList>
 #include <QString>
@@ -59,6 +60,9 @@ inline const QString EN_AUTHOR = QStringLiteral("en_author");
 // Adds en_title and en_author (each only when its source text is not empty).
 void addLatinForms(QVariantMap& row);
 
+// Titles and authors order as a Bulgarian reader expects, capitals mixed in.
+QCollator readerCollator();
+
 // What a typed search text is compared with: lower-cased, trimmed, transliterated.
 QString searchNeedle(const QString& typed);
 
@@ -106,7 +110,8 @@ struct SortedRead {
 class SortKeys {
 public:
     SortKeys() = default;
-    SortKeys(const SearchRows& rows, const SortOrder& order);
+    // Texts are collated by own when given (a worker's), else by the interface thread's collator.
+    SortKeys(const SearchRows& rows, const SortOrder& order, const QCollator* own = nullptr);
     // True when these keys serve order (in either direction).
     bool serves(const SortOrder& order) const;
     // Sorts indexes into the rows the keys were built from, stably, in the direction of order.
