@@ -525,6 +525,24 @@ Statement deleteImages(const QVariantList& productIds, const QStringList& views)
     return statement;
 }
 
+// Push registration
+
+Statement selectPushRegistration(const QString& channel) {
+    Statement statement =
+        plain(QStringLiteral("SELECT registration_id FROM push_registration WHERE channel = :channel"));
+    statement.bound.insert(QStringLiteral(":channel"), channel);
+    return statement;
+}
+
+Statement replacePushRegistration() {
+    return plain(QStringLiteral("INSERT OR REPLACE INTO push_registration (channel, registration_id) "
+                                "VALUES (:channel, :registration_id)"));
+}
+
+Statement deletePushRegistration() {
+    return plain(QStringLiteral("DELETE FROM push_registration"));
+}
+
 // Schema upgrades
 
 Statement selectProductsWithoutAutoincrement() {
@@ -542,6 +560,16 @@ Statement makeImagesUnique() {
         "DELETE FROM images WHERE rowid NOT IN (SELECT max(rowid) FROM images GROUP BY product_id, flag, "
         "view);"
         "CREATE UNIQUE INDEX IF NOT EXISTS images_product_flag_view ON images (product_id, flag, view);"));
+}
+
+Statement selectPushRegistrationMissing() {
+    return plain(QStringLiteral("SELECT count(*) = 0 AS count FROM sqlite_master WHERE type = 'table' AND "
+                                "name = 'push_registration'"));
+}
+
+Statement createPushRegistration() {
+    return plain(QStringLiteral("CREATE TABLE IF NOT EXISTS push_registration (channel TEXT PRIMARY KEY, "
+                                "registration_id TEXT NOT NULL)"));
 }
 
 Statement rebuildProductsWithAutoincrement() {

@@ -143,6 +143,16 @@ Statement selectFromImages(const QVariant& productId, const QVariant& flag, cons
 Statement selectImagesForDelete(const QVariantList& productIds, const QStringList& views);
 Statement deleteImages(const QVariantList& productIds, const QStringList& views);
 
+// The push channel's registration id, which opens the member's messages: one row per channel
+Statement selectPushRegistration(const QString& channel);
+// Records with :channel and :registration_id; replaces the channel's row.
+Statement replacePushRegistration();
+Statement deletePushRegistration();
+// 1 while the working copy has no table for it: the shipped file has none, and a copy gets it
+// with its first registration.
+Statement selectPushRegistrationMissing();
+Statement createPushRegistration();
+
 // Schema upgrades of a working copy made from an older shipped file
 // Counts 1 while the products table still hands out the id of a deleted product again.
 Statement selectProductsWithoutAutoincrement();

@@ -101,7 +101,8 @@ private slots:
         QCOMPARE(mode(storage + QStringLiteral("/kivora_db_2.db")), 0600);
         QCOMPARE(mode(storage + QStringLiteral("/57")), 0700);
         QCOMPARE(mode(storage + QStringLiteral("/57/57_discounts_cache.jpg")), 0600);
-        QCOMPARE(mode(storage + QStringLiteral("/push_registration.json")), 0600);
+        // The registration id is in the database, in no file of its own.
+        QVERIFY(!QFile::exists(storage + QStringLiteral("/push_registration.json")));
     }
 
     void olderFilesAreClosedOff() {

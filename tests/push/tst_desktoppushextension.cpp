@@ -4,8 +4,11 @@
 #include "ReferenceServer.h"
 #include "TestDatabase.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -60,6 +63,7 @@ private slots:
     void resumesItsRegistrationAndKeepsEarlyMessages();
     void forgottenRegistrationIsReportedAsError();
     void sendRouteNeedsTheServersToken();
+    void clearFileIsMovedIntoTheDatabase();
 };
 
 void TestDesktopPushExtension::registersAndReceivesMessages() {
@@ -203,6 +207,39 @@ void TestDesktopPushExtension::sendRouteNeedsTheServersToken() {
     QVERIFY(messages.wait(10000));
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().at(0).toString(), QStringLiteral("a:personal_discounts;DETAIL,b:120;55"));
+}
+
+// The id opens the member's messages: an older version's clear file goes into the encrypted
+// database once and is deleted; the id is found in no file of the storage folder after that.
+void TestDesktopPushExtension::clearFileIsMovedIntoTheDatabase() {
+    ReferenceServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    Desktop desktop(server.settings());
+    const QString id = QStringLiteral("desk-0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+    const QString clear = QDir(desktop.db.storageDir()).filePath(QStringLiteral("push_registration.json"));
+    {
+        LocalDBRequests made(desktop.db.context(), [](const QString&) {});
+    }
+    QFile file(clear);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("channel"),
+                                          DesktopPushExtension::channelUrl(server.settings()).toString()},
+                                         {QStringLiteral("registration_id"), id}})
+                   .toJson(QJsonDocument::Compact));
+    file.close();
+    {
+        DesktopPushExtension first(desktop.db.context());
+        QCOMPARE(first.registrationId(), id);
+    }
+    QVERIFY(!QFile::exists(clear));
+    DesktopPushExtension next(desktop.db.context());
+    QCOMPARE(next.registrationId(), id);
+    QDirIterator files(desktop.db.storageDir(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile stored(files.next());
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QVERIFY2(!stored.readAll().contains(id.toLatin1()), qPrintable(stored.fileName()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDesktopPushExtension)

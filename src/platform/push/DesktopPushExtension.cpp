@@ -1,7 +1,8 @@
 #include "DesktopPushExtension.h"
 
 #include "AppContext.h"
-#include "OwnerOnly.h"
+#include "LocalDBQueries.h"
+#include "LocalDBRequests.h"
 #include "RequestPolicy.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -30,6 +30,14 @@ QString failureCode(const QNetworkReply& reply) {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     return status.isValid() ? QStringLiteral("http_") + QString::number(status.toInt())
                             : QStringLiteral("network_") + QString::number(int(reply.error()));
+}
+
+bool hasRegistrationTable(LocalDBRequests& db) {
+    bool missing = true;
+    db.selectRequest(LocalDBQueries::selectPushRegistrationMissing(), [&missing](const RowList& rows) {
+        missing = !rows || rows->constFirst().value(QStringLiteral("count")).toLongLong() != 0;
+    });
+    return !missing;
 }
 
 } // namespace
@@ -196,6 +204,11 @@ void DesktopPushExtension::forgetRegistration() {
     _registrationId.clear();
     _pollTimer.stop();
     QFile::remove(storedFile());
+    if (_context.paths.storageDir.isEmpty())
+        return;
+    LocalDBRequests db(_context, [](const QString&) {});
+    if (hasRegistrationTable(db))
+        db.writeUnlessLocked(LocalDBQueries::deletePushRegistration());
 }
 
 QString DesktopPushExtension::storedFile() const {
@@ -205,26 +218,46 @@ QString DesktopPushExtension::storedFile() const {
 }
 
 void DesktopPushExtension::loadRegistration() {
-    QFile file(storedFile());
-    if (storedFile().isEmpty() || file.size() > maxReplyBytes || !file.open(QIODevice::ReadOnly))
+    if (_context.paths.storageDir.isEmpty())
         return;
-    const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
-    // A registration belongs to the channel that gave it.
-    const QString id = stored.value(registrationIdKey).toString();
-    if (stored.value(channelKey).toString() == _channel.toString() && !id.isEmpty() &&
-        id.size() <= maxRegistrationIdLength)
-        _registrationId = id;
+    // An older version kept the id in a clear file: moved into the database once, then gone.
+    QFile file(storedFile());
+    if (file.exists() && file.size() <= maxReplyBytes && file.open(QIODevice::ReadOnly)) {
+        const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        // A registration belongs to the channel that gave it.
+        const QString id = stored.value(registrationIdKey).toString();
+        const bool ours = stored.value(channelKey).toString() == _channel.toString() && !id.isEmpty() &&
+                          id.size() <= maxRegistrationIdLength;
+        if (ours) {
+            _registrationId = id;
+            if (saveRegistration())
+                file.remove();
+            return;
+        }
+    }
+    LocalDBRequests db(_context, [](const QString&) {});
+    if (!hasRegistrationTable(db))
+        return;
+    db.selectRequest(
+        LocalDBQueries::selectPushRegistration(_channel.toString()), [this](const RowList& rows) {
+            const QString id =
+                rows ? rows->constFirst().value(QStringLiteral("registration_id")).toString() : QString();
+            if (!id.isEmpty() && id.size() <= maxRegistrationIdLength)
+                _registrationId = id;
+        });
 }
 
-void DesktopPushExtension::saveRegistration() const {
-    if (storedFile().isEmpty())
-        return;
-    QSaveFile file(storedFile());
-    if (!file.open(QIODevice::WriteOnly) || !OwnerOnly::restrict(file))
-        return;
-    file.write(
-        QJsonDocument(QJsonObject{{channelKey, _channel.toString()}, {registrationIdKey, _registrationId}})
-            .toJson(QJsonDocument::Compact));
-    // Not kept is not fatal: the next run registers anew when the channel forgets it.
-    file.commit();
+bool DesktopPushExtension::saveRegistration() const {
+    if (_context.paths.storageDir.isEmpty())
+        return false;
+    // Not kept is not fatal: the next run registers anew when the channel forgets it. Never
+    // waits for a synchronisation's write: this runs on the interface thread.
+    Statement replace = LocalDBQueries::replacePushRegistration();
+    replace.bound.insert(QStringLiteral(":channel"), _channel.toString());
+    replace.bound.insert(QStringLiteral(":registration_id"), _registrationId);
+    LocalDBRequests db(_context, [](const QString&) {});
+    // Made with the first registration: the working copy stays as shipped until then.
+    return (hasRegistrationTable(db) || db.writeUnlessLocked(LocalDBQueries::createPushRegistration())) &&
+           db.writeUnlessLocked(replace);
 }

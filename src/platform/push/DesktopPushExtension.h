@@ -55,7 +55,7 @@ private:
     void forgetRegistration();
     QString storedFile() const;
     void loadRegistration();
-    void saveRegistration() const;
+    bool saveRegistration() const;
     QNetworkReply* watch(QNetworkReply* reply);
 
     const AppContext& _context;
