@@ -21,6 +21,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -117,6 +119,7 @@ public:
     QString start(int products) {
         const QUrl endpoint = DeploymentSettings::compiledIn().serverEndpoint;
         _port = quint16(endpoint.port(80));
+        _scheme = endpoint.scheme();
         if (!endpoint.host().startsWith(QLatin1String("127.")))
             return QStringLiteral("the compiled-in server endpoint is not on loopback");
         if (!PrivateNetwork::enter())
@@ -178,7 +181,13 @@ private:
     }
 
     QJsonObject control(const QJsonObject& command) {
-        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/__control").arg(_port)));
+        QNetworkRequest request(QUrl(_scheme + QStringLiteral("://127.0.0.1:%1/__control").arg(_port)));
+        if (_scheme == QLatin1String("https")) {
+            // The server's demo identity, checked against the demo authority it was made by.
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            tls.setCaCertificates(QSslCertificate::fromPath(QStringLiteral(KIVORA_DEMO_CA)));
+            request.setSslConfiguration(tls);
+        }
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         const std::unique_ptr<QNetworkReply> reply(
             _network.post(request, QJsonDocument(command).toJson(QJsonDocument::Compact)));
@@ -190,6 +199,7 @@ private:
         return QJsonDocument::fromJson(reply->readAll()).object();
     }
 
+    QString _scheme;
     QTemporaryDir _data;
     QProcess _server;
     QNetworkAccessManager _network;

@@ -16,6 +16,7 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QStringEncoder>
 
 #include <sqlite3.h>
@@ -48,26 +49,37 @@ bool copyFile(const QString& from, const QString& to) {
     return target.commit();
 }
 
-// The file to open: the working copy, made from the shipped copy on the first run; the
-// shipped copy itself when that copy fails; nothing when there is no shipped copy.
-QString chooseFile(const StoragePaths& paths) {
+// The file to open: the working copy, made from the shipped copy on the first run. The
+// shipped copy is only ever read to be copied: opened as a database it would become the
+// member's, for every later storage of the installation. Nothing when there is no shipped
+// copy or the working copy cannot be made (*storage says why).
+QString chooseFile(const StoragePaths& paths, LocalDBRequests::StorageFault* storage) {
     if (paths.applicationDir.isEmpty())
         return {};
     const QString shipped = QDir(paths.applicationDir).filePath(DatabaseFile::name());
     if (!QFileInfo(shipped).isFile())
         return {};
+    *storage = LocalDBRequests::StorageFault::NotWritable;
     if (paths.storageDir.isEmpty())
-        return shipped;
+        return {};
     const QString working = QDir(paths.storageDir).filePath(DatabaseFile::name());
     const QFileInfo found(working);
     if (found.isFile()) {
+        *storage = LocalDBRequests::StorageFault::None;
         // A copy made by an older version may be readable by others.
         OwnerOnly::restrictFound(found);
         return working;
     }
-    if (OwnerOnly::makeFolder(paths.storageDir) && copyFile(shipped, working))
+    if (OwnerOnly::makeFolder(paths.storageDir) && copyFile(shipped, working)) {
+        *storage = LocalDBRequests::StorageFault::None;
         return working;
-    return shipped;
+    }
+    const QStorageInfo volume(
+        QFileInfo(paths.storageDir).exists() ? paths.storageDir : QFileInfo(paths.storageDir).absolutePath());
+    if (volume.isValid() && volume.bytesAvailable() >= 0 &&
+        volume.bytesAvailable() < QFileInfo(shipped).size() * 2)
+        *storage = LocalDBRequests::StorageFault::NoSpace;
+    return {};
 }
 
 // Binds values with their types. Texts are encoded into buffers kept per parameter that
@@ -328,7 +340,7 @@ LocalDBRequests::LocalDBRequests(const AppContext& context, ErrorCallback callba
         reportError();
         return;
     }
-    const QString file = chooseFile(_context.paths);
+    const QString file = chooseFile(_context.paths, &_storageFault);
     // The installation's own key first; the deployment's for the shipped file and for a
     // working copy not keyed from the keyring yet.
     if (!file.isEmpty() && !_context.keying.rawKey.isEmpty() &&
@@ -341,7 +353,11 @@ LocalDBRequests::LocalDBRequests(const AppContext& context, ErrorCallback callba
         upgradeSchema(_conn);
     if (!_conn) {
         qCWarning(lcDb, "cannot open the database: %s",
-                  file.isEmpty() ? "no shipped database file" : "the file does not open with the key");
+                  _storageFault == StorageFault::NoSpace ? "not enough space for the working copy"
+                  : _storageFault == StorageFault::NotWritable
+                      ? "the storage folder cannot take the working copy"
+                  : file.isEmpty() ? "no shipped database file"
+                                   : "the file does not open with the key");
         reportError();
     }
 }
@@ -366,8 +382,20 @@ bool LocalDBRequests::endBatch(bool ok, bool insideTransaction) {
 
 void LocalDBRequests::reportError() {
     // SQLite's messages name tables and columns, never the values.
-    if (_conn)
+    if (_conn) {
         qCWarning(lcDb, "request failed: %s", sqlite3_errmsg(_conn));
+        switch (sqlite3_errcode(_conn)) {
+        case SQLITE_FULL:
+            _storageFault = StorageFault::NoSpace;
+            break;
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+            _storageFault = StorageFault::NotWritable;
+            break;
+        default:
+            break;
+        }
+    }
     if (_callbackError)
         _callbackError(QString::fromLatin1(ERROR_TEXT));
 }

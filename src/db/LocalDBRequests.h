@@ -100,6 +100,12 @@ public:
 
     static constexpr const char* ERROR_TEXT = "Error in DB";
 
+    // Why the storage failed the database, when it did: the working copy could not be made
+    // (no storage folder, one that cannot be written, or not enough space), or a write found
+    // the disk full or the file read-only.
+    enum class StorageFault { None, NoSpace, NotWritable };
+    StorageFault storageFault() const { return _storageFault; }
+
 private:
     void reportError();
     bool endBatch(bool ok, bool insideTransaction);
@@ -108,5 +114,6 @@ private:
     const AppContext& _context;
     ErrorCallback _callbackError;
     sqlite3* _conn = nullptr;
+    StorageFault _storageFault = StorageFault::None;
     qint64 _insertedRowsCount = 0;
 };

@@ -17,6 +17,19 @@
 
 namespace {
 
+// A storage that cannot take the member's data says so: trying again would not help.
+QString failureKey(LocalDBRequests::StorageFault fault) {
+    switch (fault) {
+    case LocalDBRequests::StorageFault::NoSpace:
+        return QStringLiteral("notEnoughSpaceError");
+    case LocalDBRequests::StorageFault::NotWritable:
+        return QStringLiteral("storageNotWritableError");
+    case LocalDBRequests::StorageFault::None:
+        break;
+    }
+    return QStringLiteral("tryAgainError");
+}
+
 // One sign-in, kept alive by the request's completion until it has reported.
 class SignInRun : public std::enable_shared_from_this<SignInRun> {
 public:
@@ -99,7 +112,7 @@ private:
         // Everything of the sign-in is kept together or not at all.
         SyncTransaction sync(context, reply.serverTime);
         if (!SyncChains::signIn(sync, std::move(reply), command, storedPhoneNumber, gate) || !sync.commit())
-            return {QStringLiteral("tryAgainError"), {}};
+            return {failureKey(sync.db().requests().storageFault()), {}};
         SyncOrder::kept(context.paths.storageDir, ticket);
         return {QString(), ListChanges::ofTables(sync.db().changedTables())};
     }

@@ -146,8 +146,12 @@ bool SaveImageLocally::record(const AppContext& context, const Picture& picture)
         {QStringLiteral("view"), picture.view},
     }};
     qint64 inserted = 0;
+    // Immediate: a writer of another process waits for this one (and this one for it) instead
+    // of both failing at once, as two deferred writers on one file can.
+    if (!db.beginTransaction())
+        return false;
     db.insertRequest(record, LocalDBQueries::insertInImages(), [&inserted](qint64 rows) { inserted = rows; });
-    return !failed && inserted >= 1;
+    return !failed && inserted >= 1 && db.commitTransaction();
 }
 
 void SaveImageLocally::cancel() {

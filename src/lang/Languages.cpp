@@ -87,6 +87,9 @@ const QStringList& Languages::clientKeys() {
         QStringLiteral("themeSystemTitle"),
         QStringLiteral("themeLightTitle"),
         QStringLiteral("themeDarkTitle"),
+        // what the storage did to the member's data
+        QStringLiteral("notEnoughSpaceError"),
+        QStringLiteral("storageNotWritableError"),
     };
     return list;
 }

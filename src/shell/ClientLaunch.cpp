@@ -31,6 +31,7 @@ ClientLaunch::ClientLaunch(const ShellOptions& options, const QString& storageDi
     QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     const DeviceProfile profile = DeviceProfile::choose(options, QGuiApplication::primaryScreen());
     setup.densityClass = profile.densityClass();
+    _fillsScreen = profile.fillsScreen;
     setup.theme = ThemeChoice::fromName(options.theme);
     setup.readHiddenListsOnFirstUse = true;
 

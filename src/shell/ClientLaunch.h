@@ -32,8 +32,11 @@ public:
     // Null when the window did not load; errorString() says why.
     QQuickWindow* quickWindow() const { return _window->window(); }
     QString errorString() const { return _window->errorString(); }
+    // On a phone's screen the window is shown filling it.
+    bool fillsScreen() const { return _fillsScreen; }
 
 private:
     std::unique_ptr<Kivora> _kivora;
     std::unique_ptr<KivoraWindow> _window;
+    bool _fillsScreen = false;
 };

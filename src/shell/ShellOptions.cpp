@@ -94,6 +94,24 @@ std::optional<ShellOptions> ShellOptions::read(const QCommandLineParser& parser,
     return options;
 }
 
+void ShellOptions::emulateDensity(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        QByteArray value;
+        if (std::strcmp(argv[i], "--dpi") == 0 && i + 1 < argc)
+            value = argv[i + 1];
+        else if (std::strncmp(argv[i], "--dpi=", 6) == 0)
+            value = argv[i] + 6;
+        else
+            continue;
+        bool ok = false;
+        const double dpi = value.toDouble(&ok);
+        // A bad value is reported by parse(), once the application exists.
+        if (ok && dpi >= 50 && dpi <= 1000)
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(dpi / 160.0, 'g', 6));
+        return;
+    }
+}
+
 bool ShellOptions::allowsCoreDumps(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--allow-core-dumps") == 0)

@@ -26,6 +26,9 @@ struct ShellOptions {
 
     // Whether it asks for --help or --version, which print and exit before any window exists.
     static bool onlyPrints(int argc, char** argv);
+    // --dpi D emulates a device by drawing every dp as D/160 device pixels: sets Qt's scale
+    // factor, which is read when the application object is made, so call this before.
+    static void emulateDensity(int argc, char** argv);
     // --allow-core-dumps, read before anything else is made.
     static bool allowsCoreDumps(int argc, char** argv);
 };

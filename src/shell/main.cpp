@@ -38,7 +38,10 @@ int runClient(const ShellOptions& options) {
                                 QObject::connect(&launch->kivora(), &Kivora::closeRequested, qApp,
                                                  &QCoreApplication::quit, Qt::QueuedConnection);
                                 instance.setWindow(window);
-                                window->show();
+                                if (launch->fillsScreen())
+                                    window->showMaximized();
+                                else
+                                    window->show();
                                 launch->window().startAfterFirstFrame();
                             });
     return QCoreApplication::exec();
@@ -59,6 +62,7 @@ int main(int argc, char* argv[]) {
         QTextStream(stderr) << "kivora: " << error << Qt::endl;
         return 2;
     }
+    ShellOptions::emulateDensity(argc, argv);
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kivora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KIVORA_VERSION));

@@ -170,13 +170,15 @@ private slots:
             QCOMPARE(text, QStringLiteral("Error in DB"));
     }
 
-    void failedCopyOpensTheShippedFile_data() {
+    void failedCopyOpensNothing_data() {
         QTest::addColumn<bool>("storageIsAFile");
         QTest::newRow("storage path is a regular file") << true;
         QTest::newRow("working copy's place is a folder") << false;
     }
 
-    void failedCopyOpensTheShippedFile() {
+    // The shipped copy is only read to be copied: when the copy cannot be made nothing opens,
+    // every request fails, and the shipped file stays as it was shipped.
+    void failedCopyOpensNothing() {
         QFETCH(bool, storageIsAFile);
         TestDatabase db;
         if (storageIsAFile) {
@@ -192,14 +194,13 @@ private slots:
         qint64 inserted = -1;
         {
             LocalDBRequests requests(db.context(), errors.callback());
+            QCOMPARE(requests.storageFault(), LocalDBRequests::StorageFault::NotWritable);
             requests.insertRequest({product(5, QStringLiteral("b"))}, LocalDBQueries::insertInProducts(),
                                    [&](qint64 n) { inserted = n; });
         }
-        QCOMPARE(errors.count, 0);
-        QCOMPARE(inserted, 1);
-        // The row went into the shipped copy, the only one there is.
-        QVERIFY(readAll(db.shippedFile()) != shipped);
-        QCOMPARE(db.count(QStringLiteral("products")), 1);
+        QCOMPARE(errors.count, 2);
+        QCOMPARE(inserted, -1);
+        QCOMPARE(readAll(db.shippedFile()), shipped);
     }
 
     void storageFolderIsMadeWhenMissing() {

@@ -1,6 +1,9 @@
 #include "FlowFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 // Sign-in against a real server: the commands it sends, what it stores, what it reports.
 class TestInsertNewUser : public QObject {
@@ -25,6 +28,44 @@ class TestInsertNewUser : public QObject {
     }
 
 private slots:
+    // A storage that cannot take the working copy (none, blocked by a file, or a folder that
+    // cannot be made) fails the sign-in with its own message; the shipped file in the writable
+    // program folder is never written, and nothing of the member is kept anywhere.
+    void storageThatCannotTakeTheDatabase_data() {
+        QTest::addColumn<QString>("storage"); // under the test's scratch folder; empty: none
+        QTest::newRow("no storage folder") << QString();
+        QTest::newRow("a file where the folder goes") << QStringLiteral("blocker/storage");
+        QTest::newRow("a file as the folder") << QStringLiteral("blocker");
+    }
+    void storageThatCannotTakeTheDatabase() {
+        QFETCH(QString, storage);
+        FlowFixture f;
+        QVERIFY2(f.server.isRunning(), qPrintable(f.server.errorString()));
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QFile blocker(scratch.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly) && blocker.write("x") == 1);
+        blocker.close();
+        const QString shipped = f.db.shippedFile();
+        QFile before(shipped);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray shippedBytes = before.readAll();
+        before.close();
+        const QStringList appFiles = QDir(f.db.applicationDir()).entryList(QDir::Files | QDir::Hidden);
+        f.context().paths.storageDir = storage.isEmpty() ? QString() : scratch.filePath(storage);
+
+        const FlowFixture::Outcome outcome = f.signIn(f.server.member(0), true);
+        QVERIFY(outcome.done);
+        QVERIFY(!outcome.success);
+        QCOMPARE(outcome.message, FlowFixture::textOf(QStringLiteral("storageNotWritableError")));
+        QFile after(shipped);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), shippedBytes);
+        QCOMPARE(QDir(f.db.applicationDir()).entryList(QDir::Files | QDir::Hidden), appFiles);
+        QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("blocker")});
+    }
+
     void firstSignInFillsEveryTable() {
         FlowFixture f;
         QVERIFY2(f.server.isRunning(), qPrintable(f.server.errorString()));

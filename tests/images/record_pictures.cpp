@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A second client on the same storage, recording pictures as the picture worker does: one
-// record at a time, each in its own transaction.
+// record at a time, each in its own immediate transaction.
 // Usage: kivora_record_pictures <application folder> <storage folder> <products>. Exits 0
 // when every record was written.
 
@@ -26,7 +26,10 @@ int main(int argc, char** argv) {
         record.insert(QStringLiteral("image"), QString(QString::number(id) + QStringLiteral(".jpg")));
         record.insert(QStringLiteral("flag"), 0);
         record.insert(QStringLiteral("view"), QStringLiteral("list"));
-        db.insertRequest({record}, LocalDBQueries::insertInImages(), {});
+        if (db.beginTransaction()) {
+            db.insertRequest({record}, LocalDBQueries::insertInImages(), {});
+            db.commitTransaction();
+        }
     }
     return failed ? 1 : 0;
 }

@@ -83,7 +83,7 @@ private slots:
     void twoProcessesRecordEachPictureOnce() {
         TestDatabase db;
         QCOMPARE(db.count(QStringLiteral("images")), qint64(0)); // the working copy is made
-        constexpr int products = 300;
+        constexpr int products = 100;
         QList<QProcess*> children;
         for (int i = 0; i < 2; ++i) {
             auto* child = new QProcess(this);

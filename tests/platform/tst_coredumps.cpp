@@ -27,6 +27,8 @@ private slots:
                 _exit(4);
             if (prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) != 0)
                 _exit(5);
+            // The kernel's own handling, whatever a sanitizer installed.
+            std::signal(SIGSEGV, SIG_DFL);
             std::raise(SIGSEGV);
             _exit(6);
         }

@@ -152,8 +152,10 @@ private slots:
         QVERIFY(screen);
         const DeviceProfile profile = DeviceProfile::choose(ShellOptions{}, screen);
         QCOMPARE(profile.windowSize, DeviceProfile::DEFAULT_WINDOW);
-        QCOMPARE(profile.dpi, screen->physicalDotsPerInch());
-        QCOMPARE(profile.resolution, (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize());
+        QCOMPARE(profile.dpi,
+                 DeviceProfile::effectiveDensity(screen->logicalDotsPerInch(), screen->devicePixelRatio()));
+        QCOMPARE(profile.resolution,
+                 (QSizeF(DeviceProfile::DEFAULT_WINDOW) * screen->devicePixelRatio()).toSize());
     }
 
     void swipe_data() {

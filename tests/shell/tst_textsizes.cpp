@@ -33,23 +33,24 @@ std::map<QString, int> textSizes(int densityClass, QSize size) {
 
 } // namespace
 
-// Text takes its size from the density class, as pictures and bars do, and still fits.
+// Text is sized in dp: the device-pixel ratio scales it, so the density class (which picks
+// the pictures) leaves every text's size alone, and it still fits.
 class TestTextSizes : public QObject {
     Q_OBJECT
 
 private slots:
-    // Not one text keeps a fixed size: each grows from class 160 to 240 and again to 320, on
-    // screens of the sizes that come with those classes.
-    void everyTextGrowsWithTheClass() {
-        const std::map<QString, int> at160 = textSizes(160, {320, 480});
-        const std::map<QString, int> at240 = textSizes(240, {480, 800});
-        const std::map<QString, int> at320 = textSizes(320, {720, 1280});
+    // The same window in dp at 160, 240 and 320: every text has one size in all three, so at
+    // 320 (drawn at a ratio of 2) it is twice as tall on the glass as at 160.
+    void everyTextKeepsItsSizeInDp() {
+        const std::map<QString, int> at160 = textSizes(160, {360, 640});
+        const std::map<QString, int> at240 = textSizes(240, {360, 640});
+        const std::map<QString, int> at320 = textSizes(320, {360, 640});
         QVERIFY(at160.size() > 20);
         for (const auto& [path, size] : at160) {
             QVERIFY2(at240.count(path) && at320.count(path), qPrintable(path + QStringLiteral(" differs")));
             QVERIFY2(size > 0, qPrintable(path + QStringLiteral(" has no pixel size")));
-            QVERIFY2(at240.at(path) >= size * 1.25 && at320.at(path) >= size * 1.5,
-                     qPrintable(QStringLiteral("%1: %2 / %3 / %4 px")
+            QVERIFY2(at240.at(path) == size && at320.at(path) == size,
+                     qPrintable(QStringLiteral("%1: %2 / %3 / %4 dp")
                                     .arg(path)
                                     .arg(size)
                                     .arg(at240.at(path))

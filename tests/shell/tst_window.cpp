@@ -133,15 +133,16 @@ private slots:
         QVERIFY2(colours.size() > 3, "the window drew next to nothing");
     }
 
-    void densityClassSizesTheBars_data() {
+    // The bars are sized in dp: the same in every class.
+    void barsKeepTheirSizeInEveryClass_data() {
         QTest::addColumn<int>("densityClass");
         QTest::addColumn<int>("barHeight");
         QTest::newRow("160") << 160 << 28;
-        QTest::newRow("240") << 240 << 40;
-        QTest::newRow("320") << 320 << 60;
+        QTest::newRow("240") << 240 << 28;
+        QTest::newRow("320") << 320 << 28;
     }
 
-    void densityClassSizesTheBars() {
+    void barsKeepTheirSizeInEveryClass() {
         QFETCH(int, densityClass);
         QFETCH(int, barHeight);
         ShellFixture shell;

@@ -20,8 +20,9 @@ private slots:
     void height_data() {
         QTest::addColumn<int>("densityClass");
         QTest::addColumn<int>("height");
-        QTest::newRow("320") << 320 << 60;
-        QTest::newRow("240") << 240 << 40;
+        // In dp: the same in every class.
+        QTest::newRow("320") << 320 << 28;
+        QTest::newRow("240") << 240 << 28;
         QTest::newRow("160") << 160 << 28;
         QTest::newRow("any other") << 480 << 28;
     }

@@ -248,9 +248,9 @@ private slots:
         QTest::addColumn<QList<int>>("sizes"); // picture width, height, badge, row
         QTest::addColumn<QString>("badge");
         QTest::addColumn<QString>("cover");
-        QTest::newRow("320") << 320 << QList<int>{115, 160, 110, 190} << s("discount_bg_110px.png")
+        QTest::newRow("320") << 320 << QList<int>{80, 111, 65, 141} << s("discount_bg_110px.png")
                              << s("default_320dpi.png");
-        QTest::newRow("240") << 240 << QList<int>{100, 140, 90, 170} << s("discount_bg_90px.png")
+        QTest::newRow("240") << 240 << QList<int>{80, 111, 65, 141} << s("discount_bg_90px.png")
                              << s("default_240dpi.png");
         QTest::newRow("160") << 160 << QList<int>{80, 111, 65, 141} << s("discount_bg_65px.png")
                              << s("default_160dpi.png");

@@ -285,7 +285,8 @@ private slots:
         QTest::newRow("320, narrow but tall enough") << 320 << QSize(200, 320) << QSize(200, 320);
         QTest::newRow("320, low but wide enough") << 320 << QSize(250, 280) << QSize(250, 280);
         QTest::newRow("240 follows the picture") << 240 << QSize(100, 120) << QSize(100, 120);
-        QTest::newRow("160, even larger than the largest") << 160 << QSize(400, 700) << QSize(400, 700);
+        QTest::newRow("160, larger than the largest: fitted into it")
+            << 160 << QSize(400, 700) << QSize(365, 640);
     }
     void pictureBox() {
         QFETCH(int, density);
@@ -300,6 +301,23 @@ private slots:
         emit _app.detailedDiscountSignal_SHOW(listRow(7));
         QCOMPARE(detail.pictureSize(), picture);
         QCOMPARE(detail.pictureBox(), box);
+    }
+
+    // A picture fetched upright and shown again turned stays inside the narrower column, and
+    // takes its own size back when the screen turns upright again.
+    void pictureBoxFollowsTheOrientation() {
+        _screen->setDensityClass(160);
+        _sizes.resize(480, 800);
+        cachePicture(_product, QSize(264, 400));
+        DetailedDiscount detail(_screen.get(), _app, &_sizes);
+        emit _app.detailedDiscountSignal_SHOW(listRow(7));
+        QCOMPARE(detail.pictureBox(), QSize(264, 400));
+        _sizes.resize(800, 480);
+        QCOMPARE(detail.largestPictureSize(), QSize(200, 216));
+        QVERIFY(detail.pictureBox().width() <= 200 && detail.pictureBox().height() <= 216);
+        QCOMPARE(detail.pictureBox(), QSize(264, 400).scaled(QSize(200, 216), Qt::KeepAspectRatio));
+        _sizes.resize(480, 800);
+        QCOMPARE(detail.pictureBox(), QSize(264, 400));
     }
 
     void undecodablePictureKeepsTheCover() {
@@ -328,10 +346,11 @@ private slots:
         QTest::addColumn<QSize>("largest");
         QTest::addColumn<int>("fontSize");
         QTest::addColumn<bool>("portrait");
-        QTest::newRow("320 portrait") << 320 << QSize(721, 1281) << QSize(397, 641) << 50 << true;
-        QTest::newRow("320 landscape") << 320 << QSize(1282, 722) << QSize(321, 325) << 40 << false;
-        QTest::newRow("240 portrait") << 240 << QSize(480, 800) << QSize(264, 400) << 40 << true;
-        QTest::newRow("240 landscape") << 240 << QSize(800, 480) << QSize(200, 216) << 30 << false;
+        // Sizes in dp: the price's size is the same in every class.
+        QTest::newRow("320 portrait") << 320 << QSize(721, 1281) << QSize(397, 641) << 27 << true;
+        QTest::newRow("320 landscape") << 320 << QSize(1282, 722) << QSize(321, 325) << 20 << false;
+        QTest::newRow("240 portrait") << 240 << QSize(480, 800) << QSize(264, 400) << 27 << true;
+        QTest::newRow("240 landscape") << 240 << QSize(800, 480) << QSize(200, 216) << 20 << false;
         QTest::newRow("160 portrait") << 160 << QSize(320, 480) << QSize(176, 240) << 27 << true;
         QTest::newRow("other, square is landscape")
             << 120 << QSize(500, 500) << QSize(125, 225) << 20 << false;
@@ -350,7 +369,7 @@ private slots:
         QCOMPARE(detail.priceFontSize(), fontSize);
         QCOMPARE(detail.portrait(), portrait);
         QCOMPARE(detail.pictureColumnPercent(), portrait ? 55 : 25);
-        QCOMPARE(detail.badgeSide(), perDensityBadge(density));
+        QCOMPARE(detail.badgeSide(), 75);
         QCOMPARE(detail.badgeSource().fileName(),
                  QStringLiteral("discount_bg_%1px.png").arg(perDensityBadge(density)));
     }

@@ -310,8 +310,9 @@ private slots:
         QTest::addColumn<int>("personalTop");
         QTest::addColumn<int>("panelHeight");
         QTest::addColumn<int>("allTop");
-        QTest::newRow("320") << 320 << 65 << 68 << 153;
-        QTest::newRow("240") << 240 << 45 << 48 << 113;
+        // In dp: the same in every class.
+        QTest::newRow("320") << 320 << 33 << 38 << 91;
+        QTest::newRow("240") << 240 << 33 << 38 << 91;
         QTest::newRow("160") << 160 << 33 << 38 << 91;
         QTest::newRow("other") << 213 << 33 << 38 << 91;
     }

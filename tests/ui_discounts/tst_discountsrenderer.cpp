@@ -141,8 +141,9 @@ private slots:
         QTest::addColumn<int>("rowHeight");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<bool>("authorSingleLine");
-        QTest::newRow("320") << 320 << QSize(130, 184) << 135 << 220 << QStringLiteral("320dpi.png") << false;
-        QTest::newRow("240") << 240 << QSize(115, 160) << 115 << 196 << QStringLiteral("240dpi.png") << false;
+        // The class picks the pictures and the pixels asked of the server; the row's sizes are dp.
+        QTest::newRow("320") << 320 << QSize(130, 184) << 135 << 147 << QStringLiteral("320dpi.png") << true;
+        QTest::newRow("240") << 240 << QSize(115, 160) << 115 << 147 << QStringLiteral("240dpi.png") << true;
         QTest::newRow("160") << 160 << QSize(80, 111) << 75 << 147 << QStringLiteral("160dpi.png") << true;
         QTest::newRow("other") << 480 << QSize(80, 111) << 75 << 147 << QStringLiteral("160dpi.png") << true;
     }
@@ -157,8 +158,9 @@ private slots:
         DiscountScreenContext screen(db.context(), density);
         DiscountsRenderer renderer;
         renderer.setScreen(&screen);
-        QCOMPARE(QSize(renderer.pictureWidth(), renderer.pictureHeight()), picture);
-        QCOMPARE(renderer.badgeSide(), badge);
+        QCOMPARE(renderer.requestSize(), picture);
+        QCOMPARE(QSize(renderer.pictureWidth(), renderer.pictureHeight()), QSize(80, 111));
+        QCOMPARE(renderer.badgeSide(), 75);
         QCOMPARE(renderer.rowHeight(), rowHeight);
         QCOMPARE(renderer.authorSingleLine(), authorSingleLine);
         QCOMPARE(renderer.badgeSource().fileName(), QStringLiteral("discount_bg_%1px.png").arg(badge));

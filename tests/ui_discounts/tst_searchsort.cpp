@@ -337,12 +337,12 @@ private slots:
         auto p = panel();
         p->setDensityClass(320);
         QCOMPARE(p->optionsButtonSource().fileName(), QStringLiteral("arrow_white_320dpi.png"));
-        QCOMPARE(QSize(p->optionsButtonWidth(), p->optionsButtonHeight()), QSize(71, 68));
+        QCOMPARE(QSize(p->optionsButtonWidth(), p->optionsButtonHeight()), QSize(39, 37));
         QCOMPARE(p->optionsButtonMargin(), 1);
         p->openListGroup();
         QVERIFY(p->optionsOpen());
         QCOMPARE(p->optionsButtonSource().fileName(), QStringLiteral("arrow_grey_320dpi.png"));
-        QCOMPARE(QSize(p->optionsButtonWidth(), p->optionsButtonHeight()), QSize(72, 70));
+        QCOMPARE(QSize(p->optionsButtonWidth(), p->optionsButtonHeight()), QSize(41, 40));
         QCOMPARE(p->optionsButtonMargin(), 0);
         p->openListGroup();
         QVERIFY(!p->optionsOpen());
@@ -393,8 +393,9 @@ private slots:
         QTest::addColumn<int>("rowHeight");
         QTest::addColumn<QSize>("arrow");
         QTest::addColumn<int>("insetY");
-        QTest::newRow("320") << 320 << 68 << 55 << QSize(26, 16) << 3;
-        QTest::newRow("240") << 240 << 48 << 40 << QSize(26, 16) << 3;
+        // In dp: the same in every class.
+        QTest::newRow("320") << 320 << 38 << 28 << QSize(16, 10) << 1;
+        QTest::newRow("240") << 240 << 38 << 28 << QSize(16, 10) << 1;
         QTest::newRow("160") << 160 << 38 << 28 << QSize(16, 10) << 1;
         QTest::newRow("other") << 120 << 38 << 28 << QSize(16, 10) << 1;
     }

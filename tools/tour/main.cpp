@@ -39,7 +39,10 @@ int runWindow(const TourOptions& options) {
             script.emplace(kivora, options.signInPhoneNumber, options.signInPin, options.reportState);
         if (options.reportFirstFrame)
             firstFrame.emplace(kivora, window);
-        window->show();
+        if (launch->fillsScreen())
+            window->showMaximized();
+        else
+            window->show();
         launch->window().startAfterFirstFrame();
     });
     const int code = QCoreApplication::exec();
@@ -71,6 +74,7 @@ int main(int argc, char* argv[]) {
         if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
             qputenv("QT_QUICK_BACKEND", "software");
     }
+    ShellOptions::emulateDensity(argc, argv);
     QGuiApplication app(argc, argv);
     // The client's name: its storage folder, its keyring entry and its settings are the client's.
     QCoreApplication::setApplicationName(QStringLiteral("kivora"));

@@ -35,8 +35,8 @@ SalesHistory::SalesHistory(const AppContext& context, KivoraAppState& app, Scree
     }
 }
 
-SalesHistory::RowSizes SalesHistory::rowSizesFor(int densityClass) {
-    return perDensity<RowSizes>(densityClass, {115, 160, 110, 190}, {100, 140, 90, 170}, {80, 111, 65, 141});
+SalesHistory::RowSizes SalesHistory::rowSizesFor(int /*densityClass: sizes are dp*/) {
+    return RowSizes{80, 111, 65, 141};
 }
 
 namespace {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "DensityValue.h"
 #include "GetSalesHistory.h"
 #include "OrderedRowsModel.h"
 #include "SearchSortModule.h"
 
 #include <QList>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -84,6 +86,10 @@ public:
     void setDensityClass(int densityClass);
     int pictureWidth() const { return rowSizesFor(_densityClass).pictureWidth; }
     int pictureHeight() const { return rowSizesFor(_densityClass).pictureHeight; }
+    // The picture's size asked of the server: the class's pixels, drawn in the row's dp.
+    QSize requestSize() const {
+        return perDensity(_densityClass, QSize(115, 160), QSize(100, 140), QSize(80, 111));
+    }
     int badgeSize() const { return rowSizesFor(_densityClass).badgeSize; }
     int rowHeight() const { return rowSizesFor(_densityClass).rowHeight; }
     // Below the tab bar, where the all-discounts list has its panel.

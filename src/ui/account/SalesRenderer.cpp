@@ -108,7 +108,7 @@ void SalesRenderer::showPicture() {
     // while the row still shows that product; it ends with the row (scrolled out of the list).
     new SaveImageLocally(
         context, _sale.value(QStringLiteral("merchant_item_id")), productId, 0, ImagesNames::VIEW_SALES,
-        _history->pictureWidth(), _history->pictureHeight(), ImagesNames::SALES_RENDERER,
+        _history->requestSize().width(), _history->requestSize().height(), ImagesNames::SALES_RENDERER,
         [self, id = *id, picture] {
             if (self && ImageFiles::toInteger(self->_sale.value(QStringLiteral("product_id"))) == id)
                 self->setPictureSource(picture);

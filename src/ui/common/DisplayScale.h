@@ -3,9 +3,9 @@
 #include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-// The sizes of text and space for one density class: every text of every screen takes one
-// of these named sizes, so text grows with the class as pictures and bars do. Fixed for the
-// run, like the class.
+// The sizes of text and space, in dp: every text of every screen takes one of these named
+// sizes. The window's device-pixel ratio scales them to the screen; the density class only
+// chooses the pictures.
 class DisplayScale : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -18,8 +18,8 @@ void NavigationButtonBar::setDensityClass(int densityClass) {
     emit densityClassChanged();
 }
 
-int NavigationButtonBar::heightFor(int densityClass) {
-    return perDensity(densityClass, 60, 40, 28);
+int NavigationButtonBar::heightFor(int /*densityClass: sizes are dp, the same in every class*/) {
+    return 28;
 }
 
 void NavigationButtonBar::tap(int index) {

@@ -30,12 +30,12 @@ void AllDiscounts::rowsRead(const SharedRows& rows) {
     _panel->createListSourceBackUp(std::make_shared<const SearchSortRules::SharedRows<DiscountRows>>(rows));
 }
 
-int AllDiscounts::searchPanelHeightFor(int densityClass) {
-    return perDensity(densityClass, 68, 48, 38);
+int AllDiscounts::searchPanelHeightFor(int /*densityClass: sizes are dp*/) {
+    return 38;
 }
 
-int AllDiscounts::searchPanelTopFor(int densityClass) {
-    return perDensity(densityClass, 65, 45, 33) + 10;
+int AllDiscounts::searchPanelTopFor(int /*densityClass: sizes are dp*/) {
+    return 33 + 10;
 }
 
 int AllDiscounts::searchPanelHeight() const {

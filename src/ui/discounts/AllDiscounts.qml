@@ -19,6 +19,7 @@ Rectangle {
     }
 
     DiscountList {
+        id: rows
         objectName: "allDiscountsList"
         anchors.left: parent.left
         anchors.right: parent.right
@@ -44,7 +45,8 @@ Rectangle {
     Text {
         objectName: "noResultsText"
         x: screen.kivora.scale.margin
-        y: screen.list.listTop + screen.kivora.scale.margin
+        // Under the list's "Обновено" line, not over it.
+        y: rows.y + (rows.headerItem ? rows.headerItem.height : 0) + screen.kivora.scale.margin
         width: parent.width - 2 * x
         visible: screen.list.searchSortModule.noResultsShown
         wrapMode: Text.WordWrap

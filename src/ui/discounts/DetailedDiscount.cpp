@@ -13,6 +13,7 @@
 #include "SaveImageLocally.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImageReader>
 
 namespace {
@@ -53,7 +54,7 @@ void DetailedDiscount::showDiscount(const QVariantMap& record) {
     // Each showing starts from the default cover: the last one's slide-out may have been cut
     // short by this one, and then its HIDDEN never came.
     showDefaultCover();
-    setPictureBox(DEFAULT_BOX);
+    setPictureBox(boxFor(DEFAULT_BOX));
     _resetOnHidden = true;
     emit scrollToTopRequested();
     _fetchedAgain = false;
@@ -158,8 +159,8 @@ void DetailedDiscount::download() {
     if (_download)
         _download->cancel();
     _download = new SaveImageLocally(
-        context, merchantItemId, product, 1, ImagesNames::VIEW_DETAIL, _largest.width(), _largest.height(),
-        ImagesNames::DETAIL_IMG,
+        context, merchantItemId, product, 1, ImagesNames::VIEW_DETAIL, requestSize().width(),
+        requestSize().height(), ImagesNames::DETAIL_IMG,
         [this, showing, product, storageDir] {
             if (showing != _showingNumber)
                 return; // that showing has ended
@@ -187,15 +188,29 @@ void DetailedDiscount::loadPicture(const QUrl& url) {
     emit pictureChanged();
     if (!_followPicture || _pictureSize.width() <= 0 || _pictureSize.height() <= 0)
         return;
-    QSize box = _pictureSize;
+    setPictureBox(boxFor(_pictureSize));
+}
+
+QSize DetailedDiscount::boxFor(const QSize& picture) const {
+    QSize box = picture;
     if (_screen && _screen->densityClass() == 320) {
-        const int w = _pictureSize.width();
-        const int h = _pictureSize.height();
+        const int w = picture.width();
+        const int h = picture.height();
         if (h > _largest.height() || w > _largest.width() ||
             (h < DEFAULT_BOX.height() && w < DEFAULT_BOX.width()))
             box = DEFAULT_BOX;
     }
-    setPictureBox(box);
+    // A picture fetched for the other orientation (or the default box) stays inside its column.
+    if (!_largest.isEmpty() && (box.width() > _largest.width() || box.height() > _largest.height()))
+        box = box.scaled(_largest, Qt::KeepAspectRatio);
+    return box;
+}
+
+QSize DetailedDiscount::requestSize() const {
+    // The server is asked for device pixels: the largest box in dp at the screen's ratio.
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    const qreal ratio = app ? app->devicePixelRatio() : 1.0;
+    return (QSizeF(_largest) * ratio).toSize();
 }
 
 void DetailedDiscount::showDefaultCover() {
@@ -230,6 +245,8 @@ void DetailedDiscount::resize(int deviceWidth, int deviceHeight) {
     _portrait = deviceHeight > deviceWidth;
     _largest = _portrait ? QSize(percentOf(deviceWidth, 55), percentOf(deviceHeight, 50))
                          : QSize(percentOf(deviceWidth, 25), percentOf(deviceHeight, 45));
+    const bool picture = _followPicture && _pictureSize.isValid() && !_pictureSize.isEmpty();
+    setPictureBox(boxFor(picture ? _pictureSize : DEFAULT_BOX));
     emit layoutChanged();
     // A showing begun in landscape has a picture too small for portrait: fetch it once more.
     if (_showing && _portrait && !_startedPortrait && !_fetchedAgain) {
@@ -239,12 +256,11 @@ void DetailedDiscount::resize(int deviceWidth, int deviceHeight) {
 }
 
 int DetailedDiscount::priceFontSize() const {
-    const int density = _screen ? _screen->densityClass() : 160;
-    return _portrait ? perDensity(density, 50, 40, 27) : perDensity(density, 40, 30, 20);
+    return _portrait ? 27 : 20;
 }
 
 int DetailedDiscount::badgeSide() const {
-    return perDensity(_screen ? _screen->densityClass() : 160, 155, 115, 75);
+    return 75;
 }
 
 QUrl DetailedDiscount::badgeSource() const {

@@ -104,6 +104,8 @@ private:
     void loadPicture(const QUrl& url);
     void showDefaultCover();
     void setPictureBox(const QSize& box);
+    QSize boxFor(const QSize& picture) const;
+    QSize requestSize() const;
 
     QPointer<DiscountScreenContext> _screen;
     KivoraAppState& _app;

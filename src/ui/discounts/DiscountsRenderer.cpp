@@ -108,8 +108,8 @@ void DiscountsRenderer::showPicture() {
     const QString storageDir = context.paths.storageDir;
     const qint64 product = *productId;
     new SaveImageLocally(
-        context, merchantItemId, product, 0, ImagesNames::VIEW_DISCOUNTS, pictureWidth(), pictureHeight(),
-        ImagesNames::DISCOUNTS_RENDERER,
+        context, merchantItemId, product, 0, ImagesNames::VIEW_DISCOUNTS, requestSize().width(),
+        requestSize().height(), ImagesNames::DISCOUNTS_RENDERER,
         [this, shown, storageDir, product] {
             if (shown != _shown)
                 return; // the view shows another row by now
@@ -145,24 +145,29 @@ int DiscountsRenderer::densityClass() const {
     return _screen ? _screen->densityClass() : 160;
 }
 
+QSize DiscountsRenderer::requestSize() const {
+    // The server is asked for the class's pixels, which the row draws in its dp.
+    return perDensity(densityClass(), QSize(130, 184), QSize(115, 160), QSize(80, 111));
+}
+
 int DiscountsRenderer::pictureWidth() const {
-    return perDensity(densityClass(), 130, 115, 80);
+    return 80;
 }
 
 int DiscountsRenderer::pictureHeight() const {
-    return perDensity(densityClass(), 184, 160, 111);
+    return 111;
 }
 
 int DiscountsRenderer::badgeSide() const {
-    return perDensity(densityClass(), 135, 115, 75);
+    return 75;
 }
 
 int DiscountsRenderer::rowHeight() const {
-    return perDensity(densityClass(), 220, 196, 147);
+    return 147;
 }
 
 bool DiscountsRenderer::authorSingleLine() const {
-    return densityClass() != 320 && densityClass() != 240;
+    return true;
 }
 
 QUrl DiscountsRenderer::badgeSource() const {

@@ -79,6 +79,7 @@ public:
     int densityClass() const;
     int pictureWidth() const;
     int pictureHeight() const;
+    QSize requestSize() const;
     int badgeSide() const;
     int rowHeight() const;
     int authorHeight() const { return 40; }

@@ -52,5 +52,5 @@ int SMSDiscounts::messageAreaHeight() const {
 }
 
 int SMSDiscounts::listTop() const {
-    return perDensity(screen() ? screen()->densityClass() : 160, 65, 45, 33);
+    return 33;
 }

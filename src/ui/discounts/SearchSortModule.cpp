@@ -325,7 +325,7 @@ void SearchSortModule::setHostWidth(int width) {
 }
 
 int SearchSortModule::barHeight() const {
-    return perDensity(_densityClass, 68, 48, 38);
+    return 38;
 }
 
 QUrl SearchSortModule::optionsButtonSource() const {
@@ -334,11 +334,11 @@ QUrl SearchSortModule::optionsButtonSource() const {
 }
 
 int SearchSortModule::optionsButtonWidth() const {
-    return _optionsOpen ? perDensity(_densityClass, 72, 51, 41) : perDensity(_densityClass, 71, 50, 39);
+    return _optionsOpen ? 41 : 39;
 }
 
 int SearchSortModule::optionsButtonHeight() const {
-    return _optionsOpen ? perDensity(_densityClass, 70, 50, 40) : perDensity(_densityClass, 68, 48, 37);
+    return _optionsOpen ? 40 : 37;
 }
 
 int SearchSortModule::optionsListWidth() const {
@@ -349,17 +349,17 @@ int SearchSortModule::optionsListWidth() const {
 }
 
 int SearchSortModule::optionRowHeight() const {
-    return perDensity(_densityClass, 55, 40, 28);
+    return 28;
 }
 
 int SearchSortModule::optionArrowWidth() const {
-    return perDensity(_densityClass, 26, 26, 16);
+    return 16;
 }
 
 int SearchSortModule::optionArrowHeight() const {
-    return perDensity(_densityClass, 16, 16, 10);
+    return 10;
 }
 
 int SearchSortModule::optionInsetY() const {
-    return perDensity(_densityClass, 3, 3, 1);
+    return 1;
 }
