@@ -562,6 +562,27 @@ Statement makeImagesUnique() {
         "CREATE UNIQUE INDEX IF NOT EXISTS images_product_flag_view ON images (product_id, flag, view);"));
 }
 
+Statement selectPictureKeyMissing() {
+    return plain(QStringLiteral("SELECT count(*) = 0 AS count FROM sqlite_master WHERE type = 'table' AND "
+                                "name = 'picture_key'"));
+}
+
+Statement createPictureKey() {
+    return plain(QStringLiteral("CREATE TABLE IF NOT EXISTS picture_key (id INTEGER PRIMARY KEY CHECK (id = 1), "
+                                "key BLOB NOT NULL);"
+                                "DELETE FROM images;"));
+}
+
+Statement selectPictureKey() {
+    return plain(QStringLiteral("SELECT key FROM picture_key WHERE id = 1"));
+}
+
+Statement insertPictureKey(const QByteArray& key) {
+    Statement statement = plain(QStringLiteral("INSERT OR IGNORE INTO picture_key (id, key) VALUES (1, :key)"));
+    statement.bound.insert(QStringLiteral(":key"), key);
+    return statement;
+}
+
 Statement selectPushRegistrationMissing() {
     return plain(QStringLiteral("SELECT count(*) = 0 AS count FROM sqlite_master WHERE type = 'table' AND "
                                 "name = 'push_registration'"));

@@ -164,5 +164,12 @@ Statement rebuildProductsWithAutoincrement();
 // version); the upgrade keeps the last row of each and adds the key.
 Statement selectImagesWithoutUniqueKey();
 Statement makeImagesUnique();
+// 1 while the copy has no key for naming picture files. The upgrade makes the table and
+// forgets the pictures of the older layout, whose files name their products.
+Statement selectPictureKeyMissing();
+Statement createPictureKey();
+Statement selectPictureKey();
+// Keeps the first key made: of two processes making one at once, both read the same.
+Statement insertPictureKey(const QByteArray& key);
 
 } // namespace LocalDBQueries

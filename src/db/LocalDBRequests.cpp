@@ -306,6 +306,7 @@ void upgradeSchema(sqlite3* connection) {
         {LocalDBQueries::selectProductsWithoutAutoincrement(),
          LocalDBQueries::rebuildProductsWithAutoincrement()},
         {LocalDBQueries::selectImagesWithoutUniqueKey(), LocalDBQueries::makeImagesUnique()},
+        {LocalDBQueries::selectPictureKeyMissing(), LocalDBQueries::createPictureKey()},
     };
     for (const auto& [check, upgrade] : upgrades) {
         const auto needed = [connection, &check] {

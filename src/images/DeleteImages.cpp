@@ -4,26 +4,24 @@
 #include "ImagesNames.h"
 #include "LocalDBQueries.h"
 #include "LocalDBRequests.h"
+#include "PictureNames.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace {
 
-// Removes one recorded picture file, and its product folder once nothing is left in it.
+// Removes one recorded picture file: its row is the only thing that knows its name.
 void removePictureFile(const QString& storageDir, const Row& row) {
-    const std::optional<qint64> productId = ImageFiles::toInteger(row.value(QStringLiteral("product_id")));
     const QString image = row.value(QStringLiteral("image")).toString();
-    if (!productId || !ImageFiles::isPlainFileName(image))
+    if (!ImageFiles::isPlainFileName(image))
         return;
-    const std::optional<QString> folder = ImageFiles::productFolder(storageDir, *productId);
+    const std::optional<QString> folder = PictureNames::folder(storageDir);
     if (!folder)
         return;
     QDir dir(*folder);
     if (dir.exists(image))
         dir.remove(image);
-    if (dir.exists() && dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-        QDir().rmdir(*folder);
 }
 
 // Reads the rows to drop, hands their files to removeFiles, deletes the rows. A failed

@@ -8,7 +8,7 @@
 struct AppContext;
 class LocalDBRequests;
 
-// Removes the cached pictures (files, emptied folders, rows) of every product not in
+// Removes the cached pictures (files and rows) of every product not in
 // productsToKeep, for the given views. Completes before construction returns: true when
 // the clean-up ran through, whether or not it found pictures; false on a database failure.
 class DeleteImages {

@@ -56,10 +56,4 @@ bool isPlainFileName(const QString& name) {
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
-std::optional<QString> productFolder(const QString& storageDir, qint64 productId) {
-    if (storageDir.isEmpty())
-        return std::nullopt;
-    return QDir(storageDir).filePath(QString::number(productId));
-}
-
 } // namespace ImageFiles

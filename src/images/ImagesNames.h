@@ -6,7 +6,7 @@
 #include <optional>
 
 // The three places that show product pictures: each has a view name, a flag (0 for a
-// list-sized picture, 1 for the detail) and the suffix of its cache file.
+// list-sized picture, 1 for the detail) and the suffix that names it to a download.
 struct ImagesNames {
     static inline const QString DISCOUNTS_RENDERER = QStringLiteral("_discounts_cache.jpg");
     static inline const QString SALES_RENDERER = QStringLiteral("_sales_cache.jpg");
@@ -20,8 +20,7 @@ struct ImagesNames {
     static bool isView(const QString& view);
 };
 
-// Picture files live in <storage>/<product id>/<product id><suffix>. Every part of such a
-// path comes from an integer or a fixed name; these helpers refuse anything else.
+// Checks of the values a picture's record and request are made of; anything else is refused.
 namespace ImageFiles {
 
 // A whole number from a number or a decimal text ("12"); nothing for any other value.
@@ -29,8 +28,5 @@ std::optional<qint64> toInteger(const QVariant& value);
 
 // True for a bare file name: no folder part, not "." or "..".
 bool isPlainFileName(const QString& name);
-
-// The product's folder, or nothing when there is no storage folder.
-std::optional<QString> productFolder(const QString& storageDir, qint64 productId);
 
 } // namespace ImageFiles

@@ -1,5 +1,7 @@
 #include "PictureCache.h"
 
+#include "PictureNames.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -10,16 +12,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-// No static here: the worker may still run while statics end at exit.
-bool isProductFolderName(const QString& name) {
-    return !name.isEmpty() && name.size() <= 18 &&
-           std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-} // namespace
-
 PictureCache::PictureCache(QString storageDir, qint64 limit)
     : _storageDir(std::move(storageDir))
     , _limit(limit) {}
@@ -28,18 +20,15 @@ void PictureCache::scan() {
     _scanned = true;
     _sizes.clear();
     _total = 0;
-    QDirIterator folders(_storageDir, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    while (folders.hasNext()) {
-        folders.next();
-        if (!isProductFolderName(folders.fileName()))
-            continue;
-        QDirIterator files(folders.filePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-        while (files.hasNext()) {
-            files.next();
-            const qint64 size = files.fileInfo().size();
-            _sizes.insert(files.filePath(), size);
-            _total += size;
-        }
+    const std::optional<QString> pictures = PictureNames::folder(_storageDir);
+    if (!pictures)
+        return;
+    QDirIterator files(*pictures, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (files.hasNext()) {
+        files.next();
+        const qint64 size = files.fileInfo().size();
+        _sizes.insert(files.filePath(), size);
+        _total += size;
     }
 }
 
@@ -80,7 +69,6 @@ QStringList PictureCache::evict(const QString& keep) {
             continue;
         _total -= _sizes.take(path);
         dropped.append(path);
-        QDir().rmdir(QFileInfo(path).path()); // only when it is empty now
     }
     return dropped;
 }

@@ -6,8 +6,7 @@
 
 // Keeps the picture files of one storage folder within a size, dropping the least recently
 // shown first (a lookup that finds a file marks it shown, see ReturnImage). Picture files
-// are those in the product folders (named by a product id); nothing else is counted or
-// touched.
+// are those in the pictures folder; nothing else is counted or touched.
 //
 // Not thread-safe: one worker at a time uses it.
 class PictureCache {

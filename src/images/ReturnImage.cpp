@@ -4,6 +4,7 @@
 #include "ImagesNames.h"
 #include "LocalDBQueries.h"
 #include "LocalDBRequests.h"
+#include "PictureNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,7 @@
 
 namespace {
 
-// The product's picture folder; nothing for a product that cannot have one.
+// The product and the picture folder; nothing for a product that cannot have a picture.
 struct Target {
     qint64 productId;
     QString folder;
@@ -25,7 +26,7 @@ std::optional<Target> targetOf(const AppContext& context, const QVariant& produc
     const std::optional<qint64> productId = ImageFiles::toInteger(productIdValue);
     if (!productId)
         return std::nullopt;
-    const std::optional<QString> folder = ImageFiles::productFolder(context.paths.storageDir, *productId);
+    const std::optional<QString> folder = PictureNames::folder(context.paths.storageDir);
     if (!folder)
         return std::nullopt;
     return Target{*productId, *folder};

@@ -5,6 +5,7 @@
 #include "KivoraLog.h"
 #include "LocalDBQueries.h"
 #include "LocalDBRequests.h"
+#include "PictureNames.h"
 #include "PictureQueue.h"
 #include "RequestPolicy.h"
 
@@ -34,7 +35,13 @@ SaveImageLocally::SaveImageLocally(const AppContext& context, const QVariant& me
         return;
     }
     _productId = *localId;
-    _fileName = QString::number(_productId) + suffix;
+    const std::optional<QByteArray> key = PictureNames::key(context);
+    if (!key) {
+        _done = true;
+        deleteLater();
+        return;
+    }
+    _fileName = PictureNames::fileName(*key, _productId, flag, view, _size);
 
     _url = context.settings.imageEndpoint;
     QUrlQuery query;
@@ -99,7 +106,7 @@ void SaveImageLocally::replyFinished() {
     dropReply();
     if (PictureQueue* queue = _network ? &PictureQueue::of(*_network) : nullptr)
         queue->release(this);
-    const std::optional<QString> folder = ImageFiles::productFolder(_context.paths.storageDir, _productId);
+    const std::optional<QString> folder = PictureNames::folder(_context.paths.storageDir);
     if (body.isEmpty() || !folder || !_network) {
         qCWarning(lcImages, "picture of product %lld not stored: empty", qlonglong(_productId));
         finish(false);

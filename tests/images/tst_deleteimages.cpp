@@ -65,52 +65,41 @@ private slots:
         QTest::addColumn<QStringList>("entriesLeft");
         QTest::addColumn<qint64>("rowsLeft");
 
+        const QString pictures = QStringLiteral("pictures");
         QTest::newRow("two views of a removed product")
-            << QStringList{QStringLiteral("5|5_discounts_cache.jpg|discounts"),
-                           QStringLiteral("5|5_sales_cache.jpg|sales")}
-            << QStringList() << QStringList() << QVariantList{7} << allViews << QStringList() << qint64(0);
+            << QStringList{QStringLiteral("5|a1.jpg|discounts"), QStringLiteral("5|a2.jpg|sales")} << QStringList()
+            << QStringList() << QVariantList{7} << allViews << QStringList{pictures} << qint64(0);
         QTest::newRow("picture downloaded twice")
-            << QStringList{QStringLiteral("5|5_discounts_cache.jpg|discounts"),
-                           QStringLiteral("5|5_discounts_cache.jpg|discounts")}
-            << QStringList() << QStringList() << QVariantList{7} << allViews << QStringList() << qint64(0);
+            << QStringList{QStringLiteral("5|a1.jpg|discounts"), QStringLiteral("5|a1.jpg|discounts")}
+            << QStringList() << QStringList() << QVariantList{7} << allViews << QStringList{pictures} << qint64(0);
         QTest::newRow("nothing to remove")
-            << QStringList{QStringLiteral("7|7_discounts_cache.jpg|discounts")} << QStringList()
-            << QStringList() << QVariantList{7} << allViews
-            << QStringList{QStringLiteral("7"), QStringLiteral("7/7_discounts_cache.jpg")} << qint64(1);
+            << QStringList{QStringLiteral("7|b1.jpg|discounts")} << QStringList() << QStringList()
+            << QVariantList{7} << allViews << QStringList{pictures, QStringLiteral("pictures/b1.jpg")} << qint64(1);
         QTest::newRow("no pictures at all") << QStringList() << QStringList() << QStringList()
                                             << QVariantList{7} << allViews << QStringList() << qint64(0);
         QTest::newRow("kept product untouched in every view")
-            << QStringList{QStringLiteral("7|7_discounts_cache.jpg|discounts"),
-                           QStringLiteral("7|7_sales_cache.jpg|sales"),
-                           QStringLiteral("7|7_detailed_discounts_cache.jpg|detail"),
-                           QStringLiteral("8|8_sales_cache.jpg|sales"),
-                           QStringLiteral("5|5_sales_cache.jpg|sales")}
+            << QStringList{QStringLiteral("7|b1.jpg|discounts"), QStringLiteral("7|b2.jpg|sales"),
+                           QStringLiteral("7|b3.jpg|detail"), QStringLiteral("8|c2.jpg|sales"),
+                           QStringLiteral("5|a2.jpg|sales")}
             << QStringList() << QStringList() << QVariantList{7, 8} << allViews
-            << QStringList{QStringLiteral("7"),
-                           QStringLiteral("7/7_detailed_discounts_cache.jpg"),
-                           QStringLiteral("7/7_discounts_cache.jpg"),
-                           QStringLiteral("7/7_sales_cache.jpg"),
-                           QStringLiteral("8"),
-                           QStringLiteral("8/8_sales_cache.jpg")}
+            << QStringList{pictures, QStringLiteral("pictures/b1.jpg"), QStringLiteral("pictures/b2.jpg"),
+                           QStringLiteral("pictures/b3.jpg"), QStringLiteral("pictures/c2.jpg")}
             << qint64(4);
-        QTest::newRow("unrecorded file keeps its folder")
-            << QStringList{QStringLiteral("5|5_sales_cache.jpg|sales")} << QStringList()
-            << QStringList{QStringLiteral("5/notes.txt"), QStringLiteral("loose.jpg")} << QVariantList{7}
-            << allViews
-            << QStringList{QStringLiteral("5"), QStringLiteral("5/notes.txt"), QStringLiteral("loose.jpg")}
+        QTest::newRow("unrecorded files stay")
+            << QStringList{QStringLiteral("5|a2.jpg|sales")} << QStringList()
+            << QStringList{QStringLiteral("pictures/notes.txt"), QStringLiteral("loose.jpg")} << QVariantList{7}
+            << allViews << QStringList{QStringLiteral("loose.jpg"), pictures, QStringLiteral("pictures/notes.txt")}
             << qint64(0);
         QTest::newRow("other views stay")
-            << QStringList{QStringLiteral("5|5_sales_cache.jpg|sales"),
-                           QStringLiteral("5|5_discounts_cache.jpg|discounts")}
-            << QStringList() << QStringList() << QVariantList{7} << QStringList{QStringLiteral("discounts")}
-            << QStringList{QStringLiteral("5"), QStringLiteral("5/5_sales_cache.jpg")} << qint64(1);
+            << QStringList{QStringLiteral("5|a2.jpg|sales"), QStringLiteral("5|a1.jpg|discounts")} << QStringList()
+            << QStringList() << QVariantList{7} << QStringList{QStringLiteral("discounts")}
+            << QStringList{pictures, QStringLiteral("pictures/a2.jpg")} << qint64(1);
         QTest::newRow("file already gone: the row goes")
-            << QStringList{QStringLiteral("5|5_sales_cache.jpg|sales")}
-            << QStringList{QStringLiteral("5/5_sales_cache.jpg")} << QStringList() << QVariantList{7}
-            << allViews << QStringList() << qint64(0);
+            << QStringList{QStringLiteral("5|a2.jpg|sales")} << QStringList{QStringLiteral("pictures/a2.jpg")}
+            << QStringList() << QVariantList{7} << allViews << QStringList() << qint64(0);
         QTest::newRow("recorded name with a folder part is not followed")
             << QStringList{QStringLiteral("5|../loose.jpg|sales")}
-            << QStringList{QStringLiteral("5/../loose.jpg")} << QStringList{QStringLiteral("loose.jpg")}
+            << QStringList{QStringLiteral("pictures/../loose.jpg")} << QStringList{QStringLiteral("loose.jpg")}
             << QVariantList{7} << allViews << QStringList{QStringLiteral("loose.jpg")} << qint64(0);
     }
 
@@ -131,7 +120,7 @@ private slots:
                          {QStringLiteral("image"), picture.image},
                          {QStringLiteral("flag"), picture.view == QLatin1String("detail") ? 1 : 0},
                          {QStringLiteral("view"), picture.view}});
-            const QString relative = QString::number(picture.productId) + QLatin1Char('/') + picture.image;
+            const QString relative = QStringLiteral("pictures/") + picture.image;
             if (!missing.contains(relative))
                 writeFile(storage.filePath(relative));
         }
@@ -164,7 +153,7 @@ private slots:
                             {QStringLiteral("image"), QStringLiteral("5_sales_cache.jpg")},
                             {QStringLiteral("flag"), 0},
                             {QStringLiteral("view"), QStringLiteral("sales")}}}));
-        writeFile(QDir(db.storageDir()).filePath(QStringLiteral("5/5_sales_cache.jpg")));
+        writeFile(QDir(db.storageDir()).filePath(QStringLiteral("pictures/5_sales_cache.jpg")));
         AppContext context = db.context();
         if (openFails)
             QVERIFY(QFile::remove(db.shippedFile()));
@@ -173,7 +162,7 @@ private slots:
         DeleteImages(context, keep, allViews, [&outcomes](bool ok) { outcomes.append(ok); });
 
         QCOMPARE(outcomes, QList<bool>{false});
-        QVERIFY(QFile::exists(QDir(db.storageDir()).filePath(QStringLiteral("5/5_sales_cache.jpg"))));
+        QVERIFY(QFile::exists(QDir(db.storageDir()).filePath(QStringLiteral("pictures/5_sales_cache.jpg"))));
         if (openFails)
             return;
         QCOMPARE(db.count(QStringLiteral("images")), qint64(1));

@@ -4,6 +4,7 @@
 #include "ImagesNames.h"
 #include "LocalDBQueries.h"
 #include "PictureCache.h"
+#include "PictureNames.h"
 #include "PictureQueue.h"
 #include "SqlCipher.h"
 #include "StubImageEndpoint.h"
@@ -71,6 +72,16 @@ private:
     }
 
     // What a list row does: the cache first, the endpoint only when the cache has nothing.
+    // Where a product's picture in the discounts list, at the size showPicture asks for, is kept.
+    static QString listPicture(const AppContext& context, qint64 productId) {
+        return PictureNames::filePath(context, productId, 0, ImagesNames::VIEW_DISCOUNTS, QSize(80, 120))
+            .value_or(QString());
+    }
+
+    static QStringList pictureFiles(const QString& storageDir) {
+        return QDir(storageDir + QStringLiteral("/pictures")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
     bool showPicture(const AppContext& context, const QVariant& merchantItemId, qint64 productId) {
         if (lookUp(context, productId, 0, ImagesNames::VIEW_DISCOUNTS))
             return true;
@@ -137,7 +148,8 @@ private slots:
     void downloadedOnceThenFoundInTheCache() {
         StubImageEndpoint endpoint(200, picture);
         auto db = database(endpoint.url());
-        const QString file = QDir(db->storageDir()).filePath(QStringLiteral("57/57_discounts_cache.jpg"));
+        const QString file = listPicture(db->context(), 57);
+        QVERIFY(!file.isEmpty());
 
         QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
         QVERIFY(showPicture(db->context(), 12, 57));
@@ -152,8 +164,7 @@ private slots:
         const RowList rows = db->select(LocalDBQueries::selectFromImages(57, 0, ImagesNames::VIEW_DISCOUNTS));
         QVERIFY(rows);
         QCOMPARE(rows->size(), 1);
-        QCOMPARE(rows->first().value(QStringLiteral("image")).toString(),
-                 QStringLiteral("57_discounts_cache.jpg"));
+        QCOMPARE(rows->first().value(QStringLiteral("image")).toString(), QFileInfo(file).fileName());
 
         // Asked for again (the caller found no picture): one file, one row, the same answer.
         QVERIFY(runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
@@ -161,8 +172,7 @@ private slots:
         QCOMPARE(db->count(QStringLiteral("images")), qint64(1));
         QCOMPARE(QDir(db->storageDir()).entryList({QStringLiteral("*")}, QDir::Files, QDir::Name),
                  QStringList{QStringLiteral("kivora_db_2.db")});
-        QCOMPARE(QDir(db->storageDir() + QStringLiteral("/57")).entryList(QDir::Files),
-                 QStringList{QStringLiteral("57_discounts_cache.jpg")});
+        QCOMPARE(pictureFiles(db->storageDir()), QStringList{QFileInfo(file).fileName()});
         QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS), QUrl::fromLocalFile(file));
     }
 
@@ -176,10 +186,7 @@ private slots:
         QVERIFY(runDownload(db->context(), 12, 57, 1, ImagesNames::VIEW_DETAIL, 300, 450,
                             ImagesNames::DETAIL_IMG));
 
-        QCOMPARE(
-            QDir(db->storageDir() + QStringLiteral("/57")).entryList(QDir::Files, QDir::Name),
-            (QStringList{QStringLiteral("57_detailed_discounts_cache.jpg"),
-                         QStringLiteral("57_discounts_cache.jpg"), QStringLiteral("57_sales_cache.jpg")}));
+        QCOMPARE(pictureFiles(db->storageDir()).size(), 3);
         QVERIFY(lookUp(db->context(), 57, 1, ImagesNames::VIEW_DETAIL));
         QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DETAIL), std::nullopt); // flag counts too
         QCOMPARE(endpoint.requests.at(2).split('?').at(1),
@@ -213,7 +220,7 @@ private slots:
         QVERIFY(!runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
                              ImagesNames::DISCOUNTS_RENDERER));
         QCOMPARE(endpoint.requests.size(), 1);
-        QVERIFY(!QFile::exists(db->storageDir() + QStringLiteral("/57/57_discounts_cache.jpg")));
+        QCOMPARE(pictureFiles(db->storageDir()), QStringList());
         QCOMPARE(db->count(QStringLiteral("images")), qint64(0));
         QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
     }
@@ -326,7 +333,7 @@ private slots:
         auto db = database(endpoint.url());
         QVERIFY(runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
                             ImagesNames::DISCOUNTS_RENDERER));
-        const QString file = db->storageDir() + QStringLiteral("/57/57_discounts_cache.jpg");
+        const QString file = listPicture(db->context(), 57);
 
         // A recorded file that went missing is no picture.
         QVERIFY(QFile::rename(file, file + QStringLiteral(".moved")));
@@ -339,7 +346,7 @@ private slots:
         QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
         QVERIFY(!runDownload(db->context(), 12, 58, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
                              ImagesNames::DISCOUNTS_RENDERER));
-        QCOMPARE(fileContent(db->storageDir() + QStringLiteral("/58/58_discounts_cache.jpg")), picture);
+        QCOMPARE(fileContent(listPicture(db->context(), 58)), picture);
     }
 
     // A merge may hold the write lock for seconds: the picture's record waits it out on the
@@ -417,7 +424,7 @@ private slots:
         auto db = database(endpoint.url());
         QVERIFY(runDownload(db->context(), 12, 57, 0, ImagesNames::VIEW_DISCOUNTS, 80, 120,
                             ImagesNames::DISCOUNTS_RENDERER));
-        const QString file = db->storageDir() + QStringLiteral("/57/57_discounts_cache.jpg");
+        const QString file = listPicture(db->context(), 57);
         QByteArray format;
         QCOMPARE(pictureSize(file, &format), stored);
         QCOMPARE(fileContent(file) == body, unchanged);
@@ -433,7 +440,7 @@ private slots:
         for (qint64 product : {1, 2, 3})
             QVERIFY(showPicture(db->context(), 10 + product, product));
         const auto file = [&db](qint64 product) -> QString {
-            return db->storageDir() + QStringLiteral("/%1/%1_discounts_cache.jpg").arg(product);
+            return listPicture(db->context(), product);
         };
         const qint64 one = QFileInfo(file(1)).size();
         QVERIFY(one > 0);
@@ -450,7 +457,6 @@ private slots:
 
         QVERIFY(QFile::exists(file(1)));
         QVERIFY(!QFile::exists(file(2)));
-        QVERIFY(!QDir(db->storageDir()).exists(QStringLiteral("2")));
         QVERIFY(QFile::exists(file(3)));
         QVERIFY(QFile::exists(file(4)));
         QCOMPARE(lookUp(db->context(), 2, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
@@ -473,7 +479,7 @@ private slots:
                      {ImagesNames::VIEW_DISCOUNTS, ImagesNames::VIEW_SALES, ImagesNames::VIEW_DETAIL},
                      [&outcomes](bool ok) { outcomes.append(ok); });
         QCOMPARE(outcomes, QList<bool>{true});
-        QVERIFY(!QDir(db->storageDir() + QStringLiteral("/57")).exists());
+        QCOMPARE(pictureFiles(db->storageDir()), QStringList{QFileInfo(listPicture(db->context(), 58)).fileName()});
         QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
         QVERIFY(lookUp(db->context(), 58, 0, ImagesNames::VIEW_DISCOUNTS));
 

@@ -1,10 +1,13 @@
 #include "DeleteImages.h"
 #include "ImageCacheHelpers.h"
 #include "ImagesNames.h"
+#include "PictureNames.h"
 #include "ReferenceServer.h"
 #include "TestDatabase.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QUrlQuery>
@@ -43,6 +46,15 @@ private:
                            ImagesNames::DISCOUNTS_RENDERER);
     }
 
+    // The picture files in the storage folder, relative to it.
+    static QStringList pictureFiles(const QString& storageDir) {
+        QStringList result;
+        QDirIterator it(QDir(storageDir).filePath(QStringLiteral("pictures")), QDir::Files | QDir::Hidden);
+        while (it.hasNext())
+            result.append(QDir(storageDir).relativeFilePath(it.next()));
+        return result;
+    }
+
 private slots:
     void initTestCase() {
         _server = std::make_unique<ReferenceServer>();
@@ -76,7 +88,7 @@ private slots:
         const std::optional<QUrl> url = lookUp(context, 57, 0, ImagesNames::VIEW_DISCOUNTS);
         QVERIFY(url && url->isLocalFile());
         QCOMPARE(url->toLocalFile(),
-                 QDir(db->storageDir()).filePath(QStringLiteral("57/57_discounts_cache.jpg")));
+                 *PictureNames::filePath(context, 57, 0, ImagesNames::VIEW_DISCOUNTS, QSize(80, 120)));
         QImageReader reader(url->toLocalFile());
         QCOMPARE(reader.format(), QByteArray("jpeg"));
         QCOMPARE(reader.size(), QSize(80, 120));
@@ -124,7 +136,7 @@ private slots:
         QVERIFY(!download(db->context(), itemId, 57, width, 120));
         QCOMPARE(imageRequests().size(), 1);
         QCOMPARE(db->count(QStringLiteral("images")), qint64(0));
-        QVERIFY(!QFile::exists(QDir(db->storageDir()).filePath(QStringLiteral("57/57_discounts_cache.jpg"))));
+        QCOMPARE(pictureFiles(db->storageDir()), QStringList());
         QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
     }
 
@@ -143,7 +155,7 @@ private slots:
             ReferenceServer::Fault::closeMidBody().on(ReferenceServer::Route::Image).times(1)));
         QVERIFY(!download(db->context(), _itemId, 57));
         QCOMPARE(db->count(QStringLiteral("images")), qint64(0));
-        QVERIFY(!QFile::exists(QDir(db->storageDir()).filePath(QStringLiteral("57/57_discounts_cache.jpg"))));
+        QCOMPARE(pictureFiles(db->storageDir()), QStringList());
     }
 
     void removedWhenItsProductLeaves() {
@@ -157,8 +169,58 @@ private slots:
                      [&outcomes](bool ok) { outcomes.append(ok); });
         QCOMPARE(outcomes, QList<bool>{true});
         QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
-        QVERIFY(!QDir(db->storageDir()).exists(QStringLiteral("57")));
+        QCOMPARE(pictureFiles(db->storageDir()).size(), 1);
         QVERIFY(lookUp(db->context(), 58, 0, ImagesNames::VIEW_DISCOUNTS));
+    }
+
+    void namesTellNothingOfWhatTheyShow() {
+        auto db = database();
+        QVERIFY(download(db->context(), _itemId, 57));
+        QVERIFY(runDownload(db->context(), _itemId, 57, 0, ImagesNames::VIEW_SALES, 80, 120,
+                            ImagesNames::SALES_RENDERER));
+        QVERIFY(runDownload(db->context(), _otherItemId, 58, 1, ImagesNames::VIEW_DETAIL, 300, 400,
+                            ImagesNames::DETAIL_IMG));
+        const QStringList files = pictureFiles(db->storageDir());
+        QCOMPARE(files.size(), 3);
+        static const QRegularExpression keyedName(QStringLiteral("^pictures/[0-9a-f]{64}\\.jpg$"));
+        for (const QString& file : files)
+            QVERIFY2(keyedName.match(file).hasMatch(), qPrintable(file));
+        // Another installation names the same picture otherwise.
+        auto other = database();
+        QVERIFY(download(other->context(), _itemId, 57));
+        const QStringList otherFiles = pictureFiles(other->storageDir());
+        QCOMPARE(otherFiles.size(), 1);
+        QVERIFY(!files.contains(otherFiles.first()));
+    }
+
+    void olderLayoutIsDroppedOnce() {
+        auto db = database();
+        // A copy of an older version: pictures in product folders, named in its rows.
+        QCOMPARE(db->count(QStringLiteral("images")), qint64(0));
+        QVERIFY(db->exec(QStringLiteral("DROP TABLE picture_key")));
+        QVERIFY(db->exec(QStringLiteral("INSERT INTO images (product_id, image, flag, view) "
+                                        "VALUES (57, '57_discounts_cache.jpg', 0, 'discounts')")));
+        const QDir storage(db->storageDir());
+        QVERIFY(storage.mkpath(QStringLiteral("57")));
+        QVERIFY(storage.mkpath(QStringLiteral("58")));
+        for (const QString& old : {QStringLiteral("57/57_discounts_cache.jpg"), QStringLiteral("58/notes.txt")}) {
+            QFile file(storage.filePath(old));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("jpeg");
+        }
+
+        QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
+        QVERIFY(download(db->context(), _itemId, 57));
+        QVERIFY(!storage.exists(QStringLiteral("57")));
+        QVERIFY(storage.exists(QStringLiteral("58/notes.txt"))); // not a picture folder: left alone
+        QCOMPARE(db->count(QStringLiteral("images")), qint64(1));
+        const std::optional<QUrl> url = lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS);
+        QVERIFY(url && url->toLocalFile().startsWith(storage.filePath(QStringLiteral("pictures/"))));
+
+        // Once: a picture stored later stays where it is.
+        QVERIFY(download(db->context(), _otherItemId, 58));
+        QCOMPARE(pictureFiles(db->storageDir()).size(), 2);
+        QCOMPARE(db->count(QStringLiteral("images")), qint64(2));
     }
 };
 

@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(trickle ? trickling.picturesAsked : int(silent.requests.size()), 3);
         QTRY_COMPARE(trickle ? trickling.picturesClosed : silent.disconnects, 3);
         QCOMPARE(db.count(QStringLiteral("images")), 0);
-        QVERIFY(!QDir(db.storageDir()).exists(QStringLiteral("1")));
+        QVERIFY(QDir(db.storageDir() + QStringLiteral("/pictures")).entryList(QDir::Files).isEmpty());
     }
 
     // Six pictures trickle at a byte a second from the same host as the server endpoint,

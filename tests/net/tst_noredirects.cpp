@@ -161,8 +161,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(download.isNull(), 10000);
             QVERIFY(!completed);
             QCOMPARE(peer.posts.size(), 1);
-            QVERIFY(
-                !QFile::exists(QDir(db.storageDir()).filePath(QStringLiteral("57/57_discounts_cache.jpg"))));
+            QVERIFY(QDir(QDir(db.storageDir()).filePath(QStringLiteral("pictures")))
+                        .entryList(QDir::Files | QDir::Hidden)
+                        .isEmpty());
             QCOMPARE(db.count(QStringLiteral("images")), qint64(0));
             break;
         }

@@ -99,8 +99,11 @@ private slots:
 
         QCOMPARE(mode(storage), 0700);
         QCOMPARE(mode(storage + QStringLiteral("/kivora_db_2.db")), 0600);
-        QCOMPARE(mode(storage + QStringLiteral("/57")), 0700);
-        QCOMPARE(mode(storage + QStringLiteral("/57/57_discounts_cache.jpg")), 0600);
+        QCOMPARE(mode(storage + QStringLiteral("/pictures")), 0700);
+        const QStringList pictures =
+            QDir(storage + QStringLiteral("/pictures")).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(mode(storage + QStringLiteral("/pictures/") + pictures.first()), 0600);
         // The registration id is in the database, in no file of its own.
         QVERIFY(!QFile::exists(storage + QStringLiteral("/push_registration.json")));
     }

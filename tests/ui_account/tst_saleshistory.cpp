@@ -1,5 +1,6 @@
 #include "AccountFixture.h"
 #include "ImagesNames.h"
+#include "PictureNames.h"
 #include "SalesHistory.h"
 #include "SalesRenderer.h"
 #include "ScreenHandle.h"
@@ -293,15 +294,15 @@ private slots:
     void cachedPictureShowsAtOnce() {
         History h;
         h.addSample();
-        const QString folder = QDir(h.f.db.storageDir()).absoluteFilePath(s("1"));
+        const QString folder = QDir(h.f.db.storageDir()).absoluteFilePath(s("pictures"));
         QVERIFY(QDir().mkpath(folder));
-        const QString file = folder + s("/1") + ImagesNames::SALES_RENDERER;
+        const QString file = folder + s("/a1.jpg");
         QFile picture(file);
         QVERIFY(picture.open(QIODevice::WriteOnly));
         picture.write("jpeg");
         picture.close();
         QVERIFY(h.f.db.exec(s("INSERT INTO images (product_id, image, flag, view) "
-                              "VALUES (1, '1_sales_cache.jpg', 0, 'sales')")));
+                              "VALUES (1, 'a1.jpg', 0, 'sales')")));
         SalesHistory& history = h.make();
         QVERIFY(h.f.server.clearReceivedRequests());
         SalesRenderer row;
@@ -338,8 +339,8 @@ private slots:
         row.setHistory(&history);
         row.setSale(history.rows().constFirst());
         QCOMPARE(row.pictureSource(), history.defaultPicture());
-        const QUrl cached =
-            QUrl::fromLocalFile(QDir(h.f.db.storageDir()).absoluteFilePath(s("7/7_sales_cache.jpg")));
+        const QUrl cached = QUrl::fromLocalFile(QFileInfo(*PictureNames::filePath(
+            h.f.db.context(), 7, 0, ImagesNames::VIEW_SALES, history.requestSize())).absoluteFilePath());
         QTRY_COMPARE_WITH_TIMEOUT(row.pictureSource(), cached, 10000);
         QVERIFY(QFile::exists(cached.toLocalFile()));
 
@@ -376,7 +377,9 @@ private slots:
         row.setSale(history.rows().at(1));
         // The first download still fills the cache, but the row shows the purchase it has now.
         QTRY_VERIFY_WITH_TIMEOUT(
-            QFile::exists(QDir(h.f.db.storageDir()).absoluteFilePath(s("7/7_sales_cache.jpg"))), 10000);
+            QFile::exists(*PictureNames::filePath(h.f.db.context(), 7, 0, ImagesNames::VIEW_SALES,
+                                                  history.requestSize())),
+            10000);
         QTest::qWait(0);
         QCOMPARE(row.pictureSource(), history.defaultPicture());
     }

@@ -2,11 +2,13 @@
 
 #include "AppContext.h"
 #include "ImagesNames.h"
+#include "PictureNames.h"
 #include "ReturnImage.h"
 #include "SalesHistory.h"
 #include "SaveImageLocally.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -15,12 +17,11 @@ QString field(const QVariantMap& sale, const char* name) {
 }
 
 // The picture URL of the row's cache file, where the download puts it.
-QUrl cacheFileUrl(const AppContext& context, qint64 productId) {
-    const auto folder = ImageFiles::productFolder(context.paths.storageDir, productId);
-    if (!folder)
+QUrl cacheFileUrl(const AppContext& context, qint64 productId, const QSize& size) {
+    const auto file = PictureNames::filePath(context, productId, 0, ImagesNames::VIEW_SALES, size);
+    if (!file)
         return {};
-    return QUrl::fromLocalFile(
-        QDir(*folder).absoluteFilePath(QString::number(productId) + ImagesNames::SALES_RENDERER));
+    return QUrl::fromLocalFile(QFileInfo(*file).absoluteFilePath());
 }
 
 } // namespace
@@ -103,7 +104,7 @@ void SalesRenderer::showPicture() {
     if (!id)
         return;
     QPointer<SalesRenderer> self = this;
-    const QUrl picture = cacheFileUrl(context, *id);
+    const QUrl picture = cacheFileUrl(context, *id, _history->requestSize());
     // The download outlives a reuse of the row (it fills the cache), but its picture shows only
     // while the row still shows that product; it ends with the row (scrolled out of the list).
     new SaveImageLocally(

@@ -8,6 +8,7 @@
 #include "DiscountScreenContext.h"
 #include "GetDiscountDetail.h"
 #include "ImagesNames.h"
+#include "PictureNames.h"
 #include "KivoraAppState.h"
 #include "ReturnImage.h"
 #include "SaveImageLocally.h"
@@ -155,18 +156,19 @@ void DetailedDiscount::download() {
     const AppContext& context = _screen->context();
     const quint64 showing = _showingNumber;
     const qint64 product = *productId;
-    const QString storageDir = context.paths.storageDir;
     if (_download)
         _download->cancel();
+    const std::optional<QString> file =
+        PictureNames::filePath(context, product, 1, ImagesNames::VIEW_DETAIL, requestSize());
+    if (!file)
+        return;
     _download = new SaveImageLocally(
         context, merchantItemId, product, 1, ImagesNames::VIEW_DETAIL, requestSize().width(),
         requestSize().height(), ImagesNames::DETAIL_IMG,
-        [this, showing, product, storageDir] {
+        [this, showing, file = *file] {
             if (showing != _showingNumber)
                 return; // that showing has ended
-            const QString folder = QDir(storageDir).filePath(QString::number(product));
-            loadPicture(QUrl::fromLocalFile(
-                QDir(folder).filePath(QString::number(product) + ImagesNames::DETAIL_IMG)));
+            loadPicture(QUrl::fromLocalFile(file));
         },
         this);
 }

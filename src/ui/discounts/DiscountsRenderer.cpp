@@ -6,6 +6,7 @@
 #include "DiscountFormats.h"
 #include "DiscountScreenContext.h"
 #include "ImagesNames.h"
+#include "PictureNames.h"
 #include "ReturnImage.h"
 #include "SaveImageLocally.h"
 
@@ -105,17 +106,18 @@ void DiscountsRenderer::showPicture() {
     if (!_pictureWanted || !ImageFiles::toInteger(merchantItemId))
         return;
     const quint64 shown = _shown;
-    const QString storageDir = context.paths.storageDir;
     const qint64 product = *productId;
+    const std::optional<QString> file =
+        PictureNames::filePath(context, product, 0, ImagesNames::VIEW_DISCOUNTS, requestSize());
+    if (!file)
+        return;
     new SaveImageLocally(
         context, merchantItemId, product, 0, ImagesNames::VIEW_DISCOUNTS, requestSize().width(),
         requestSize().height(), ImagesNames::DISCOUNTS_RENDERER,
-        [this, shown, storageDir, product] {
+        [this, shown, file = *file] {
             if (shown != _shown)
                 return; // the view shows another row by now
-            const QString folder = QDir(storageDir).filePath(QString::number(product));
-            setPictureSource(QUrl::fromLocalFile(
-                QDir(folder).filePath(QString::number(product) + ImagesNames::DISCOUNTS_RENDERER)));
+            setPictureSource(QUrl::fromLocalFile(file));
         },
         this);
 }
