@@ -568,9 +568,13 @@ Statement selectPictureKeyMissing() {
 }
 
 Statement createPictureKey() {
-    return plain(QStringLiteral("CREATE TABLE IF NOT EXISTS picture_key (id INTEGER PRIMARY KEY CHECK (id = 1), "
-                                "key BLOB NOT NULL);"
-                                "DELETE FROM images;"));
+    return plain(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS picture_key (id INTEGER PRIMARY KEY CHECK (id = 1), "
+                       "key BLOB NOT NULL)"));
+}
+
+Statement deleteOlderPictures() {
+    return plain(QStringLiteral("DELETE FROM images"));
 }
 
 Statement selectPictureKey() {
@@ -578,7 +582,8 @@ Statement selectPictureKey() {
 }
 
 Statement insertPictureKey(const QByteArray& key) {
-    Statement statement = plain(QStringLiteral("INSERT OR IGNORE INTO picture_key (id, key) VALUES (1, :key)"));
+    Statement statement =
+        plain(QStringLiteral("INSERT OR IGNORE INTO picture_key (id, key) VALUES (1, :key)"));
     statement.bound.insert(QStringLiteral(":key"), key);
     return statement;
 }

@@ -164,10 +164,12 @@ Statement rebuildProductsWithAutoincrement();
 // version); the upgrade keeps the last row of each and adds the key.
 Statement selectImagesWithoutUniqueKey();
 Statement makeImagesUnique();
-// 1 while the copy has no key for naming picture files. The upgrade makes the table and
-// forgets the pictures of the older layout, whose files name their products.
+// 1 while the copy has no key for naming picture files: the shipped file has none, and a
+// copy gets it with its first picture. The rows of pictures stored before it name files of
+// an older layout, and go when it is made.
 Statement selectPictureKeyMissing();
 Statement createPictureKey();
+Statement deleteOlderPictures();
 Statement selectPictureKey();
 // Keeps the first key made: of two processes making one at once, both read the same.
 Statement insertPictureKey(const QByteArray& key);

@@ -306,7 +306,6 @@ void upgradeSchema(sqlite3* connection) {
         {LocalDBQueries::selectProductsWithoutAutoincrement(),
          LocalDBQueries::rebuildProductsWithAutoincrement()},
         {LocalDBQueries::selectImagesWithoutUniqueKey(), LocalDBQueries::makeImagesUnique()},
-        {LocalDBQueries::selectPictureKeyMissing(), LocalDBQueries::createPictureKey()},
     };
     for (const auto& [check, upgrade] : upgrades) {
         const auto needed = [connection, &check] {

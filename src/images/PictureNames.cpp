@@ -40,6 +40,34 @@ std::optional<QByteArray> readKey(LocalDBRequests& db, const bool& failed) {
     return key;
 }
 
+bool hasKeyTable(LocalDBRequests& db, const bool& failed) {
+    bool missing = true;
+    db.selectRequest(LocalDBQueries::selectPictureKeyMissing(), [&missing](const RowList& rows) {
+        missing =
+            !rows || rows->isEmpty() || rows->constFirst().value(QStringLiteral("count")).toLongLong() != 0;
+    });
+    return !failed && !missing;
+}
+
+// Immediate: of two processes making it at once, the second finds it made.
+bool makeKeyTable(LocalDBRequests& db, const bool& failed) {
+    if (!db.beginTransaction())
+        return false;
+    if (hasKeyTable(db, failed))
+        return db.commitTransaction();
+    bool forgotten = false;
+    if (!db.writeUnlessLocked(LocalDBQueries::createPictureKey()) || failed) {
+        db.rollbackTransaction();
+        return false;
+    }
+    db.deleteRequest(LocalDBQueries::deleteOlderPictures(), [&forgotten](qint64) { forgotten = true; });
+    if (!forgotten || failed) {
+        db.rollbackTransaction();
+        return false;
+    }
+    return db.commitTransaction();
+}
+
 bool isNumber(const QString& name) {
     return !name.isEmpty() && name.size() <= 18 &&
            std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -55,10 +83,9 @@ std::optional<QString> folder(const QString& storageDir) {
     return QDir(storageDir).filePath(QStringLiteral("pictures"));
 }
 
-QString fileName(const QByteArray& key, qint64 productId, int flag, const QString& view, const QSize& size) {
-    const QByteArray shown = QByteArray::number(productId) + '\n' + QByteArray::number(flag) + '\n' +
-                             view.toUtf8() + '\n' + QByteArray::number(size.width()) + 'x' +
-                             QByteArray::number(size.height());
+QString fileName(const QByteArray& key, qint64 productId, int flag, const QString& view) {
+    const QByteArray shown =
+        QByteArray::number(productId) + '\n' + QByteArray::number(flag) + '\n' + view.toUtf8();
     return QString::fromLatin1(
                QMessageAuthenticationCode::hash(shown, key, QCryptographicHash::Sha256).toHex()) +
            QStringLiteral(".jpg");
@@ -75,6 +102,8 @@ std::optional<QByteArray> key(const AppContext& context) {
     bool failed = false;
     LocalDBRequests db(context, [&failed](const QString&) { failed = true; });
     if (failed)
+        return std::nullopt;
+    if (!hasKeyTable(db, failed) && !makeKeyTable(db, failed))
         return std::nullopt;
     std::optional<QByteArray> key = readKey(db, failed);
     if (!key && !failed) {
@@ -94,15 +123,14 @@ std::optional<QByteArray> key(const AppContext& context) {
     return key;
 }
 
-std::optional<QString> filePath(const AppContext& context, qint64 productId, int flag, const QString& view,
-                                const QSize& size) {
+std::optional<QString> filePath(const AppContext& context, qint64 productId, int flag, const QString& view) {
     const std::optional<QString> pictures = folder(context.paths.storageDir);
     if (!pictures)
         return std::nullopt;
     const std::optional<QByteArray> installationKey = key(context);
     if (!installationKey)
         return std::nullopt;
-    return QDir(*pictures).filePath(fileName(*installationKey, productId, flag, view, size));
+    return QDir(*pictures).filePath(fileName(*installationKey, productId, flag, view));
 }
 
 void dropOlderLayout(const QString& storageDir) {
@@ -115,7 +143,8 @@ void dropOlderLayout(const QString& storageDir) {
             continue;
         QDir dir(folders.filePath());
         bool onlyPictures = true;
-        const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        const QStringList entries =
+            dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         for (const QString& entry : entries) {
             if (!entry.startsWith(name + QLatin1Char('_')) || !entry.endsWith(QLatin1String("_cache.jpg")))
                 onlyPictures = false;

@@ -140,14 +140,17 @@ void PictureQueue::store(StoreJob job, std::function<void(bool)> done) {
     _stores.insert(id, std::move(done));
     _workers.start([this, id, job = std::move(job), caches = _caches] {
         bool written = false;
-        if (const std::optional<QByteArray> picture = PictureFile::prepare(job.body, job.requested)) {
-            written = writeFile(job.folder, job.fileName, *picture);
+        const QString fileName = job.fileName.isEmpty() && job.nameFile ? job.nameFile() : job.fileName;
+        const std::optional<QByteArray> picture =
+            fileName.isEmpty() ? std::nullopt : PictureFile::prepare(job.body, job.requested);
+        if (picture) {
+            written = writeFile(job.folder, fileName, *picture);
             if (written) {
                 std::shared_ptr<PictureCache>& cache = caches->byFolder[job.storageDir];
                 if (!cache)
                     cache = std::make_shared<PictureCache>(job.storageDir, caches->limit);
                 cache->setLimit(caches->limit);
-                cache->added(QDir(job.folder).filePath(job.fileName));
+                cache->added(QDir(job.folder).filePath(fileName));
                 if (job.afterWrite)
                     written = job.afterWrite();
             }

@@ -42,8 +42,11 @@ public:
         QByteArray body;
         QSize requested;
         QString storageDir;
-        QString folder;   // the product folder, made when missing
+        QString folder;   // the pictures folder, made when missing
         QString fileName; // inside it
+        // Without a fileName: names the file, on the worker (it may read the database); an
+        // empty name fails the store.
+        std::function<QString()> nameFile;
         // Run on the worker once the file is written (e.g. its database record, which may
         // wait for another connection's write lock); false fails the store.
         std::function<bool()> afterWrite;

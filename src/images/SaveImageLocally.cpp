@@ -10,6 +10,7 @@
 #include "RequestPolicy.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -35,13 +36,6 @@ SaveImageLocally::SaveImageLocally(const AppContext& context, const QVariant& me
         return;
     }
     _productId = *localId;
-    const std::optional<QByteArray> key = PictureNames::key(context);
-    if (!key) {
-        _done = true;
-        deleteLater();
-        return;
-    }
-    _fileName = PictureNames::fileName(*key, _productId, flag, view, _size);
 
     _url = context.settings.imageEndpoint;
     QUrlQuery query;
@@ -119,10 +113,18 @@ void SaveImageLocally::replyFinished() {
     recordContext.settings = _context.settings;
     recordContext.paths = _context.paths;
     recordContext.keying = _context.keying;
-    const Picture picture{_productId, _fileName, _flag, _view};
-    PictureQueue::of(*_network).store({body, _size, _context.paths.storageDir, *folder, _fileName,
+    // Named on the worker too: the first name reads the installation's key from the database.
+    auto picture = std::make_shared<Picture>(Picture{_productId, QString(), _flag, _view});
+    PictureQueue::of(*_network).store({body, _size, _context.paths.storageDir, *folder, QString(),
+                                       [recordContext, picture] {
+                                           const std::optional<QString> file =
+                                               PictureNames::filePath(recordContext, picture->productId,
+                                                                      picture->flag, picture->view);
+                                           picture->fileName = file ? QFileInfo(*file).fileName() : QString();
+                                           return picture->fileName;
+                                       },
                                        [recordContext, picture, wanted = _wanted] {
-                                           return wanted->load() && record(recordContext, picture);
+                                           return wanted->load() && record(recordContext, *picture);
                                        }},
                                       [self](bool stored) {
                                           if (self)

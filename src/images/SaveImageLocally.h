@@ -68,7 +68,6 @@ private:
     qint64 _productId = 0;
     int _flag = 0;
     QString _view;
-    QString _fileName;
     Completion _completion;
     // A row may end after the client's access manager: never reached through the context.
     QPointer<QNetworkAccessManager> _network;

@@ -67,14 +67,17 @@ private slots:
 
         const QString pictures = QStringLiteral("pictures");
         QTest::newRow("two views of a removed product")
-            << QStringList{QStringLiteral("5|a1.jpg|discounts"), QStringLiteral("5|a2.jpg|sales")} << QStringList()
-            << QStringList() << QVariantList{7} << allViews << QStringList{pictures} << qint64(0);
+            << QStringList{QStringLiteral("5|a1.jpg|discounts"), QStringLiteral("5|a2.jpg|sales")}
+            << QStringList() << QStringList() << QVariantList{7} << allViews << QStringList{pictures}
+            << qint64(0);
         QTest::newRow("picture downloaded twice")
             << QStringList{QStringLiteral("5|a1.jpg|discounts"), QStringLiteral("5|a1.jpg|discounts")}
-            << QStringList() << QStringList() << QVariantList{7} << allViews << QStringList{pictures} << qint64(0);
+            << QStringList() << QStringList() << QVariantList{7} << allViews << QStringList{pictures}
+            << qint64(0);
         QTest::newRow("nothing to remove")
             << QStringList{QStringLiteral("7|b1.jpg|discounts")} << QStringList() << QStringList()
-            << QVariantList{7} << allViews << QStringList{pictures, QStringLiteral("pictures/b1.jpg")} << qint64(1);
+            << QVariantList{7} << allViews << QStringList{pictures, QStringLiteral("pictures/b1.jpg")}
+            << qint64(1);
         QTest::newRow("no pictures at all") << QStringList() << QStringList() << QStringList()
                                             << QVariantList{7} << allViews << QStringList() << qint64(0);
         QTest::newRow("kept product untouched in every view")
@@ -87,20 +90,22 @@ private slots:
             << qint64(4);
         QTest::newRow("unrecorded files stay")
             << QStringList{QStringLiteral("5|a2.jpg|sales")} << QStringList()
-            << QStringList{QStringLiteral("pictures/notes.txt"), QStringLiteral("loose.jpg")} << QVariantList{7}
-            << allViews << QStringList{QStringLiteral("loose.jpg"), pictures, QStringLiteral("pictures/notes.txt")}
+            << QStringList{QStringLiteral("pictures/notes.txt"), QStringLiteral("loose.jpg")}
+            << QVariantList{7} << allViews
+            << QStringList{QStringLiteral("loose.jpg"), pictures, QStringLiteral("pictures/notes.txt")}
             << qint64(0);
         QTest::newRow("other views stay")
-            << QStringList{QStringLiteral("5|a2.jpg|sales"), QStringLiteral("5|a1.jpg|discounts")} << QStringList()
-            << QStringList() << QVariantList{7} << QStringList{QStringLiteral("discounts")}
+            << QStringList{QStringLiteral("5|a2.jpg|sales"), QStringLiteral("5|a1.jpg|discounts")}
+            << QStringList() << QStringList() << QVariantList{7} << QStringList{QStringLiteral("discounts")}
             << QStringList{pictures, QStringLiteral("pictures/a2.jpg")} << qint64(1);
         QTest::newRow("file already gone: the row goes")
             << QStringList{QStringLiteral("5|a2.jpg|sales")} << QStringList{QStringLiteral("pictures/a2.jpg")}
             << QStringList() << QVariantList{7} << allViews << QStringList() << qint64(0);
         QTest::newRow("recorded name with a folder part is not followed")
             << QStringList{QStringLiteral("5|../loose.jpg|sales")}
-            << QStringList{QStringLiteral("pictures/../loose.jpg")} << QStringList{QStringLiteral("loose.jpg")}
-            << QVariantList{7} << allViews << QStringList{QStringLiteral("loose.jpg")} << qint64(0);
+            << QStringList{QStringLiteral("pictures/../loose.jpg")}
+            << QStringList{QStringLiteral("loose.jpg")} << QVariantList{7} << allViews
+            << QStringList{QStringLiteral("loose.jpg")} << qint64(0);
     }
 
     void removesPicturesOfProductsThatLeft() {

@@ -74,12 +74,12 @@ private:
     // What a list row does: the cache first, the endpoint only when the cache has nothing.
     // Where a product's picture in the discounts list, at the size showPicture asks for, is kept.
     static QString listPicture(const AppContext& context, qint64 productId) {
-        return PictureNames::filePath(context, productId, 0, ImagesNames::VIEW_DISCOUNTS, QSize(80, 120))
-            .value_or(QString());
+        return PictureNames::filePath(context, productId, 0, ImagesNames::VIEW_DISCOUNTS).value_or(QString());
     }
 
     static QStringList pictureFiles(const QString& storageDir) {
-        return QDir(storageDir + QStringLiteral("/pictures")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return QDir(storageDir + QStringLiteral("/pictures"))
+            .entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
     bool showPicture(const AppContext& context, const QVariant& merchantItemId, qint64 productId) {
@@ -439,9 +439,7 @@ private slots:
         auto db = database(endpoint.url());
         for (qint64 product : {1, 2, 3})
             QVERIFY(showPicture(db->context(), 10 + product, product));
-        const auto file = [&db](qint64 product) -> QString {
-            return listPicture(db->context(), product);
-        };
+        const auto file = [&db](qint64 product) -> QString { return listPicture(db->context(), product); };
         const qint64 one = QFileInfo(file(1)).size();
         QVERIFY(one > 0);
         QVERIFY(shownSecondsAgo(file(1), 300));
@@ -479,7 +477,8 @@ private slots:
                      {ImagesNames::VIEW_DISCOUNTS, ImagesNames::VIEW_SALES, ImagesNames::VIEW_DETAIL},
                      [&outcomes](bool ok) { outcomes.append(ok); });
         QCOMPARE(outcomes, QList<bool>{true});
-        QCOMPARE(pictureFiles(db->storageDir()), QStringList{QFileInfo(listPicture(db->context(), 58)).fileName()});
+        QCOMPARE(pictureFiles(db->storageDir()),
+                 QStringList{QFileInfo(listPicture(db->context(), 58)).fileName()});
         QCOMPARE(lookUp(db->context(), 57, 0, ImagesNames::VIEW_DISCOUNTS), std::nullopt);
         QVERIFY(lookUp(db->context(), 58, 0, ImagesNames::VIEW_DISCOUNTS));
 

@@ -7,9 +7,9 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QRegularExpression>
 #include <QImageReader>
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 // The picture cache against a real image endpoint.
@@ -87,8 +87,7 @@ private slots:
 
         const std::optional<QUrl> url = lookUp(context, 57, 0, ImagesNames::VIEW_DISCOUNTS);
         QVERIFY(url && url->isLocalFile());
-        QCOMPARE(url->toLocalFile(),
-                 *PictureNames::filePath(context, 57, 0, ImagesNames::VIEW_DISCOUNTS, QSize(80, 120)));
+        QCOMPARE(url->toLocalFile(), *PictureNames::filePath(context, 57, 0, ImagesNames::VIEW_DISCOUNTS));
         QImageReader reader(url->toLocalFile());
         QCOMPARE(reader.format(), QByteArray("jpeg"));
         QCOMPARE(reader.size(), QSize(80, 120));
@@ -197,13 +196,14 @@ private slots:
         auto db = database();
         // A copy of an older version: pictures in product folders, named in its rows.
         QCOMPARE(db->count(QStringLiteral("images")), qint64(0));
-        QVERIFY(db->exec(QStringLiteral("DROP TABLE picture_key")));
+        QVERIFY(db->exec(QStringLiteral("DROP TABLE IF EXISTS picture_key")));
         QVERIFY(db->exec(QStringLiteral("INSERT INTO images (product_id, image, flag, view) "
                                         "VALUES (57, '57_discounts_cache.jpg', 0, 'discounts')")));
         const QDir storage(db->storageDir());
         QVERIFY(storage.mkpath(QStringLiteral("57")));
         QVERIFY(storage.mkpath(QStringLiteral("58")));
-        for (const QString& old : {QStringLiteral("57/57_discounts_cache.jpg"), QStringLiteral("58/notes.txt")}) {
+        for (const QString& old :
+             {QStringLiteral("57/57_discounts_cache.jpg"), QStringLiteral("58/notes.txt")}) {
             QFile file(storage.filePath(old));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("jpeg");

@@ -216,7 +216,7 @@ void TestReferenceSync::storedProductsAreNeverChanged() {
 }
 
 void TestReferenceSync::addPicture(qint64 productId, const QString& view, const QString& file) {
-    const QString folder = context().paths.storageDir + u'/' + QString::number(productId);
+    const QString folder = context().paths.storageDir + QStringLiteral("/pictures");
     QVERIFY(QDir().mkpath(folder));
     QFile picture(folder + u'/' + file);
     QVERIFY(picture.open(QIODevice::WriteOnly));
@@ -252,8 +252,9 @@ void TestReferenceSync::leavingProductsTakeTheirPictures() {
     QCOMPARE(done.calls, QList<bool>{true});
     QCOMPARE(SyncKinds::storedKeys(context(), QStringLiteral("products")), (QList<qint64>{10, 30}));
     const QString storage = context().paths.storageDir;
-    QVERIFY(!QFileInfo::exists(storage + u'/' + QString::number(leaving)));
-    QVERIFY(QFileInfo::exists(storage + u'/' + QString::number(kept) + QStringLiteral("/kept.png")));
+    QVERIFY(!QFileInfo::exists(storage + QStringLiteral("/pictures/a.png")));
+    QVERIFY(!QFileInfo::exists(storage + QStringLiteral("/pictures/b.png")));
+    QVERIFY(QFileInfo::exists(storage + QStringLiteral("/pictures/kept.png")));
     QCOMPARE(rows(context(), LocalDBQueries::selectImagesForDelete(
                                  {kept}, {QStringLiteral("discounts"), QStringLiteral("detail")}))
                  .size(),
@@ -269,8 +270,7 @@ void TestReferenceSync::unknownIdListKeepsEveryProduct() {
     ManageProductsDB(context(), missing, json("\"98,99\""), done.callback());
     QCOMPARE(done.calls, QList<bool>{true});
     QCOMPARE(SyncKinds::storedKeys(context(), QStringLiteral("products")), (QList<qint64>{10, 20}));
-    QVERIFY(QFileInfo::exists(context().paths.storageDir + u'/' + QString::number(product) +
-                              QStringLiteral("/s.png")));
+    QVERIFY(QFileInfo::exists(context().paths.storageDir + QStringLiteral("/pictures/s.png")));
 }
 
 // Only a clean-up that failed keeps the products the server dropped.

@@ -339,8 +339,9 @@ private slots:
         row.setHistory(&history);
         row.setSale(history.rows().constFirst());
         QCOMPARE(row.pictureSource(), history.defaultPicture());
-        const QUrl cached = QUrl::fromLocalFile(QFileInfo(*PictureNames::filePath(
-            h.f.db.context(), 7, 0, ImagesNames::VIEW_SALES, history.requestSize())).absoluteFilePath());
+        const QUrl cached = QUrl::fromLocalFile(
+            QFileInfo(*PictureNames::filePath(h.f.db.context(), 7, 0, ImagesNames::VIEW_SALES))
+                .absoluteFilePath());
         QTRY_COMPARE_WITH_TIMEOUT(row.pictureSource(), cached, 10000);
         QVERIFY(QFile::exists(cached.toLocalFile()));
 
@@ -377,9 +378,7 @@ private slots:
         row.setSale(history.rows().at(1));
         // The first download still fills the cache, but the row shows the purchase it has now.
         QTRY_VERIFY_WITH_TIMEOUT(
-            QFile::exists(*PictureNames::filePath(h.f.db.context(), 7, 0, ImagesNames::VIEW_SALES,
-                                                  history.requestSize())),
-            10000);
+            QFile::exists(*PictureNames::filePath(h.f.db.context(), 7, 0, ImagesNames::VIEW_SALES)), 10000);
         QTest::qWait(0);
         QCOMPARE(row.pictureSource(), history.defaultPicture());
     }

@@ -5,6 +5,7 @@
 #include "GetLocalDBDiscounts.h"
 #include "ImagesNames.h"
 #include "KivoraAppState.h"
+#include "LocalDBQueries.h"
 #include "PictureQueue.h"
 #include "ReferenceServer.h"
 
@@ -16,6 +17,19 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
+
+namespace {
+
+// Where the picture recorded for a product in a view is kept; empty while none is.
+QString recordedPicture(TestDatabase& db, qint64 product, int flag, const QString& view) {
+    const RowList rows = db.select(LocalDBQueries::selectFromImages(product, flag, view));
+    if (!rows || rows->isEmpty())
+        return QString();
+    return QDir(db.storageDir())
+        .filePath(QStringLiteral("pictures/") + rows->last().value(QStringLiteral("image")).toString());
+}
+
+} // namespace
 
 using namespace DiscountFixture;
 
@@ -48,9 +62,9 @@ class TestDetailedDiscount : public QObject {
 
     // A picture of the given size in the detail's cache for the product.
     void cachePicture(qint64 product, const QSize& size) {
-        const QString folder = QDir(_db->storageDir()).filePath(QString::number(product));
+        const QString folder = QDir(_db->storageDir()).filePath(QStringLiteral("pictures"));
         QVERIFY(QDir().mkpath(folder));
-        const QString name = QString::number(product) + ImagesNames::DETAIL_IMG;
+        const QString name = QStringLiteral("detail%1.jpg").arg(product);
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
         QVERIFY(image.save(QDir(folder).filePath(name), "JPG"));
@@ -256,7 +270,7 @@ private slots:
         const QUrl cover = detail.pictureSource();
         QCOMPARE(cover.fileName(), QStringLiteral("default_detail.png"));
         emit _app.detailedDiscountSignal_SHOW(listRow(7));
-        QCOMPARE(detail.pictureSource().fileName(), QString::number(_product) + ImagesNames::DETAIL_IMG);
+        QCOMPARE(detail.pictureSource().fileName(), QStringLiteral("detail%1.jpg").arg(_product));
         QCOMPARE(detail.pictureBox(), QSize(200, 310));
         emit _app.detailedDiscountSignal_HIDDEN();
         QCOMPARE(detail.pictureSource(), cover);
@@ -321,9 +335,9 @@ private slots:
     }
 
     void undecodablePictureKeepsTheCover() {
-        const QString folder = QDir(_db->storageDir()).filePath(QString::number(_product));
+        const QString folder = QDir(_db->storageDir()).filePath(QStringLiteral("pictures"));
         QVERIFY(QDir().mkpath(folder));
-        const QString name = QString::number(_product) + ImagesNames::DETAIL_IMG;
+        const QString name = QStringLiteral("detail%1.jpg").arg(_product);
         QFile file(QDir(folder).filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a picture");
@@ -391,9 +405,9 @@ private slots:
         QVERIFY(addDiscounts(*_db, DiscountTable::Mass,
                              {discount(7, product, 2, 10, QStringLiteral("2024-03-01 10:00:00"))}));
         const QVariantMap record = pushRecord(QStringLiteral("mass_discounts"), 7, QString::number(itemId));
-        const QString file = QDir(_db->storageDir())
-                                 .filePath(QString::number(product) + QLatin1Char('/') +
-                                           QString::number(product) + ImagesNames::DETAIL_IMG);
+        const auto file = [this, product] {
+            return recordedPicture(*_db, product, 1, ImagesNames::VIEW_DETAIL);
+        };
         const auto imageSizes = [&server] {
             QList<QSize> sizes;
             for (const QJsonValue& request : server.receivedRequests()) {
@@ -410,7 +424,7 @@ private slots:
         _sizes.resize(800, 480);
         DetailedDiscount detail(_screen.get(), _app, &_sizes);
         emit _app.detailedDiscountSignal_SHOW(record);
-        QTRY_COMPARE_WITH_TIMEOUT(detail.pictureSource(), QUrl::fromLocalFile(file), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(detail.pictureSource(), QUrl::fromLocalFile(file()), 10000);
         QCOMPARE(detail.pictureSize(), QSize(200, 216));
         QCOMPARE(detail.pictureBox(), QSize(200, 216));
         _sizes.resize(480, 800);
@@ -423,7 +437,7 @@ private slots:
 
         // Shown again: from the cache; begun in portrait, turning fetches nothing.
         emit _app.detailedDiscountSignal_SHOW(record);
-        QCOMPARE(detail.pictureSource(), QUrl::fromLocalFile(file));
+        QCOMPARE(detail.pictureSource(), QUrl::fromLocalFile(file()));
         _sizes.resize(800, 480);
         _sizes.resize(480, 800);
         emit _app.detailedDiscountSignal_HIDDEN();
@@ -431,7 +445,7 @@ private slots:
 
         // A download still under way when its showing ends is dropped: nothing replaces the
         // cover, nothing is stored, and the connection is free at once.
-        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::remove(file()));
         QVERIFY(server.setFault(ReferenceServer::Fault::delay(300).on(ReferenceServer::Route::Image)));
         emit _app.detailedDiscountSignal_SHOW(record);
         const QUrl cover = detail.pictureSource();

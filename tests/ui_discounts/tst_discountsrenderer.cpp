@@ -2,6 +2,7 @@
 #include "DiscountScreenContext.h"
 #include "DiscountsRenderer.h"
 #include "ImagesNames.h"
+#include "LocalDBQueries.h"
 #include "PictureQueue.h"
 #include "ReferenceServer.h"
 #include "UiTexts.h"
@@ -13,6 +14,19 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
+
+namespace {
+
+// Where the picture recorded for a product in a view is kept; empty while none is.
+QString recordedPicture(TestDatabase& db, qint64 product, int flag, const QString& view) {
+    const RowList rows = db.select(LocalDBQueries::selectFromImages(product, flag, view));
+    if (!rows || rows->isEmpty())
+        return QString();
+    return QDir(db.storageDir())
+        .filePath(QStringLiteral("pictures/") + rows->last().value(QStringLiteral("image")).toString());
+}
+
+} // namespace
 
 using namespace DiscountFixture;
 
@@ -207,16 +221,17 @@ private slots:
 
         const QVariantMap row =
             fields({{"discount_type_id", 2}, {"product_id", product}, {"merchant_item_id", itemId}});
-        const QString file =
-            QDir(db.storageDir()).filePath(QStringLiteral("%1/%1_discounts_cache.jpg").arg(product));
+        const auto file = [&db, product] {
+            return recordedPicture(db, product, 0, ImagesNames::VIEW_DISCOUNTS);
+        };
         {
             DiscountsRenderer renderer;
             renderer.setScreen(&screen);
             renderer.setDiscount(DiscountRow::fromMap(row));
             QCOMPARE(renderer.pictureSource().fileName(), QStringLiteral("default_320dpi.png"));
-            QTRY_COMPARE_WITH_TIMEOUT(renderer.pictureSource(), QUrl::fromLocalFile(file), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(renderer.pictureSource(), QUrl::fromLocalFile(file()), 10000);
         }
-        QImageReader reader(file);
+        QImageReader reader(file());
         QCOMPARE(reader.size(), QSize(130, 184));
         QJsonArray requests = imageRequests(server);
         QCOMPARE(requests.size(), 1);
@@ -229,7 +244,7 @@ private slots:
         DiscountsRenderer again;
         again.setScreen(&screen);
         again.setDiscount(DiscountRow::fromMap(row));
-        QCOMPARE(again.pictureSource(), QUrl::fromLocalFile(file));
+        QCOMPARE(again.pictureSource(), QUrl::fromLocalFile(file()));
 
         // A view given another row before its download ends shows only the new row's picture.
         QVERIFY(server.clearReceivedRequests());
@@ -238,12 +253,13 @@ private slots:
             {{"discount_type_id", 1}, {"product_id", otherProduct}, {"merchant_item_id", otherItemId}})));
         again.setDiscount(
             DiscountRow::fromMap(fields({{"discount_type_id", 3}, {"product_id", otherProduct}})));
-        const QString otherFile =
-            QDir(db.storageDir()).filePath(QStringLiteral("%1/%1_discounts_cache.jpg").arg(otherProduct));
+        const auto otherFile = [&db, otherProduct] {
+            return recordedPicture(db, otherProduct, 0, ImagesNames::VIEW_DISCOUNTS);
+        };
         // The file is written, recorded and reported in one go, so once its row is there the
         // completion has run.
         QTRY_COMPARE_WITH_TIMEOUT(db.count(QStringLiteral("images")), 2, 10000);
-        QVERIFY(QFile::exists(otherFile));
+        QVERIFY(QFile::exists(otherFile()));
         QCOMPARE(again.pictureSource().fileName(), QStringLiteral("product_discount_320dpi.png"));
         // Types 3 and 4 never ask the endpoint.
         QCOMPARE(imageRequests(server).size(), 1);
@@ -284,9 +300,10 @@ private slots:
         QVERIFY(server.resetFaults());
         renderer.setPictureWanted(true);
         QCOMPARE(queue.running(), 1);
-        const QString otherFile =
-            QDir(db.storageDir()).filePath(QStringLiteral("%1/%1_discounts_cache.jpg").arg(otherProduct));
-        QTRY_COMPARE_WITH_TIMEOUT(renderer.pictureSource(), QUrl::fromLocalFile(otherFile), 10000);
+        const auto otherFile = [&db, otherProduct] {
+            return recordedPicture(db, otherProduct, 0, ImagesNames::VIEW_DISCOUNTS);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(renderer.pictureSource(), QUrl::fromLocalFile(otherFile()), 10000);
         QCOMPARE(db.count(QStringLiteral("images")), 1);
     }
 };

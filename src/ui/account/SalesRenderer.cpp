@@ -17,8 +17,8 @@ QString field(const QVariantMap& sale, const char* name) {
 }
 
 // The picture URL of the row's cache file, where the download puts it.
-QUrl cacheFileUrl(const AppContext& context, qint64 productId, const QSize& size) {
-    const auto file = PictureNames::filePath(context, productId, 0, ImagesNames::VIEW_SALES, size);
+QUrl cacheFileUrl(const AppContext& context, qint64 productId) {
+    const auto file = PictureNames::filePath(context, productId, 0, ImagesNames::VIEW_SALES);
     if (!file)
         return {};
     return QUrl::fromLocalFile(QFileInfo(*file).absoluteFilePath());
@@ -104,15 +104,16 @@ void SalesRenderer::showPicture() {
     if (!id)
         return;
     QPointer<SalesRenderer> self = this;
-    const QUrl picture = cacheFileUrl(context, *id, _history->requestSize());
     // The download outlives a reuse of the row (it fills the cache), but its picture shows only
     // while the row still shows that product; it ends with the row (scrolled out of the list).
     new SaveImageLocally(
         context, _sale.value(QStringLiteral("merchant_item_id")), productId, 0, ImagesNames::VIEW_SALES,
         _history->requestSize().width(), _history->requestSize().height(), ImagesNames::SALES_RENDERER,
-        [self, id = *id, picture] {
-            if (self && ImageFiles::toInteger(self->_sale.value(QStringLiteral("product_id"))) == id)
-                self->setPictureSource(picture);
+        [self, id = *id] {
+            // The download has read the key: naming the file reads nothing now.
+            if (self && self->_history &&
+                ImageFiles::toInteger(self->_sale.value(QStringLiteral("product_id"))) == id)
+                self->setPictureSource(cacheFileUrl(self->_history->context(), id));
         },
         this);
 }

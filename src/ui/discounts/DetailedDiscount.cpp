@@ -8,8 +8,8 @@
 #include "DiscountScreenContext.h"
 #include "GetDiscountDetail.h"
 #include "ImagesNames.h"
-#include "PictureNames.h"
 #include "KivoraAppState.h"
+#include "PictureNames.h"
 #include "ReturnImage.h"
 #include "SaveImageLocally.h"
 
@@ -158,17 +158,17 @@ void DetailedDiscount::download() {
     const qint64 product = *productId;
     if (_download)
         _download->cancel();
-    const std::optional<QString> file =
-        PictureNames::filePath(context, product, 1, ImagesNames::VIEW_DETAIL, requestSize());
-    if (!file)
-        return;
+    const QSize size = requestSize();
+    const AppContext* shownContext = &context;
     _download = new SaveImageLocally(
-        context, merchantItemId, product, 1, ImagesNames::VIEW_DETAIL, requestSize().width(),
-        requestSize().height(), ImagesNames::DETAIL_IMG,
-        [this, showing, file = *file] {
+        context, merchantItemId, product, 1, ImagesNames::VIEW_DETAIL, size.width(), size.height(),
+        ImagesNames::DETAIL_IMG,
+        [this, showing, product, shownContext] {
             if (showing != _showingNumber)
                 return; // that showing has ended
-            loadPicture(QUrl::fromLocalFile(file));
+            // The download has read the key: naming the file reads nothing now.
+            if (const auto file = PictureNames::filePath(*shownContext, product, 1, ImagesNames::VIEW_DETAIL))
+                loadPicture(QUrl::fromLocalFile(*file));
         },
         this);
 }

@@ -107,17 +107,17 @@ void DiscountsRenderer::showPicture() {
         return;
     const quint64 shown = _shown;
     const qint64 product = *productId;
-    const std::optional<QString> file =
-        PictureNames::filePath(context, product, 0, ImagesNames::VIEW_DISCOUNTS, requestSize());
-    if (!file)
-        return;
+    const QSize size = requestSize();
     new SaveImageLocally(
-        context, merchantItemId, product, 0, ImagesNames::VIEW_DISCOUNTS, requestSize().width(),
-        requestSize().height(), ImagesNames::DISCOUNTS_RENDERER,
-        [this, shown, file = *file] {
+        context, merchantItemId, product, 0, ImagesNames::VIEW_DISCOUNTS, size.width(), size.height(),
+        ImagesNames::DISCOUNTS_RENDERER,
+        [this, shown, product] {
             if (shown != _shown)
                 return; // the view shows another row by now
-            setPictureSource(QUrl::fromLocalFile(file));
+            // The download has read the key: naming the file reads nothing now.
+            if (const auto file =
+                    PictureNames::filePath(_screen->context(), product, 0, ImagesNames::VIEW_DISCOUNTS))
+                setPictureSource(QUrl::fromLocalFile(*file));
         },
         this);
 }
