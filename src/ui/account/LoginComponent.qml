@@ -90,6 +90,7 @@ Rectangle {
                 text: screen.kivora.accountScreens.loginPin.label
                 checked: screen.kivora.accountScreens.loginPin.shown
                 focusPolicy: Qt.NoFocus
+                height: Math.max(implicitHeight, 48)
                 Accessible.role: Accessible.CheckBox
                 Accessible.name: text
                 onClicked: screen.kivora.accountScreens.loginPin.toggle()

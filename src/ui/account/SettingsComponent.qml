@@ -88,6 +88,7 @@ Rectangle {
                 text: screen.kivora.accountScreens.settingsPin.label
                 checked: screen.kivora.accountScreens.settingsPin.shown
                 focusPolicy: Qt.NoFocus
+                height: Math.max(implicitHeight, 48)
                 Accessible.role: Accessible.CheckBox
                 Accessible.name: text
                 onClicked: screen.kivora.accountScreens.settingsPin.toggle()
@@ -138,6 +139,7 @@ Rectangle {
                 spacing: 20
                 RadioButton {
                     objectName: "gender_m"
+                    height: Math.max(implicitHeight, 48)
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: text
                     text: screen.model.maleTitle
@@ -146,6 +148,7 @@ Rectangle {
                 }
                 RadioButton {
                     objectName: "gender_f"
+                    height: Math.max(implicitHeight, 48)
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: text
                     text: screen.model.femaleTitle
@@ -198,6 +201,7 @@ Rectangle {
                     RadioButton {
                         required property var modelData
                         objectName: "theme" + modelData.choice
+                        height: Math.max(implicitHeight, 48)
                         Accessible.role: Accessible.RadioButton
                         Accessible.name: text
                         text: modelData.name

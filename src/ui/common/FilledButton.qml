@@ -18,7 +18,7 @@ Button {
     Accessible.name: text
 
     background: Rectangle {
-        implicitHeight: button.sizes.body * 3
+        implicitHeight: Math.max(48, button.sizes.body * 3)
         radius: 4
         color: button.outlined ? (button.down ? Theme.mist : Theme.surface)
                                : !button.enabled ? Theme.mist : button.down ? Theme.primaryDark : Theme.primary

@@ -47,8 +47,9 @@ Item {
             objectName: "clearSearch"
             anchors.right: search.right
             anchors.verticalCenter: search.verticalCenter
-            width: bar.sizes.icon
-            height: bar.sizes.icon
+            // The glyph stays small; the finger gets the full square.
+            width: Math.max(48, bar.sizes.icon)
+            height: Math.max(48, bar.sizes.icon)
             padding: 0
             visible: bar.panel.clearButtonVisible
             focusPolicy: Qt.NoFocus
@@ -81,11 +82,16 @@ Item {
             height: bar.panel.optionsButtonHeight
             source: bar.panel.optionsButtonSource
             activeFocusOnTab: true
-            Accessible.role: Accessible.Button
-            Accessible.name: bar.panel.orderByLabel
 
+            // The picture keeps its size; the touch area around it is a finger's.
             MouseArea {
-                anchors.fill: parent
+                objectName: "openListGroupArea"
+                anchors.centerIn: parent
+                width: Math.max(48, parent.width)
+                height: Math.max(48, parent.height)
+                Accessible.role: Accessible.Button
+                Accessible.name: bar.panel.orderByLabel
+                Accessible.onPressAction: bar.panel.openListGroup()
                 onClicked: bar.panel.openListGroup()
             }
             Keys.onSpacePressed: bar.panel.openListGroup()

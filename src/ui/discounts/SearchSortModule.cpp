@@ -349,7 +349,7 @@ int SearchSortModule::optionsListWidth() const {
 }
 
 int SearchSortModule::optionRowHeight() const {
-    return 28;
+    return 48;
 }
 
 int SearchSortModule::optionArrowWidth() const {
