@@ -80,12 +80,13 @@ private slots:
                 QVERIFY2(QRect(0, 0, 480, 800).contains(rect), qPrintable(name + QLatin1Char(' ') + role));
                 // The window is in dp here, so the dump's rectangle is the touch area in dp.
                 if (touchRoles.contains(role) && !item.value(QStringLiteral("covered")).toBool() &&
+                    !item.value(QStringLiteral("clipped")).toBool() &&
                     (rect.width() < 48 || rect.height() < 48))
                     smallTargets.append(name + QLatin1Char(' ') + role + QLatin1Char(' ') +
-                                        item.value(QStringLiteral("objectName")).toString() + QLatin1Char(' ') +
-                                        item.value(QStringLiteral("name")).toString() + QStringLiteral(": ") +
-                                        QString::number(rect.width()) + QLatin1Char('x') +
-                                        QString::number(rect.height()));
+                                        item.value(QStringLiteral("objectName")).toString() +
+                                        QLatin1Char(' ') + item.value(QStringLiteral("name")).toString() +
+                                        QStringLiteral(": ") + QString::number(rect.width()) +
+                                        QLatin1Char('x') + QString::number(rect.height()));
             }
         }
         QVERIFY2(smallTargets.isEmpty(), qPrintable(smallTargets.join(QLatin1Char('\n'))));

@@ -394,10 +394,10 @@ private slots:
         QTest::addColumn<QSize>("arrow");
         QTest::addColumn<int>("insetY");
         // In dp: the same in every class.
-        QTest::newRow("320") << 320 << 38 << 48 << QSize(16, 10) << 1;
-        QTest::newRow("240") << 240 << 38 << 48 << QSize(16, 10) << 1;
-        QTest::newRow("160") << 160 << 38 << 48 << QSize(16, 10) << 1;
-        QTest::newRow("other") << 120 << 38 << 48 << QSize(16, 10) << 1;
+        QTest::newRow("320") << 320 << 48 << 48 << QSize(16, 10) << 1;
+        QTest::newRow("240") << 240 << 48 << 48 << QSize(16, 10) << 1;
+        QTest::newRow("160") << 160 << 48 << 48 << QSize(16, 10) << 1;
+        QTest::newRow("other") << 120 << 48 << 48 << QSize(16, 10) << 1;
     }
     void geometry() {
         QFETCH(int, density);

@@ -67,6 +67,7 @@ Rectangle {
                 selectByMouse: false
                 objectName: "phone_number"
                 width: parent.width
+                height: Math.max(implicitHeight, 48)
                 Accessible.role: Accessible.EditableText
                 Accessible.name: screen.model.phoneNumberTitle
                 readOnly: true
@@ -78,6 +79,7 @@ Rectangle {
                 selectByMouse: false
                 objectName: "pin"
                 width: parent.width
+                height: Math.max(implicitHeight, 48)
                 Accessible.role: Accessible.EditableText
                 Accessible.name: screen.model.pinTitle
                 readOnly: true
@@ -99,6 +101,7 @@ Rectangle {
                 selectByMouse: false
                 objectName: "email"
                 width: parent.width
+                height: Math.max(implicitHeight, 48)
                 Accessible.role: Accessible.EditableText
                 Accessible.name: screen.model.emailTitle
                 text: screen.model.email
@@ -111,6 +114,7 @@ Rectangle {
                 selectByMouse: false
                 objectName: "first_name"
                 width: parent.width
+                height: Math.max(implicitHeight, 48)
                 Accessible.role: Accessible.EditableText
                 Accessible.name: screen.model.firstNameTitle
                 text: screen.model.firstName
@@ -122,6 +126,7 @@ Rectangle {
                 selectByMouse: false
                 objectName: "last_name"
                 width: parent.width
+                height: Math.max(implicitHeight, 48)
                 Accessible.role: Accessible.EditableText
                 Accessible.name: screen.model.lastNameTitle
                 text: screen.model.lastName

@@ -32,6 +32,7 @@ Item {
             anchors.right: orderBy.left
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
+            height: Math.max(implicitHeight, 48)
             placeholderText: bar.panel.searchPrompt
             text: bar.panel.searchText
             inputMethodHints: Qt.ImhNoPredictiveText
@@ -63,7 +64,7 @@ Item {
         Text {
             id: orderBy
             objectName: "orderByLabel"
-            anchors.right: optionsButton.left
+            anchors.right: optionsPicture.left
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
             text: bar.panel.orderByLabel
@@ -72,8 +73,8 @@ Item {
         }
 
         Image {
-            id: optionsButton
-            objectName: "openListGroup"
+            id: optionsPicture
+            objectName: "openListGroupPicture"
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.rightMargin: bar.panel.optionsButtonMargin
@@ -81,17 +82,23 @@ Item {
             width: bar.panel.optionsButtonWidth
             height: bar.panel.optionsButtonHeight
             source: bar.panel.optionsButtonSource
-            activeFocusOnTab: true
+        }
 
-            // The picture keeps its size; the touch area around it is a finger's.
+        // The picture keeps its size; the touch area around it is a finger's.
+        Item {
+            id: optionsButton
+            objectName: "openListGroup"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            width: Math.max(48, optionsPicture.width)
+            height: Math.max(48, optionsPicture.height)
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: bar.panel.orderByLabel
+            Accessible.onPressAction: bar.panel.openListGroup()
+
             MouseArea {
-                objectName: "openListGroupArea"
-                anchors.centerIn: parent
-                width: Math.max(48, parent.width)
-                height: Math.max(48, parent.height)
-                Accessible.role: Accessible.Button
-                Accessible.name: bar.panel.orderByLabel
-                Accessible.onPressAction: bar.panel.openListGroup()
+                anchors.fill: parent
                 onClicked: bar.panel.openListGroup()
             }
             Keys.onSpacePressed: bar.panel.openListGroup()

@@ -325,7 +325,7 @@ void SearchSortModule::setHostWidth(int width) {
 }
 
 int SearchSortModule::barHeight() const {
-    return 38;
+    return 48;
 }
 
 QUrl SearchSortModule::optionsButtonSource() const {
