@@ -3,7 +3,9 @@
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer with leak detection
 # (debug-asan), then each fuzz target for 60 seconds (scripts/fuzz.sh), and last the Debian
 # packages, built once by dpkg-buildpackage and checked by lintian (scripts/package.sh; the
-# suite is not run again inside that build: it has just passed).
+# suite is not run again inside that build: it has just passed), then the arm64 packages, cross
+# built and toured under emulation in debootstrap roots of their own
+# (tests/cross/arm64_packages.sh, skipped where no such root can be made).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -15,3 +17,4 @@ cmake --build --preset debug-asan -j "$(nproc)"
 ctest --preset debug-asan -j "$(nproc)"
 bash scripts/fuzz.sh 60
 DEB_BUILD_OPTIONS=nocheck bash scripts/package.sh
+bash tests/cross/arm64_packages.sh build/release/bin

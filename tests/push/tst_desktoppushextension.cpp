@@ -1,11 +1,13 @@
 // The desktop push service against the reference server's push channel.
 
 #include "DesktopPushExtension.h"
+#include "RawHttpPeer.h"
 #include "ReferenceServer.h"
 #include "TestDatabase.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,6 +66,7 @@ private slots:
     void forgottenRegistrationIsReportedAsError();
     void sendRouteNeedsTheServersToken();
     void clearFileIsMovedIntoTheDatabase();
+    void channelAnsweringAtOnceIsPolledEverLessOften();
 };
 
 void TestDesktopPushExtension::registersAndReceivesMessages() {
@@ -240,6 +243,35 @@ void TestDesktopPushExtension::clearFileIsMovedIntoTheDatabase() {
         QVERIFY(stored.open(QIODevice::ReadOnly));
         QVERIFY2(!stored.readAll().contains(id.toLatin1()), qPrintable(stored.fileName()));
     }
+}
+
+// A channel that answers every poll at once with nothing is polled ever less often, never
+// straight again.
+void TestDesktopPushExtension::channelAnsweringAtOnceIsPolledEverLessOften() {
+    RawHttpPeer peer;
+    const QByteArray body = "{\"registration_id\":\"abc\",\"messages\":[]}";
+    peer.answerWith("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                    QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    DeploymentSettings settings = TestDatabase::testSettings();
+    settings.serverEndpoint = peer.url(QStringLiteral("/kivora/"));
+    Desktop desktop(settings);
+    desktop.db.context().timeouts.pushRetryFirst = 40ms;
+    desktop.db.context().timeouts.pushRetryMax = 160ms;
+    DesktopPushExtension extension(desktop.db.context());
+    QSignalSpy registered(&extension, &PushExtension::registration);
+    extension.requestRegistration(settings.pushSenderId);
+    QVERIFY(registered.wait(10000));
+    QElapsedTimer clock;
+    clock.start();
+    const auto pollsSeen = [&peer] {
+        int count = 0;
+        for (const RawHttpPeer::Request& request : std::as_const(peer.posts))
+            count += request.path.contains("/push/poll") ? 1 : 0;
+        return count;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pollsSeen() >= 6, 20000);
+    // The waits between the first six polls: 40, 80, 160, 160, 160 ms at least.
+    QVERIFY2(clock.elapsed() >= 600, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestDesktopPushExtension)

@@ -5,6 +5,7 @@
 #include "KivoraHomeView.h"
 #include "LocalDBQueries.h"
 
+#include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(KivoraPlugin)
@@ -82,6 +83,50 @@ private slots:
         QCOMPARE(shell.homeView()->currentState(), KivoraHomeView::COMMON_STATE);
         QCOMPARE(shell.homeView()->historyNames(), QStringList{QStringLiteral("AllDiscounts")});
         QVERIFY(!shell.item(QStringLiteral("backArrow"))->isVisible());
+    }
+
+    // A field the on-screen keyboard would cover is scrolled above it, with room made at the
+    // form's end for the last one; without a keyboard the form keeps its own end.
+    void focusedFieldStaysAboveTheKeyboard() {
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.loadData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import Kivora.Common
+            Window {
+                width: 360; height: 640; visible: true
+                property alias flick: flick
+                property alias room: room
+                KeyboardRoom { id: room; flickable: flick }
+                Flickable {
+                    id: flick
+                    anchors.fill: parent
+                    contentHeight: form.height
+                    Column {
+                        id: form
+                        width: parent.width
+                        Repeater { model: 6; TextField { objectName: "field" + index; width: 360; height: 100 } }
+                    }
+                }
+            })");
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+        QVERIFY(window);
+        auto* flick = window->property("flick").value<QQuickItem*>();
+        QObject* room = window->property("room").value<QObject*>();
+        QQuickItem* last = find(window->contentItem(), QStringLiteral("field5"));
+        QVERIFY(flick && room && last);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(flick->height(), 640.0);
+        last->forceActiveFocus();
+        QTRY_VERIFY(last->hasActiveFocus());
+        const QRectF keyboard(0, 340, 360, 300);
+        QVERIFY(QMetaObject::invokeMethod(room, "reveal", Q_ARG(QVariant, QVariant(keyboard))));
+        QVERIFY(last->mapToScene(QPointF(0, last->height())).y() <= keyboard.top());
+        QCOMPARE(flick->property("bottomMargin").toReal(), 300.0);
+        QVERIFY(QMetaObject::invokeMethod(room, "reveal", Q_ARG(QVariant, QVariant(QRectF()))));
+        QCOMPARE(flick->property("bottomMargin").toReal(), 0.0);
     }
 
     // The clear button shows with the first letter and empties the field.

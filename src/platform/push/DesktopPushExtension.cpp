@@ -137,6 +137,7 @@ void DesktopPushExtension::poll() {
     request.setTransferTimeout(
         int(_context.timeouts.pushPoll.count() + _context.timeouts.serverReply.count()));
     _polling = watch(_context.network->get(request));
+    _pollStarted.start();
     connect(_polling, &QNetworkReply::finished, this, &DesktopPushExtension::onPolled);
 }
 
@@ -152,17 +153,27 @@ void DesktopPushExtension::onPolled() {
         emit error(failureCode(*reply));
         return;
     }
+    // The cap holds for the whole reply, however it arrived.
+    const QByteArray bytes = reply->read(maxReplyBytes + 1);
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     const QJsonValue messages = document.object().value(QStringLiteral("messages"));
     const bool failed = reply->error() != QNetworkReply::NoError || RequestPolicy::isRedirect(*reply);
-    if (failed || parseError.error != QJsonParseError::NoError || !messages.isArray()) {
+    if (failed || bytes.size() > maxReplyBytes || parseError.error != QJsonParseError::NoError ||
+        !messages.isArray()) {
         pollLater();
         emit recoverableError(failed ? failureCode(*reply) : QStringLiteral("bad_reply"));
         return;
     }
-    _pollDelay = _context.timeouts.pushRetryFirst;
-    _pollTimer.start(0);
+    // Never straight again: a channel that answers at once with nothing waits longer each
+    // time; one that held the poll for its wait, or brought messages, waits the floor.
+    const bool heldForItsWait = _pollStarted.elapsed() >= _context.timeouts.pushPoll.count() / 2;
+    if (messages.toArray().isEmpty() && !heldForItsWait) {
+        pollLater();
+    } else {
+        _pollDelay = _context.timeouts.pushRetryFirst;
+        _pollTimer.start(_pollDelay);
+    }
     const QString registrationBefore = _registrationId;
     for (const QJsonValue& text : messages.toArray()) {
         // A listener may have registered anew meanwhile; the rest belongs to the old registration.

@@ -2,6 +2,7 @@
 
 #include "PushExtension.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -64,6 +65,7 @@ private:
     QPointer<QNetworkReply> _registering;
     QPointer<QNetworkReply> _polling;
     QTimer _pollTimer;
+    QElapsedTimer _pollStarted;
     std::chrono::milliseconds _pollDelay;
     QStringList _kept;
 };

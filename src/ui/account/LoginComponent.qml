@@ -17,6 +17,8 @@ Rectangle {
     // The overlay takes every tap and drag that would reach the screens beneath.
     MouseArea { anchors.fill: parent }
 
+    KeyboardRoom { flickable: flick }
+
     Flickable {
         id: flick
         anchors.fill: parent
@@ -78,7 +80,7 @@ Rectangle {
                 Accessible.name: screen.model.enterPinTitle
                 text: screen.model.pin
                 echoMode: screen.kivora.accountScreens.loginPin.shown ? TextInput.Normal : TextInput.Password
-                inputMethodHints: Qt.ImhDigitsOnly
+                inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                 onTextEdited: screen.model.pin = text
                 Keys.onReturnPressed: screen.model.pinEnterPressed()
                 Keys.onEnterPressed: screen.model.pinEnterPressed()

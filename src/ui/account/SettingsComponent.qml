@@ -25,6 +25,8 @@ Rectangle {
         function onScrollToTopRequested() { flick.contentY = 0 }
     }
 
+    KeyboardRoom { flickable: flick }
+
     Flickable {
         id: flick
         anchors.fill: parent
