@@ -15,11 +15,14 @@ out=$root/build/repro
 rm -rf "$out"
 mkdir -p "$out"
 jobs=${KIVORA_JOBS:-$(nproc)}
+# Both from the commit checked out now, whatever happens to the branch meanwhile.
+rev=$(git rev-parse HEAD)
 
 build() {
     local name=$1 mask=$2 zone=$3
     local clone=$out/$name/kivora
-    git clone -q --no-hardlinks "$root" "$clone"
+    git clone -q --no-hardlinks --no-checkout "$root" "$clone"
+    git -C "$clone" checkout -q --detach "$rev"
     (cd "$clone" && umask "$mask" && TZ=$zone DEB_BUILD_OPTIONS="$options parallel=$jobs" \
         dpkg-buildpackage -us -uc -b >"$out/$name.log" 2>&1) || {
         tail -n 40 "$out/$name.log"

@@ -64,12 +64,13 @@ QByteArray writeSendToken(const QString& dataDir, QString* error) {
     return token;
 }
 
-// Installed: the demo identity beside the server's data folder; in a build tree: the source tree's.
+// Installed: the demo identity beside the server's data folder; in a build tree: the copy beside
+// the program.
 QString defaultTlsFile(const QString& name) {
     const QDir program(QCoreApplication::applicationDirPath());
     const QString installed =
         QDir::cleanPath(program.filePath(QStringLiteral(KIVORA_SERVER_DATA_FROM_BIN "/tls/") + name));
-    return QFileInfo(installed).isFile() ? installed : QStringLiteral(KIVORA_TLS_DIR "/") + name;
+    return QFileInfo(installed).isFile() ? installed : program.filePath(QStringLiteral("tls/") + name);
 }
 
 std::optional<QSslConfiguration> tlsConfiguration(const QString& certificateFile, const QString& keyFile,

@@ -55,7 +55,14 @@ env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/kivora-tour" -
 # The server prints its port first, once it listens.
 exec 3< <(exec "$prefix/bin/kivora-server" --data "$work/server" 2>"$work/server.err")
 server_pid=$!
-read -r -t 30 port <&3 || fail "kivora-server did not start: $(cat "$work/server.err")"
+if ! read -r -t 30 port <&3; then
+    # Without a namespace of its own (a package build's chroot) the port may be another's.
+    if [ -z "${KIVORA_NETNS:-}" ] && grep -q 'cannot listen' "$work/server.err"; then
+        echo "SKIP: the compiled-in port is taken and no network namespace can be made: $(cat "$work/server.err")"
+        exit 77
+    fi
+    fail "kivora-server did not start: $(cat "$work/server.err")"
+fi
 [[ $port =~ ^[0-9]+$ ]] || fail "kivora-server printed '$port'"
 
 key=$("$make_db" --print-raw-key)
