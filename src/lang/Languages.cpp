@@ -90,6 +90,9 @@ const QStringList& Languages::clientKeys() {
         // what the storage did to the member's data
         QStringLiteral("notEnoughSpaceError"),
         QStringLiteral("storageNotWritableError"),
+        // why a settings input blocks the save
+        QStringLiteral("invalidNameError"),
+        QStringLiteral("invalidEmailError"),
     };
     return list;
 }
