@@ -93,6 +93,9 @@ const QStringList& Languages::clientKeys() {
         // why a settings input blocks the save
         QStringLiteral("invalidNameError"),
         QStringLiteral("invalidEmailError"),
+        // the direction of the chosen sort, on the sort bar
+        QStringLiteral("sortAscendingTitle"),
+        QStringLiteral("sortDescendingTitle"),
     };
     return list;
 }
