@@ -11,8 +11,9 @@
 struct AppContext;
 
 // The sign-in behind the login screen's connect button: asks the context's server API
-// (ServerApi::of) with the typed phone number and PIN (command 1 on an installation where nobody has signed
-// in yet, otherwise command 6 with the stored member's credentials) and merges the reply into every table.
+// (ServerApi::of) with the typed phone number and PIN (command 1 on an installation where
+// nobody has signed in yet, otherwise command 6 with the stored member's credentials) and
+// merges the reply into every table.
 //
 // The reply is parsed and merged on the context's SyncWorker; the completion comes back
 // on the caller's thread once the merge has committed (or failed).

@@ -1,6 +1,7 @@
 #include "UpdateDB.h"
 
 #include "KeepDiscountLists.h"
+#include "KivoraLog.h"
 #include "LocalDBQueries.h"
 #include "LooseValue.h"
 #include "ServerApi.h"
@@ -86,8 +87,12 @@ UpdateDB::UpdateDB(const AppContext& context, const Credentials& member, std::fu
                     const QString storage = workerContext.paths.storageDir;
                     if (!stillStored(sync.db(), phoneNumber) || SyncOrder::overtaken(storage, ticket))
                         return {Outcome::Discarded, {}};
-                    if (!SyncChains::update(sync, std::move(reply.data), gate) || !sync.commit())
+                    if (!SyncChains::update(sync, std::move(reply.data), gate) || !sync.commit()) {
+                        // The stored data stays as it was; the log tells a full disk apart.
+                        if (sync.db().requests().storageFault() == LocalDBRequests::StorageFault::NoSpace)
+                            qCWarning(lcSync, "update not kept: not enough space on the storage");
                         return {Outcome::Failed, {}};
+                    }
                     SyncOrder::kept(storage, ticket);
                     return {Outcome::Merged, ListChanges::ofTables(sync.db().changedTables())};
                 },

@@ -61,6 +61,19 @@ Rectangle {
                 // qmllint enable unqualified
             }
 
+            // Why the input above blocks the save; collapsed while it does not.
+            component FieldError: Text {
+                width: parent ? parent.width : 0
+                visible: text.length > 0
+                wrapMode: Text.Wrap
+                color: Theme.accent
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                // qmllint disable unqualified
+                font.pixelSize: screen.kivora.scale.secondary
+                // qmllint enable unqualified
+            }
+
             Title { text: screen.model.phoneNumberTitle }
             TextField {
                 // A drag across the field stays a swipe, not a selection.
@@ -108,6 +121,10 @@ Rectangle {
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 onTextEdited: screen.model.email = text
             }
+            FieldError {
+                objectName: "emailError"
+                text: screen.model.emailError
+            }
             Title { text: screen.model.firstNameTitle }
             TextField {
                 // A drag across the field stays a swipe, not a selection.
@@ -120,6 +137,10 @@ Rectangle {
                 text: screen.model.firstName
                 onTextEdited: screen.model.firstName = text
             }
+            FieldError {
+                objectName: "first_nameError"
+                text: screen.model.firstNameError
+            }
             Title { text: screen.model.lastNameTitle }
             TextField {
                 // A drag across the field stays a swipe, not a selection.
@@ -131,6 +152,10 @@ Rectangle {
                 Accessible.name: screen.model.lastNameTitle
                 text: screen.model.lastName
                 onTextEdited: screen.model.lastName = text
+            }
+            FieldError {
+                objectName: "last_nameError"
+                text: screen.model.lastNameError
             }
             Title { text: screen.model.dobTitle }
             AccountDateSpinner {
@@ -168,7 +193,8 @@ Rectangle {
                     objectName: "updateUserDetailstBtn"
                     sizes: screen.kivora.scale
                     text: screen.model.updateBtnTitle
-                    enabled: screen.model.updateBtnEnabled
+                    enabled: screen.model.updateBtnEnabled && !screen.model.saving
+                    busy: screen.model.saving
                     onClicked: screen.model.updateUserDetails()
                 }
                 FilledButton {
