@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 // The settings screen: filling from the stored member, the checks, and what a save leads to.
@@ -142,6 +144,63 @@ private slots:
         emit screen.handle.updateDBSignal();
         QCOMPARE(settings.lastName(), s("Демирева"));
         QVERIFY(settings.updateBtnEnabled());
+    }
+
+    // What the club stores never blocks a save; an edit that does says why beside its input.
+    void storedValuesNeverBlockTheSave_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<bool>("enabled");
+        const QString none; // left as stored
+        QTest::newRow("stored apostrophe, untouched")
+            << s("last_name") << s("Д'Анджело-Петрова") << none << true;
+        QTest::newRow("stored apostrophe, email edited")
+            << s("last_name") << s("Д'Анджело-Петрова") << s("@") << true;
+        QTest::newRow("stored apostrophe, typed back")
+            << s("last_name") << s("Д'Анджело-Петрова") << s("Д'Анджело-Петрова") << true;
+        QTest::newRow("stored apostrophe, edited still bad")
+            << s("last_name") << s("Д'Анджело-ПетРова") << s("Д'Анджело") << false;
+        QTest::newRow("stored apostrophe, edited good")
+            << s("last_name") << s("Д'Анджело") << s("Петрова") << true;
+        QTest::newRow("stored first name with ё") << s("first_name") << s("Пётр") << none << true;
+        QTest::newRow("first name edited to digits") << s("first_name") << s("Мария") << s("Мария2") << false;
+        QTest::newRow("stored odd e-mail") << s("email") << s("maria@пример.бг") << none << true;
+        QTest::newRow("e-mail edited to bad") << s("email") << s("maria@example.bg") << s("maria@") << false;
+    }
+    void storedValuesNeverBlockTheSave() {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, edited);
+        QFETCH(bool, enabled);
+        Screen screen(0);
+        QString literal = stored;
+        literal.replace(QLatin1Char('\''), s("''"));
+        QVERIFY(screen.f.db.exec(s("UPDATE users SET %1 = '%2'").arg(column, literal)));
+        emit screen.handle.updateDBSignal();
+        SettingsComponent& settings = *screen.settings;
+        const std::map<QString, std::function<void(const QString&)>> setters{
+            {s("email"), [&](const QString& t) { settings.setEmail(t); }},
+            {s("first_name"), [&](const QString& t) { settings.setFirstName(t); }},
+            {s("last_name"), [&](const QString& t) { settings.setLastName(t); }}};
+        // "@" stands for an edit of the e-mail instead.
+        if (edited == s("@"))
+            settings.setEmail(s("new@example.bg"));
+        else if (!edited.isNull())
+            setters.at(column)(edited);
+        QCOMPARE(settings.updateBtnEnabled(), enabled);
+
+        const QString reason = column == s("email")        ? settings.emailError()
+                               : column == s("first_name") ? settings.firstNameError()
+                                                           : settings.lastNameError();
+        const QString key = column == s("email") ? s("invalidEmailError") : s("invalidNameError");
+        QCOMPARE(reason, enabled ? QString() : screen.f.texts.text(key));
+        QVERIFY(enabled || !reason.isEmpty());
+        // The other inputs give no reason.
+        const int reasons = int(!settings.emailError().isEmpty()) +
+                            int(!settings.firstNameError().isEmpty()) +
+                            int(!settings.lastNameError().isEmpty());
+        QCOMPARE(reasons, enabled ? 0 : 1);
     }
 
     void collectsTheDetailsToSave() {

@@ -34,7 +34,9 @@ QHash<QString, QString> bulgarianTexts() {
             {QStringLiteral("orderByAuthor"), QStringLiteral("Автор")},
             {QStringLiteral("orderByPrice"), QStringLiteral("Цена")},
             {QStringLiteral("orderByDiscountValue"), QStringLiteral("Отстъпка")},
-            {QStringLiteral("orderByCreationDate"), QStringLiteral("Дата на въвеждане")}};
+            {QStringLiteral("orderByCreationDate"), QStringLiteral("Дата на въвеждане")},
+            {QStringLiteral("sortAscendingTitle"), QStringLiteral("възходящо")},
+            {QStringLiteral("sortDescendingTitle"), QStringLiteral("низходящо")}};
 }
 
 } // namespace
@@ -278,6 +280,33 @@ private slots:
         p->chooseSortOption(2);
         QCOMPARE(p->directionStates(), (std::array<int, 5>{0, 0, 1, 0, 0}));
         QVERIFY(!p->lastSort()->descending);
+    }
+
+    // The bar names the order the rows are in, and which way.
+    void barShowsTheChosenSort_data() {
+        QTest::addColumn<QList<int>>("taps");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing chosen") << QList<int>{} << QString();
+        QTest::newRow("title") << QList<int>{0} << QStringLiteral("Заглавие, възходящо");
+        QTest::newRow("title twice") << QList<int>{0, 0} << QStringLiteral("Заглавие, низходящо");
+        QTest::newRow("price, then author") << QList<int>{2, 2, 1} << QStringLiteral("Автор, възходящо");
+        QTest::newRow("date: newest first")
+            << QList<int>{4} << QStringLiteral("Дата на въвеждане, низходящо");
+        QTest::newRow("date twice") << QList<int>{4, 4} << QStringLiteral("Дата на въвеждане, възходящо");
+        QTest::newRow("out of range keeps the last")
+            << QList<int>{3, 9} << QStringLiteral("Отстъпка, възходящо");
+    }
+    void barShowsTheChosenSort() {
+        QFETCH(QList<int>, taps);
+        QFETCH(QString, shown);
+        auto p = panel();
+        QSignalSpy changed(p.get(), &SearchSortModule::chosenSortChanged);
+        for (int tap : taps)
+            p->chooseSortOption(tap);
+        QCOMPARE(p->chosenSortText(), shown);
+        QCOMPARE(changed.isEmpty(), taps.isEmpty());
+        if (p->lastSort())
+            QCOMPARE(p->chosenSortText().endsWith(QStringLiteral("низходящо")), p->lastSort()->descending);
     }
 
     void searchKeepsSortAndReadShowsAll() {

@@ -85,6 +85,9 @@ void SettingsComponent::fill(const RowList& details) {
     _email = text("email");
     _firstName = text("first_name");
     _lastName = text("last_name");
+    _storedEmail = _email;
+    _storedFirstName = _firstName;
+    _storedLastName = _lastName;
     emit emailChanged();
     emit firstNameChanged();
     emit lastNameChanged();
@@ -137,9 +140,9 @@ void SettingsComponent::setGenderMale(bool male) {
 }
 
 void SettingsComponent::revalidate() {
-    const bool email = isValidEmail(_email);
-    const bool first = isValidName(_firstName);
-    const bool last = isValidName(_lastName);
+    const bool email = _email == _storedEmail || isValidEmail(_email);
+    const bool first = _firstName == _storedFirstName || isValidName(_firstName);
+    const bool last = _lastName == _storedLastName || isValidName(_lastName);
     if (email == _emailValid && first == _firstNameValid && last == _lastNameValid)
         return;
     _emailValid = email;
@@ -228,6 +231,12 @@ void SettingsComponent::close() {
 
 void SettingsComponent::setLangTitles() {
     for (const QString& key : titleKeys())
-        _titles.insert(key, _texts ? _texts->text(key) : QString());
+        _titles.insert(key, text(key));
     emit textsChanged();
+    // The reasons beside the inputs are language texts too.
+    emit validityChanged();
+}
+
+QString SettingsComponent::text(const QString& key) const {
+    return _texts ? _texts->text(key) : QString();
 }

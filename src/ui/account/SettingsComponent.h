@@ -36,6 +36,9 @@ class SettingsComponent : public QObject {
     Q_PROPERTY(bool firstNameValid READ firstNameValid NOTIFY validityChanged)
     Q_PROPERTY(bool lastNameValid READ lastNameValid NOTIFY validityChanged)
     Q_PROPERTY(bool updateBtnEnabled READ updateBtnEnabled NOTIFY validityChanged)
+    Q_PROPERTY(QString emailError READ emailError NOTIFY validityChanged)
+    Q_PROPERTY(QString firstNameError READ firstNameError NOTIFY validityChanged)
+    Q_PROPERTY(QString lastNameError READ lastNameError NOTIFY validityChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(bool errorLabelShown READ errorLabelShown NOTIFY errorChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
@@ -84,6 +87,14 @@ public:
     bool firstNameValid() const { return _firstNameValid; }
     bool lastNameValid() const { return _lastNameValid; }
     bool updateBtnEnabled() const { return _emailValid && _firstNameValid && _lastNameValid; }
+    // Why an input blocks the save, shown beside it; empty while it does not.
+    QString emailError() const { return _emailValid ? QString() : text(QStringLiteral("invalidEmailError")); }
+    QString firstNameError() const {
+        return _firstNameValid ? QString() : text(QStringLiteral("invalidNameError"));
+    }
+    QString lastNameError() const {
+        return _lastNameValid ? QString() : text(QStringLiteral("invalidNameError"));
+    }
     bool saving() const { return _saving; }
     bool errorLabelShown() const { return _errorLabelShown; }
     QString errorText() const { return _errorText; }
@@ -132,6 +143,7 @@ private:
     void startShowing();
     void clearError();
     void setSaving(bool saving);
+    QString text(const QString& key) const;
 
     const AppContext& _context;
     QPointer<SettingsScreenHandle> _handle;
@@ -145,6 +157,10 @@ private:
     QString _email;
     QString _firstName;
     QString _lastName;
+    // As last read from the store: what the club holds already never blocks a save.
+    QString _storedEmail;
+    QString _storedFirstName;
+    QString _storedLastName;
     bool _genderMale = false;
     bool _emailValid = true;
     bool _firstNameValid = true;

@@ -61,6 +61,19 @@ Rectangle {
                 // qmllint enable unqualified
             }
 
+            // Why the input above blocks the save; collapsed while it does not.
+            component FieldError: Text {
+                width: parent ? parent.width : 0
+                visible: text.length > 0
+                wrapMode: Text.Wrap
+                color: Theme.accent
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                // qmllint disable unqualified
+                font.pixelSize: screen.kivora.scale.secondary
+                // qmllint enable unqualified
+            }
+
             Title { text: screen.model.phoneNumberTitle }
             TextField {
                 // A drag across the field stays a swipe, not a selection.
@@ -104,6 +117,10 @@ Rectangle {
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 onTextEdited: screen.model.email = text
             }
+            FieldError {
+                objectName: "emailError"
+                text: screen.model.emailError
+            }
             Title { text: screen.model.firstNameTitle }
             TextField {
                 // A drag across the field stays a swipe, not a selection.
@@ -115,6 +132,10 @@ Rectangle {
                 text: screen.model.firstName
                 onTextEdited: screen.model.firstName = text
             }
+            FieldError {
+                objectName: "first_nameError"
+                text: screen.model.firstNameError
+            }
             Title { text: screen.model.lastNameTitle }
             TextField {
                 // A drag across the field stays a swipe, not a selection.
@@ -125,6 +146,10 @@ Rectangle {
                 Accessible.name: screen.model.lastNameTitle
                 text: screen.model.lastName
                 onTextEdited: screen.model.lastName = text
+            }
+            FieldError {
+                objectName: "last_nameError"
+                text: screen.model.lastNameError
             }
             Title { text: screen.model.dobTitle }
             AccountDateSpinner {

@@ -65,7 +65,10 @@ Item {
             anchors.right: optionsButton.left
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
-            text: bar.panel.orderByLabel
+            // The chosen order once there is one; the search field keeps most of the bar.
+            text: bar.panel.chosenSortText.length > 0 ? bar.panel.chosenSortText : bar.panel.orderByLabel
+            width: Math.min(implicitWidth, bar.width * 0.4)
+            elide: Text.ElideRight
             color: Theme.secondaryText
             font.pixelSize: bar.sizes.secondary
         }
@@ -82,7 +85,8 @@ Item {
             source: bar.panel.optionsButtonSource
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
-            Accessible.name: bar.panel.orderByLabel
+            Accessible.name: bar.panel.chosenSortText.length > 0
+                             ? bar.panel.orderByLabel + " " + bar.panel.chosenSortText : bar.panel.orderByLabel
 
             MouseArea {
                 anchors.fill: parent
