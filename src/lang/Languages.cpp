@@ -96,6 +96,8 @@ const QStringList& Languages::clientKeys() {
         // the direction of the chosen sort, on the sort bar
         QStringLiteral("sortAscendingTitle"),
         QStringLiteral("sortDescendingTitle"),
+        // the line confirming a settings save
+        QStringLiteral("savedNotice"),
     };
     return list;
 }

@@ -313,6 +313,46 @@ private slots:
         QCOMPARE(hide.size(), 1);
     }
 
+    // A slow save shows on the button while it runs; one that went through is confirmed
+    // briefly, one that did not or sent nothing is not.
+    void slowSaveShowsProgressThenAConfirmation_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("saved") << false << true;
+        QTest::newRow("refused") << true << true;
+        QTest::newRow("nothing changed") << false << false;
+    }
+    void slowSaveShowsProgressThenAConfirmation() {
+        QFETCH(bool, refused);
+        QFETCH(bool, edit);
+        Screen screen(0);
+        SettingsComponent& settings = *screen.settings;
+        ReferenceServer::Fault fault =
+            refused ? ReferenceServer::Fault::error(1) : ReferenceServer::Fault::delay(400);
+        QVERIFY(screen.f.server.setFault(fault.on(ReferenceServer::Route::Api)));
+        QSignalSpy saving(&settings, &SettingsComponent::savingChanged);
+        QSignalSpy notice(&settings, &SettingsComponent::savedNoticeChanged);
+        if (edit)
+            settings.setFirstName(s("Мариела"));
+        settings.updateUserDetails();
+        if (edit) {
+            QVERIFY(settings.saving());
+            QVERIFY(settings.savedNotice().isEmpty());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!settings.saving(), 30000);
+        if (edit)
+            QCOMPARE(saving.size(), 2);
+        if (refused || !edit) {
+            QVERIFY(settings.savedNotice().isEmpty());
+            QVERIFY(notice.isEmpty());
+            return;
+        }
+        QCOMPARE(settings.savedNotice(), s("text:savedNotice"));
+        // It goes by itself.
+        QVERIFY(notice.wait(SettingsComponent::NOTICE_MS + 5000));
+        QVERIFY(settings.savedNotice().isEmpty());
+    }
+
     void cancelClosesAndSendsNothing() {
         Screen screen(0);
         QSignalSpy hide(&screen.handle, &SettingsScreenHandle::hideSettingsComponentSignal);

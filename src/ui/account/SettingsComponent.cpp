@@ -35,6 +35,10 @@ SettingsComponent::SettingsComponent(const AppContext& context, SettingsScreenHa
     , _texts(texts)
     , _dob(new DateSpinnerModel(FIRST_YEAR, std::max(NO_DATE_YEAR, context.now().date().year()), this)) {
     _dob->setDate(QDate(NO_DATE_YEAR, 1, 1));
+    _noticeTimer = new QTimer(this);
+    _noticeTimer->setSingleShot(true);
+    _noticeTimer->setInterval(NOTICE_MS);
+    connect(_noticeTimer, &QTimer::timeout, this, [this] { setSavedNotice(QString()); });
     if (_handle) {
         connect(_handle, &ScreenHandle::updateDBSignal, this, &SettingsComponent::fillFields);
         connect(_handle, &ScreenHandle::showingStarted, this, &SettingsComponent::startShowing);
@@ -166,6 +170,15 @@ void SettingsComponent::setSaving(bool saving) {
     emit savingChanged();
 }
 
+void SettingsComponent::setSavedNotice(const QString& text) {
+    if (!text.isEmpty())
+        _noticeTimer->start();
+    if (text == _savedNotice)
+        return;
+    _savedNotice = text;
+    emit savedNoticeChanged();
+}
+
 void SettingsComponent::updateUserDetails() {
     if (_saving || !updateBtnEnabled() || !_details)
         return;
@@ -190,6 +203,8 @@ void SettingsComponent::saveFinished(UpdateUserDetails::SaveOutcome outcome) {
         return;
     }
     if (outcome != UpdateUserDetails::SaveOutcome::NotSaved) {
+        if (outcome == UpdateUserDetails::SaveOutcome::Saved)
+            setSavedNotice(text(QStringLiteral("savedNotice")));
         close();
         return;
     }

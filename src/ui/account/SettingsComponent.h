@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
 #include <QtQmlIntegration/qqmlintegration.h>
 
@@ -40,6 +41,7 @@ class SettingsComponent : public QObject {
     Q_PROPERTY(QString firstNameError READ firstNameError NOTIFY validityChanged)
     Q_PROPERTY(QString lastNameError READ lastNameError NOTIFY validityChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(QString savedNotice READ savedNotice NOTIFY savedNoticeChanged)
     Q_PROPERTY(bool errorLabelShown READ errorLabelShown NOTIFY errorChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
     Q_PROPERTY(QString phoneNumberTitle READ phoneNumberTitle NOTIFY textsChanged)
@@ -96,6 +98,9 @@ public:
         return _lastNameValid ? QString() : text(QStringLiteral("invalidNameError"));
     }
     bool saving() const { return _saving; }
+    // A short line confirming the last save, shown for NOTICE_MS after the screen closed.
+    QString savedNotice() const { return _savedNotice; }
+    static constexpr int NOTICE_MS = 3000;
     bool errorLabelShown() const { return _errorLabelShown; }
     QString errorText() const { return _errorText; }
 
@@ -129,6 +134,7 @@ signals:
     void genderChanged();
     void validityChanged();
     void savingChanged();
+    void savedNoticeChanged();
     void errorChanged();
     void textsChanged();
     // The view brings the error label into sight, or goes back to the top.
@@ -143,6 +149,7 @@ private:
     void startShowing();
     void clearError();
     void setSaving(bool saving);
+    void setSavedNotice(const QString& text);
     QString text(const QString& key) const;
 
     const AppContext& _context;
@@ -171,5 +178,7 @@ private:
     quint64 _saveShowing = 0;
     bool _errorLabelShown = false;
     QString _errorText;
+    QString _savedNotice;
+    QTimer* _noticeTimer = nullptr;
     QHash<QString, QString> _titles;
 };

@@ -185,7 +185,8 @@ Rectangle {
                     objectName: "updateUserDetailstBtn"
                     sizes: screen.kivora.scale
                     text: screen.model.updateBtnTitle
-                    enabled: screen.model.updateBtnEnabled
+                    enabled: screen.model.updateBtnEnabled && !screen.model.saving
+                    busy: screen.model.saving
                     onClicked: screen.model.updateUserDetails()
                 }
                 FilledButton {
