@@ -285,6 +285,19 @@ Statement selectAllProductsIDs() {
     return plain(QStringLiteral("SELECT id, merchant_item_id FROM products ORDER BY id"));
 }
 
+Statement selectAllProductsFields() {
+    return plain(QStringLiteral("SELECT id, merchant_item_id, title, author, description, price, merchant_id "
+                                "FROM products ORDER BY id"));
+}
+
+Statement updateProduct(const QVariant& productId) {
+    Statement statement = plain(QStringLiteral(
+        "UPDATE products SET title = :title, author = :author, description = :description, price = :price, "
+        "merchant_id = :merchant_id WHERE id = :key_product_id"));
+    bindId(statement, QStringLiteral(":key_product_id"), productId);
+    return statement;
+}
+
 Statement selectProductsIDs(const QVariantList& merchantItemIds) {
     Statement statement;
     statement.text = QStringLiteral("SELECT id FROM products WHERE merchant_item_id IN ") +
@@ -421,6 +434,24 @@ Statement deleteFromDiscounts(DiscountTable table, const QVariantList& discountI
 Statement selectAllDiscounts(DiscountTable table) {
     return plain(QStringLiteral("SELECT discount_id FROM ") + discountTableName(table) +
                  QStringLiteral(" ORDER BY +rowid"));
+}
+
+Statement selectAllDiscountsFields(DiscountTable table) {
+    return plain(
+        QStringLiteral("SELECT discount_id, new_price, discount_type_id, discount_value, created_at, "
+                       "end_date, infinite FROM ") +
+        discountTableName(table) + QStringLiteral(" ORDER BY +rowid"));
+}
+
+Statement updateDiscount(DiscountTable table, const QVariant& discountId) {
+    Statement statement =
+        plain(QStringLiteral("UPDATE ") + discountTableName(table) +
+              QStringLiteral(
+                  " SET new_price = :new_price, discount_type_id = :discount_type_id, discount_value = "
+                  ":discount_value, created_at = :created_at, end_date = :end_date, infinite = :infinite "
+                  "WHERE discount_id = :key_discount_id"));
+    bindId(statement, QStringLiteral(":key_discount_id"), discountId);
+    return statement;
 }
 
 Statement insertInMassDiscounts() {

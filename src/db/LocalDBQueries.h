@@ -74,6 +74,10 @@ Statement insertInProducts();
 Statement selectAllProductsIDs();
 Statement selectProductsIDs(const QVariantList& merchantItemIds);
 Statement deleteFromProducts(const QVariantList& merchantItemIds);
+// The stored products with the columns a server record may change, and the update of one
+// product by its local id (which discounts, purchases and pictures refer to).
+Statement selectAllProductsFields();
+Statement updateProduct(const QVariant& productId);
 Statement insertInDiscountTypes();
 Statement selectAllDiscountTypes();
 Statement insertInStores();
@@ -102,6 +106,10 @@ Statement selectAllSales();
 Statement selectSalesList();
 Statement deleteFromDiscounts(DiscountTable table, const QVariantList& discountIds);
 Statement selectAllDiscounts(DiscountTable table);
+// The stored discounts with the columns a server record may change but the product, and the
+// update of one discount by its discount_id.
+Statement selectAllDiscountsFields(DiscountTable table);
+Statement updateDiscount(DiscountTable table, const QVariant& discountId);
 Statement insertInMassDiscounts();
 Statement insertInPersonalDiscounts();
 // Every stored discount of the table, joined and ordered as the list, with the product's

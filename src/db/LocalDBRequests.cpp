@@ -307,8 +307,10 @@ void upgradeSchema(sqlite3* connection) {
          LocalDBQueries::rebuildProductsWithAutoincrement()},
         {LocalDBQueries::selectImagesWithoutUniqueKey(), LocalDBQueries::makeImagesUnique()},
     };
-    for (const auto& [check, upgrade] : upgrades) {
-        const auto needed = [connection, &check] {
+    for (const auto& pair : upgrades) {
+        const Statement& upgrade = pair.second;
+        // Named, not a structured binding: clang 14 cannot capture those.
+        const auto needed = [connection, &check = pair.first] {
             SqlCipher::Prepared statement(connection, check.text.toUtf8());
             return statement && sqlite3_step(statement.get()) == SQLITE_ROW &&
                    sqlite3_column_int64(statement.get(), 0) > 0;

@@ -90,6 +90,14 @@ const QStringList& Languages::clientKeys() {
         // what the storage did to the member's data
         QStringLiteral("notEnoughSpaceError"),
         QStringLiteral("storageNotWritableError"),
+        // why a settings input blocks the save
+        QStringLiteral("invalidNameError"),
+        QStringLiteral("invalidEmailError"),
+        // the direction of the chosen sort, on the sort bar
+        QStringLiteral("sortAscendingTitle"),
+        QStringLiteral("sortDescendingTitle"),
+        // the line confirming a settings save
+        QStringLiteral("savedNotice"),
     };
     return list;
 }

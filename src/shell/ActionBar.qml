@@ -22,6 +22,9 @@ ToolBar {
     component BarButton: ToolButton {
         anchors.verticalCenter: parent.verticalCenter
         padding: 2
+        // A finger's room, however small the picture.
+        implicitWidth: Math.max(48, implicitContentWidth + leftPadding + rightPadding)
+        implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
         focusPolicy: Qt.TabFocus
         Accessible.role: Accessible.Button
     }

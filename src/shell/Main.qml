@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Kivora
 import Kivora.Common
+import Kivora.Account
 
 // The client's one window: the action bar over the home view's content area, in which the
 // tab bar and every screen of the list of screens (the tabs, the overlays) stand where the
@@ -93,6 +94,35 @@ ApplicationWindow {
         Connections {
             target: window.homeView
             function onFocusTabBarRequested() { tabBar.forceActiveFocus() }
+        }
+    }
+
+    // A short confirmation of a settings save, over whatever shows once the screen closed.
+    Rectangle {
+        id: toast
+        objectName: "savedNotice"
+        readonly property string notice: window.kivora.accountScreens.settingsComponent.savedNotice
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: window.kivora.scale.margin * 4
+        width: Math.min(parent.width - window.kivora.scale.margin * 4, noticeText.implicitWidth + window.kivora.scale.margin * 4)
+        height: noticeText.implicitHeight + window.kivora.scale.margin * 2
+        z: 90
+        radius: height / 2
+        color: Theme.primaryDark
+        visible: notice.length > 0
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: notice
+        Text {
+            id: noticeText
+            anchors.fill: parent
+            anchors.margins: window.kivora.scale.margin
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.Wrap
+            text: toast.notice
+            color: Theme.textOnPrimary
+            font.pixelSize: window.kivora.scale.secondary
         }
     }
 

@@ -1,5 +1,6 @@
 #include "ItemSectionMerge.h"
 
+#include "LooseValue.h"
 #include "ReturnProductID.h"
 #include "RowIndex.h"
 #include "ServerSection.h"
@@ -23,14 +24,47 @@ bool mergeItemSection(SyncDatabase& db, ItemSection section) {
     if (records->isEmpty())
         return true;
 
-    // Stored records are never changed: only keys not stored yet are written.
-    const RowIndex stored(*rows, section.key);
     const qsizetype keyAt = ServerSection::ruleIndex(section.rules, section.key);
     const qsizetype itemAt = ServerSection::ruleIndex(section.rules, QStringLiteral("merchant_item_id"));
     static const QVariant none;
     const auto at = [](const ServerSection::FieldValues& record, qsizetype i) -> const QVariant& {
         return i < 0 ? none : record.at(i);
     };
+    std::optional<QList<Row>> comparedRows;
+    if (section.update && !rows->isEmpty()) {
+        comparedRows = db.select(section.selectCompared);
+        if (!comparedRows)
+            return false;
+    }
+    const RowIndex stored(comparedRows ? *comparedRows : *rows, section.key);
+    bool updated = false;
+    if (comparedRows) {
+        QList<qsizetype> comparedAt;
+        for (const QString& field : std::as_const(section.compared))
+            comparedAt.append(ServerSection::ruleIndex(section.rules, field));
+        SectionKeys updatedKeys;
+        for (ServerSection::FieldValues& record : *records) {
+            const QVariant& key = at(record, keyAt);
+            const QVariantMap* row = stored.isEmpty() ? nullptr : stored.first(key);
+            if (!row || !updatedKeys.firstTime(key))
+                continue;
+            bool changed = false;
+            for (qsizetype f = 0; f < comparedAt.size() && !changed; ++f)
+                changed =
+                    !LooseValue::equal(at(record, comparedAt.at(f)), row->value(section.compared.at(f)));
+            if (!changed)
+                continue;
+            // Values copied, not taken: the record's key is still read below.
+            QVariantList values;
+            for (const qsizetype i : std::as_const(comparedAt))
+                values.append(at(record, i));
+            const auto count =
+                db.insertRows(section.compared, {values}, section.update(row->value(section.key)));
+            if (!count || *count <= 0)
+                return false;
+            updated = true;
+        }
+    }
     QList<ServerSection::FieldValues*> added;
     QVariantList items;
     SectionKeys addedKeys;
@@ -43,7 +77,7 @@ bool mergeItemSection(SyncDatabase& db, ItemSection section) {
         }
     }
     if (added.isEmpty())
-        return true;
+        return !updated || db.stamp(section.stampName);
 
     // On the same connection: the products of this synchronisation are not committed yet.
     const QVariantList products = ReturnProductID(db).productIdsOf(items);

@@ -10,9 +10,10 @@
 
 class SyncDatabase;
 
-// A section whose records name a merchant's item (discounts, purchases): stored records
-// are never changed, only deleted when the id list drops them and added when new, with
-// the item mapped to the local product.
+// A section whose records name a merchant's item (discounts, purchases): stored records are
+// deleted when the id list drops them and added when new, with the item mapped to the local
+// product; with an update, a stored record whose compared fields changed is updated (a
+// purchase has none: it stays as recorded).
 struct ItemSection {
     QJsonValue records;
     QJsonValue ids;
@@ -23,6 +24,9 @@ struct ItemSection {
     Statement selectKeys;
     Statement insert;
     QString stampName;
+    QStringList compared; // stored columns an update may change, the product not among them
+    Statement selectCompared;
+    std::function<Statement(const QVariant& key)> update;
 };
 
 // The section's records are let go once read, so a section moved in is freed before the writes.

@@ -9,13 +9,21 @@ namespace {
 
 bool merge(SyncDatabase& db, QJsonValue discounts, const QJsonValue& allDiscountIds, DiscountTable table) {
     return mergeItemSection(
-        db, {std::move(discounts), allDiscountIds, QStringLiteral("discount_id"), RecordFields::discounts(),
-             RecordRules::discounts(),
-             [table](const QVariantList& ids) { return LocalDBQueries::deleteFromDiscounts(table, ids); },
-             LocalDBQueries::selectAllDiscounts(table),
-             table == DiscountTable::Mass ? LocalDBQueries::insertInMassDiscounts()
-                                          : LocalDBQueries::insertInPersonalDiscounts(),
-             discountTableName(table)});
+        db,
+        {std::move(discounts),
+         allDiscountIds,
+         QStringLiteral("discount_id"),
+         RecordFields::discounts(),
+         RecordRules::discounts(),
+         [table](const QVariantList& ids) { return LocalDBQueries::deleteFromDiscounts(table, ids); },
+         LocalDBQueries::selectAllDiscounts(table),
+         table == DiscountTable::Mass ? LocalDBQueries::insertInMassDiscounts()
+                                      : LocalDBQueries::insertInPersonalDiscounts(),
+         discountTableName(table),
+         {QStringLiteral("new_price"), QStringLiteral("discount_type_id"), QStringLiteral("discount_value"),
+          QStringLiteral("created_at"), QStringLiteral("end_date"), QStringLiteral("infinite")},
+         LocalDBQueries::selectAllDiscountsFields(table),
+         [table](const QVariant& key) { return LocalDBQueries::updateDiscount(table, key); }});
 }
 
 } // namespace

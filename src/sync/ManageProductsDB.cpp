@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "DeleteImages.h"
 #include "LocalDBQueries.h"
+#include "LooseValue.h"
 #include "RecordFields.h"
 #include "RowIndex.h"
 #include "ServerSection.h"
@@ -75,20 +76,49 @@ bool merge(SyncDatabase& db, QJsonValue section, const QJsonValue& idList) {
     if (records->isEmpty())
         return true;
 
-    // Stored products are never changed: only items not stored yet are written.
-    const RowIndex stored(*rows, ITEM);
+    // A stored product whose fields changed is updated in place, keeping its local id.
     const QStringList fields = RecordFields::products();
     QList<qsizetype> fieldAt;
     for (const QString& field : fields)
         fieldAt.append(ServerSection::ruleIndex(rules, field));
     const qsizetype itemAt = ServerSection::ruleIndex(rules, ITEM);
+    QStringList changedFields = fields;
+    changedFields.removeAll(ITEM);
+    QList<qsizetype> changedAt;
+    for (const QString& field : std::as_const(changedFields))
+        changedAt.append(ServerSection::ruleIndex(rules, field));
+    std::optional<QList<Row>> storedFields;
+    if (!rows->isEmpty()) {
+        storedFields = db.select(LocalDBQueries::selectAllProductsFields());
+        if (!storedFields)
+            return false;
+    }
+    const RowIndex stored(storedFields ? *storedFields : *rows, ITEM);
     QList<QVariantList> added;
     SectionKeys addedKeys;
+    SectionKeys updatedKeys;
     addedKeys.reserve(records->size());
     for (ServerSection::FieldValues& record : *records) {
         const QVariant& item = record.at(itemAt);
-        if ((stored.isEmpty() || !stored.first(item)) && addedKeys.firstTime(item))
-            added.append(ServerSection::takeFields(record, fieldAt));
+        const QVariantMap* row = stored.isEmpty() ? nullptr : stored.first(item);
+        if (!row) {
+            if (addedKeys.firstTime(item))
+                added.append(ServerSection::takeFields(record, fieldAt));
+            continue;
+        }
+        if (!updatedKeys.firstTime(item))
+            continue;
+        bool changed = false;
+        for (qsizetype f = 0; f < changedFields.size() && !changed; ++f) {
+            const qsizetype i = changedAt.at(f);
+            changed = !LooseValue::equal(i < 0 ? QVariant() : record.at(i), row->value(changedFields.at(f)));
+        }
+        if (!changed)
+            continue;
+        const auto count = db.insertRows(changedFields, {ServerSection::takeFields(record, changedAt)},
+                                         LocalDBQueries::updateProduct(row->value(QStringLiteral("id"))));
+        if (!count || *count <= 0)
+            return false;
     }
     if (added.isEmpty())
         return true;

@@ -1,6 +1,8 @@
 #include "AccountScreens.h"
 #include "ClientFixture.h"
 #include "DataFreshness.h"
+#include "LocalDBQueries.h"
+#include "LocalDBRequests.h"
 #include "SMSDiscounts.h"
 #include "SalesHistory.h"
 
@@ -78,6 +80,36 @@ class TestUpdateReloads : public QObject {
             product.insert(QStringLiteral("title"), QStringLiteral("Друго заглавие"));
             return server.upsert(QStringLiteral("products"), product);
         }
+        if (what == QLatin1String("product price")) {
+            QJsonObject product = firstOf(server, "products");
+            product.insert(QStringLiteral("price"), product.value(QStringLiteral("price")).toDouble() + 7.25);
+            return server.upsert(QStringLiteral("products"), product);
+        }
+        if (what == QLatin1String("mass discount price")) {
+            QJsonObject discount = firstOf(server, "mass_discounts");
+            discount.insert(QStringLiteral("new_price"),
+                            discount.value(QStringLiteral("new_price")).toDouble() + 0.5);
+            return server.upsert(QStringLiteral("mass_discounts"), discount);
+        }
+        return false;
+    }
+
+    // Whether the stored row of the first server record of the kind holds the server's value.
+    static bool storedAsOnServer(Client& c, const QString& kind, const QString& field) {
+        const bool product = kind == QLatin1String("products");
+        const QString key = product ? QStringLiteral("merchant_item_id") : QStringLiteral("discount_id");
+        const QJsonObject record = firstOf(c.server, qPrintable(kind));
+        bool failed = false;
+        LocalDBRequests db(c.db.context(), [&failed](const QString&) { failed = true; });
+        RowList rows;
+        db.selectRequest(product ? LocalDBQueries::selectAllProductsFields()
+                                 : LocalDBQueries::selectAllDiscountsFields(DiscountTable::Mass),
+                         [&rows](const RowList& result) { rows = result; });
+        if (failed || !rows)
+            return false;
+        for (const Row& row : *rows)
+            if (row.value(key).toLongLong() == record.value(key).toInteger())
+                return row.value(field).toString() == record.value(field).toVariant().toString();
         return false;
     }
 
@@ -105,9 +137,13 @@ private slots:
                 << QStringLiteral("mass discount") << push << QList<bool>{true, false, history};
             QTest::addRow("%s: a personal discount deleted", how)
                 << QStringLiteral("personal discount gone") << push << QList<bool>{false, true, history};
-            // Stored products are never changed, so nothing the lists show changes.
+            // Every list shows the products' titles and prices.
             QTest::addRow("%s: a product's title changed", how)
-                << QStringLiteral("product title") << push << none;
+                << QStringLiteral("product title") << push << QList<bool>{true, true, true};
+            QTest::addRow("%s: a product's price changed", how)
+                << QStringLiteral("product price") << push << QList<bool>{true, true, true};
+            QTest::addRow("%s: a mass discount's price changed", how)
+                << QStringLiteral("mass discount price") << push << QList<bool>{true, false, history};
             QTest::addRow("%s: a new purchase only", how)
                 << QStringLiteral("purchase") << push << QList<bool>{false, false, true};
         }
@@ -142,6 +178,11 @@ private slots:
         QVERIFY(c.waitFor([&c] { return updateSent(c.server); }));
         QVERIFY(c.settle());
 
+        // A changed product or discount reaches the stored member.
+        if (change.startsWith(QLatin1String("product ")))
+            QVERIFY(storedAsOnServer(c, QStringLiteral("products"), change.section(u' ', 1)));
+        if (change == QLatin1String("mass discount price"))
+            QVERIFY(storedAsOnServer(c, QStringLiteral("mass_discounts"), QStringLiteral("new_price")));
         for (int list = 0; list < 3; ++list)
             QVERIFY2((reads[list]->size() > 0) == readAgain.at(list), qPrintable(QString::number(list)));
         const std::unique_ptr<Kivora> fresh = c.unstartedCopy();

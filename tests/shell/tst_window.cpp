@@ -137,9 +137,9 @@ private slots:
     void barsKeepTheirSizeInEveryClass_data() {
         QTest::addColumn<int>("densityClass");
         QTest::addColumn<int>("barHeight");
-        QTest::newRow("160") << 160 << 28;
-        QTest::newRow("240") << 240 << 28;
-        QTest::newRow("320") << 320 << 28;
+        QTest::newRow("160") << 160 << 48;
+        QTest::newRow("240") << 240 << 48;
+        QTest::newRow("320") << 320 << 48;
     }
 
     void barsKeepTheirSizeInEveryClass() {

@@ -44,7 +44,7 @@ QStringList itemKinds() {
 
 } // namespace
 
-// Discounts and purchases: only added and deleted, their items mapped to local products.
+// Discounts and purchases: added, deleted and (discounts only) updated, their items mapped to local products.
 class TestItemSync : public QObject {
     Q_OBJECT
 
@@ -54,6 +54,8 @@ private slots:
 
     void addsOnlyNewRecordsWithLocalProducts_data();
     void addsOnlyNewRecordsWithLocalProducts();
+    void changedDiscountFieldsAreStored_data();
+    void changedDiscountFieldsAreStored();
     void nothingNewLeavesTheStamp_data();
     void nothingNewLeavesTheStamp();
     void noProductsStoresNothing_data();
@@ -100,8 +102,53 @@ void TestItemSync::addsOnlyNewRecordsWithLocalProducts() {
     SyncKinds::run(context(), kind, QJsonArray{storedChanged, withExtras, unknownItem, sparse},
                    json("\"1,2,3,4\""), done.callback());
     QCOMPARE(done.calls, QList<bool>{true});
-    QCOMPARE(describe(context(), kind), (QStringList{QStringLiteral("1=null/8"), QStringLiteral("2=200/8"),
+    // A purchase stays as recorded; a discount takes the server's new price, keeping its product.
+    const QString first =
+        kind == QLatin1String("history") ? QStringLiteral("1=null/8") : QStringLiteral("1=null/99");
+    QCOMPARE(describe(context(), kind), (QStringList{first, QStringLiteral("2=200/8"),
                                                      QStringLiteral("3=null/8"), QStringLiteral("4=100/8")}));
+    QCOMPARE(stampedTables(context()), QStringList{kind});
+}
+
+void TestItemSync::changedDiscountFieldsAreStored_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QJsonValue>("value");
+    for (const QString kind : {QStringLiteral("mass_discounts"), QStringLiteral("personal_discounts")}) {
+        QTest::addRow("%s, new_price", qPrintable(kind))
+            << kind << QStringLiteral("new_price") << QJsonValue(6.5);
+        QTest::addRow("%s, discount_value", qPrintable(kind))
+            << kind << QStringLiteral("discount_value") << QJsonValue(35);
+        QTest::addRow("%s, end_date", qPrintable(kind))
+            << kind << QStringLiteral("end_date") << QJsonValue(QStringLiteral("2030-01-31"));
+        QTest::addRow("%s, created_at", qPrintable(kind))
+            << kind << QStringLiteral("created_at") << QJsonValue(QStringLiteral("2025-05-05 09:00:00"));
+        QTest::addRow("%s, infinite", qPrintable(kind))
+            << kind << QStringLiteral("infinite") << QJsonValue(1);
+    }
+}
+
+void TestItemSync::changedDiscountFieldsAreStored() {
+    QFETCH(QString, kind);
+    QFETCH(QString, field);
+    QFETCH(QJsonValue, value);
+    SyncKinds::seed(context(), QStringLiteral("products"), {100});
+    SyncKinds::seed(context(), kind, {1, 2});
+    QJsonObject changed = SyncKinds::serverRecord(kind, 1, 100);
+    changed.insert(field, value);
+
+    Completions done;
+    SyncKinds::run(context(), kind, QJsonArray{changed, SyncKinds::serverRecord(kind, 2, 100)}, missing,
+                   done.callback());
+    QCOMPARE(done.calls, QList<bool>{true});
+    const DiscountTable table =
+        kind == QLatin1String("mass_discounts") ? DiscountTable::Mass : DiscountTable::Personal;
+    QMap<qint64, Row> byKey;
+    for (const Row& row : rows(context(), LocalDBQueries::selectAllDiscountsFields(table)))
+        byKey.insert(row.value(QStringLiteral("discount_id")).toLongLong(), row);
+    QCOMPARE(byKey.size(), 2);
+    QCOMPARE(byKey.value(1).value(field).toString(), value.toVariant().toString());
+    QCOMPARE(byKey.value(2).value(field).toString(), SyncKinds::record(kind, 2).value(field).toString());
     QCOMPARE(stampedTables(context()), QStringList{kind});
 }
 

@@ -57,7 +57,8 @@ private slots:
     void classifiesNewChangedUnchanged();
     void failedUpdateDoesNotStopTheRun_data();
     void failedUpdateDoesNotStopTheRun();
-    void storedProductsAreNeverChanged();
+    void storedProductsFollowTheServer_data();
+    void storedProductsFollowTheServer();
     void leavingProductsTakeTheirPictures_data();
     void leavingProductsTakeTheirPictures();
     void unknownIdListKeepsEveryProduct();
@@ -195,24 +196,51 @@ void TestReferenceSync::failedUpdateDoesNotStopTheRun() {
     QCOMPARE(stampedTables(context()), stamped ? QStringList{QStringLiteral("merchants")} : QStringList());
 }
 
-void TestReferenceSync::storedProductsAreNeverChanged() {
+void TestReferenceSync::storedProductsFollowTheServer_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("column"); // what the discount list shows of it
+    QTest::addColumn<QVariant>("shown");
+    QTest::newRow("title") << QStringLiteral("title") << QJsonValue(QStringLiteral("Друго"))
+                           << QStringLiteral("title") << QVariant(QStringLiteral("Друго"));
+    QTest::newRow("price") << QStringLiteral("price") << QJsonValue(99.0) << QStringLiteral("old_price")
+                           << QVariant(99.0);
+    QTest::newRow("author") << QStringLiteral("author") << QJsonValue(QStringLiteral("Автор")) << QString()
+                            << QVariant();
+    QTest::newRow("unchanged") << QStringLiteral("title") << QJsonValue(QStringLiteral("n10"))
+                               << QStringLiteral("title") << QVariant(QStringLiteral("n10"));
+}
+
+void TestReferenceSync::storedProductsFollowTheServer() {
+    QFETCH(QString, field);
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, column);
+    QFETCH(QVariant, shown);
     seed(context(), {SyncKinds::record(QStringLiteral("products"), 10)}, LocalDBQueries::insertInProducts());
-    // A discount on the product shows the product's stored title and price.
+    const qint64 before = localId(context(), 10);
     QVariantMap discount = SyncKinds::record(QStringLiteral("mass_discounts"), 1);
-    discount.insert(QStringLiteral("product_id"), localId(context(), 10));
+    discount.insert(QStringLiteral("product_id"), before);
     seed(context(), {discount}, LocalDBQueries::insertInMassDiscounts());
 
+    QJsonObject changed = SyncKinds::serverRecord(QStringLiteral("products"), 10);
+    changed.insert(field, value);
     Completions done;
-    ManageProductsDB(context(), json(R"([{"merchant_item_id":10,"title":"Друго","price":99.0,"merchant_id":1},
-                              {"merchant_item_id":11,"title":"Нова","author":"Автор","price":5,"merchant_id":1,
-                               "isbn":"978"}])"),
-                     json("\"10,11\""), done.callback());
+    ManageProductsDB(
+        context(),
+        QJsonArray{changed, json(R"({"merchant_item_id":11,"title":"Нова","price":5,"merchant_id":1,
+                                                   "isbn":"978"})")},
+        json("\"10,11\""), done.callback());
     QCOMPARE(done.calls, QList<bool>{true});
     QCOMPARE(SyncKinds::storedKeys(context(), QStringLiteral("products")), (QList<qint64>{10, 11}));
-    const Row listed = rows(context(), LocalDBQueries::selectMassDiscounts()).constFirst();
-    QCOMPARE(listed.value(QStringLiteral("title")).toString(), QStringLiteral("n10"));
-    QCOMPARE(listed.value(QStringLiteral("old_price")).toDouble(), 10.5);
-    QCOMPARE(stampedTables(context()), QStringList());
+    // The local id stays, so the discount still names the product.
+    QCOMPARE(localId(context(), 10), before);
+    const QList<Row> stored = rows(context(), LocalDBQueries::selectAllProductsFields());
+    const Row product = stored.constFirst();
+    QCOMPARE(product.value(field).toString(), value.toVariant().toString());
+    if (!column.isEmpty()) {
+        const Row listed = rows(context(), LocalDBQueries::selectMassDiscounts()).constFirst();
+        QCOMPARE(listed.value(column), shown);
+    }
 }
 
 void TestReferenceSync::addPicture(qint64 productId, const QString& view, const QString& file) {

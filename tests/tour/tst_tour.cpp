@@ -50,6 +50,9 @@ private slots:
         const QStringList controlRoles{QStringLiteral("Button"),       QStringLiteral("PageTab"),
                                        QStringLiteral("EditableText"), QStringLiteral("RadioButton"),
                                        QStringLiteral("CheckBox"),     QStringLiteral("SpinBox")};
+        // What a finger presses: a list row is one when it opens something.
+        const QStringList touchRoles = controlRoles + QStringList{QStringLiteral("ListItem")};
+        QStringList smallTargets;
         const QStringList pictures = QDir(out.path()).entryList({QStringLiteral("*.png")});
         QVERIFY2(pictures.size() >= 14, qPrintable(pictures.join(QLatin1Char(' '))));
         for (const QString& name : pictures) {
@@ -75,8 +78,18 @@ private slots:
                                  item.value(QStringLiteral("width")).toInt(),
                                  item.value(QStringLiteral("height")).toInt());
                 QVERIFY2(QRect(0, 0, 480, 800).contains(rect), qPrintable(name + QLatin1Char(' ') + role));
+                // The window is in dp here, so the dump's rectangle is the touch area in dp.
+                if (touchRoles.contains(role) && !item.value(QStringLiteral("covered")).toBool() &&
+                    !item.value(QStringLiteral("clipped")).toBool() &&
+                    (rect.width() < 48 || rect.height() < 48))
+                    smallTargets.append(name + QLatin1Char(' ') + role + QLatin1Char(' ') +
+                                        item.value(QStringLiteral("objectName")).toString() +
+                                        QLatin1Char(' ') + item.value(QStringLiteral("name")).toString() +
+                                        QStringLiteral(": ") + QString::number(rect.width()) +
+                                        QLatin1Char('x') + QString::number(rect.height()));
             }
         }
+        QVERIFY2(smallTargets.isEmpty(), qPrintable(smallTargets.join(QLatin1Char('\n'))));
         QVERIFY(QFile::exists(out.filePath(QStringLiteral("tour.log"))));
     }
 

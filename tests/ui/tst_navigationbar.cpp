@@ -21,10 +21,10 @@ private slots:
         QTest::addColumn<int>("densityClass");
         QTest::addColumn<int>("height");
         // In dp: the same in every class.
-        QTest::newRow("320") << 320 << 28;
-        QTest::newRow("240") << 240 << 28;
-        QTest::newRow("160") << 160 << 28;
-        QTest::newRow("any other") << 480 << 28;
+        QTest::newRow("320") << 320 << 48;
+        QTest::newRow("240") << 240 << 48;
+        QTest::newRow("160") << 160 << 48;
+        QTest::newRow("any other") << 480 << 48;
     }
 
     void height() {

@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 // The settings screen: filling from the stored member, the checks, and what a save leads to.
@@ -144,6 +146,63 @@ private slots:
         QVERIFY(settings.updateBtnEnabled());
     }
 
+    // What the club stores never blocks a save; an edit that does says why beside its input.
+    void storedValuesNeverBlockTheSave_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<bool>("enabled");
+        const QString none; // left as stored
+        QTest::newRow("stored apostrophe, untouched")
+            << s("last_name") << s("Д'Анджело-Петрова") << none << true;
+        QTest::newRow("stored apostrophe, email edited")
+            << s("last_name") << s("Д'Анджело-Петрова") << s("@") << true;
+        QTest::newRow("stored apostrophe, typed back")
+            << s("last_name") << s("Д'Анджело-Петрова") << s("Д'Анджело-Петрова") << true;
+        QTest::newRow("stored apostrophe, edited still bad")
+            << s("last_name") << s("Д'Анджело-ПетРова") << s("Д'Анджело") << false;
+        QTest::newRow("stored apostrophe, edited good")
+            << s("last_name") << s("Д'Анджело") << s("Петрова") << true;
+        QTest::newRow("stored first name with ё") << s("first_name") << s("Пётр") << none << true;
+        QTest::newRow("first name edited to digits") << s("first_name") << s("Мария") << s("Мария2") << false;
+        QTest::newRow("stored odd e-mail") << s("email") << s("maria@пример.бг") << none << true;
+        QTest::newRow("e-mail edited to bad") << s("email") << s("maria@example.bg") << s("maria@") << false;
+    }
+    void storedValuesNeverBlockTheSave() {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, edited);
+        QFETCH(bool, enabled);
+        Screen screen(0);
+        QString literal = stored;
+        literal.replace(QLatin1Char('\''), s("''"));
+        QVERIFY(screen.f.db.exec(s("UPDATE users SET %1 = '%2'").arg(column, literal)));
+        emit screen.handle.updateDBSignal();
+        SettingsComponent& settings = *screen.settings;
+        const std::map<QString, std::function<void(const QString&)>> setters{
+            {s("email"), [&](const QString& t) { settings.setEmail(t); }},
+            {s("first_name"), [&](const QString& t) { settings.setFirstName(t); }},
+            {s("last_name"), [&](const QString& t) { settings.setLastName(t); }}};
+        // "@" stands for an edit of the e-mail instead.
+        if (edited == s("@"))
+            settings.setEmail(s("new@example.bg"));
+        else if (!edited.isNull())
+            setters.at(column)(edited);
+        QCOMPARE(settings.updateBtnEnabled(), enabled);
+
+        const QString reason = column == s("email")        ? settings.emailError()
+                               : column == s("first_name") ? settings.firstNameError()
+                                                           : settings.lastNameError();
+        const QString key = column == s("email") ? s("invalidEmailError") : s("invalidNameError");
+        QCOMPARE(reason, enabled ? QString() : screen.f.texts.text(key));
+        QVERIFY(enabled || !reason.isEmpty());
+        // The other inputs give no reason.
+        const int reasons = int(!settings.emailError().isEmpty()) +
+                            int(!settings.firstNameError().isEmpty()) +
+                            int(!settings.lastNameError().isEmpty());
+        QCOMPARE(reasons, enabled ? 0 : 1);
+    }
+
     void collectsTheDetailsToSave() {
         Screen screen(0);
         SettingsComponent& settings = *screen.settings;
@@ -252,6 +311,46 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!screen.settings->saving(), 30000);
         QCOMPARE(screen.f.commandsSent(), QList<int>{2});
         QCOMPARE(hide.size(), 1);
+    }
+
+    // A slow save shows on the button while it runs; one that went through is confirmed
+    // briefly, one that did not or sent nothing is not.
+    void slowSaveShowsProgressThenAConfirmation_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("saved") << false << true;
+        QTest::newRow("refused") << true << true;
+        QTest::newRow("nothing changed") << false << false;
+    }
+    void slowSaveShowsProgressThenAConfirmation() {
+        QFETCH(bool, refused);
+        QFETCH(bool, edit);
+        Screen screen(0);
+        SettingsComponent& settings = *screen.settings;
+        ReferenceServer::Fault fault =
+            refused ? ReferenceServer::Fault::error(1) : ReferenceServer::Fault::delay(400);
+        QVERIFY(screen.f.server.setFault(fault.on(ReferenceServer::Route::Api)));
+        QSignalSpy saving(&settings, &SettingsComponent::savingChanged);
+        QSignalSpy notice(&settings, &SettingsComponent::savedNoticeChanged);
+        if (edit)
+            settings.setFirstName(s("Мариела"));
+        settings.updateUserDetails();
+        if (edit) {
+            QVERIFY(settings.saving());
+            QVERIFY(settings.savedNotice().isEmpty());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!settings.saving(), 30000);
+        if (edit)
+            QCOMPARE(saving.size(), 2);
+        if (refused || !edit) {
+            QVERIFY(settings.savedNotice().isEmpty());
+            QVERIFY(notice.isEmpty());
+            return;
+        }
+        QCOMPARE(settings.savedNotice(), s("text:savedNotice"));
+        // It goes by itself.
+        QVERIFY(notice.wait(SettingsComponent::NOTICE_MS + 5000));
+        QVERIFY(settings.savedNotice().isEmpty());
     }
 
     void cancelClosesAndSendsNothing() {

@@ -311,10 +311,10 @@ private slots:
         QTest::addColumn<int>("panelHeight");
         QTest::addColumn<int>("allTop");
         // In dp: the same in every class.
-        QTest::newRow("320") << 320 << 33 << 38 << 91;
-        QTest::newRow("240") << 240 << 33 << 38 << 91;
-        QTest::newRow("160") << 160 << 33 << 38 << 91;
-        QTest::newRow("other") << 213 << 33 << 38 << 91;
+        QTest::newRow("320") << 320 << 33 << 48 << 101;
+        QTest::newRow("240") << 240 << 33 << 48 << 101;
+        QTest::newRow("160") << 160 << 33 << 48 << 101;
+        QTest::newRow("other") << 213 << 33 << 48 << 101;
     }
     void geometry() {
         QFETCH(int, density);

@@ -34,7 +34,9 @@ QHash<QString, QString> bulgarianTexts() {
             {QStringLiteral("orderByAuthor"), QStringLiteral("Автор")},
             {QStringLiteral("orderByPrice"), QStringLiteral("Цена")},
             {QStringLiteral("orderByDiscountValue"), QStringLiteral("Отстъпка")},
-            {QStringLiteral("orderByCreationDate"), QStringLiteral("Дата на въвеждане")}};
+            {QStringLiteral("orderByCreationDate"), QStringLiteral("Дата на въвеждане")},
+            {QStringLiteral("sortAscendingTitle"), QStringLiteral("възходящо")},
+            {QStringLiteral("sortDescendingTitle"), QStringLiteral("низходящо")}};
 }
 
 } // namespace
@@ -280,6 +282,33 @@ private slots:
         QVERIFY(!p->lastSort()->descending);
     }
 
+    // The bar names the order the rows are in, and which way.
+    void barShowsTheChosenSort_data() {
+        QTest::addColumn<QList<int>>("taps");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing chosen") << QList<int>{} << QString();
+        QTest::newRow("title") << QList<int>{0} << QStringLiteral("Заглавие, възходящо");
+        QTest::newRow("title twice") << QList<int>{0, 0} << QStringLiteral("Заглавие, низходящо");
+        QTest::newRow("price, then author") << QList<int>{2, 2, 1} << QStringLiteral("Автор, възходящо");
+        QTest::newRow("date: newest first")
+            << QList<int>{4} << QStringLiteral("Дата на въвеждане, низходящо");
+        QTest::newRow("date twice") << QList<int>{4, 4} << QStringLiteral("Дата на въвеждане, възходящо");
+        QTest::newRow("out of range keeps the last")
+            << QList<int>{3, 9} << QStringLiteral("Отстъпка, възходящо");
+    }
+    void barShowsTheChosenSort() {
+        QFETCH(QList<int>, taps);
+        QFETCH(QString, shown);
+        auto p = panel();
+        QSignalSpy changed(p.get(), &SearchSortModule::chosenSortChanged);
+        for (int tap : taps)
+            p->chooseSortOption(tap);
+        QCOMPARE(p->chosenSortText(), shown);
+        QCOMPARE(changed.isEmpty(), taps.isEmpty());
+        if (p->lastSort())
+            QCOMPARE(p->chosenSortText().endsWith(QStringLiteral("низходящо")), p->lastSort()->descending);
+    }
+
     void searchKeepsSortAndReadShowsAll() {
         auto p = panel();
         const QList<QVariantMap> rows{row(1, QStringLiteral("Аа"), {}, 3),
@@ -394,10 +423,10 @@ private slots:
         QTest::addColumn<QSize>("arrow");
         QTest::addColumn<int>("insetY");
         // In dp: the same in every class.
-        QTest::newRow("320") << 320 << 38 << 28 << QSize(16, 10) << 1;
-        QTest::newRow("240") << 240 << 38 << 28 << QSize(16, 10) << 1;
-        QTest::newRow("160") << 160 << 38 << 28 << QSize(16, 10) << 1;
-        QTest::newRow("other") << 120 << 38 << 28 << QSize(16, 10) << 1;
+        QTest::newRow("320") << 320 << 48 << 48 << QSize(16, 10) << 1;
+        QTest::newRow("240") << 240 << 48 << 48 << QSize(16, 10) << 1;
+        QTest::newRow("160") << 160 << 48 << 48 << QSize(16, 10) << 1;
+        QTest::newRow("other") << 120 << 48 << 48 << QSize(16, 10) << 1;
     }
     void geometry() {
         QFETCH(int, density);

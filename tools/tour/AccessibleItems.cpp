@@ -77,8 +77,8 @@ void AccessibleItems::walkItem(const QQuickItem* item, const QRect& clip, qreal 
     opacity *= item->opacity();
     if (!item->isVisible() || opacity <= 0)
         return;
-    const QRect rect =
-        item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect().intersected(clip);
+    const QRect whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+    const QRect rect = whole.intersected(clip);
     const QObject* attached = accessibleAttached(item);
     if (attached && attached->property("ignored").toBool())
         return;
@@ -92,7 +92,7 @@ void AccessibleItems::walkItem(const QQuickItem* item, const QRect& clip, qreal 
     // An empty text is nothing to read out.
     const bool emptyText = role == QAccessible::StaticText && name.isEmpty();
     if (role != QAccessible::NoRole && !emptyText && !rect.isEmpty())
-        _items.append({roleName(role), name, rect, item->objectName(), item});
+        _items.append({roleName(role), name, rect, item->objectName(), item, false, rect != whole});
     if (opacity >= 1 && item->inherits("QQuickRectangle") &&
         item->property("color").value<QColor>().alpha() == 255 && !rect.isEmpty())
         _covers.append({rect, _items.size()});
@@ -127,6 +127,8 @@ QJsonObject AccessibleItems::toJson() const {
             entry.insert(QStringLiteral("objectName"), item.objectName);
         if (item.covered)
             entry.insert(QStringLiteral("covered"), true);
+        if (item.clipped)
+            entry.insert(QStringLiteral("clipped"), true);
         items.append(entry);
     }
     return {{QStringLiteral("source"), _source == Source::AccessibilityTree

@@ -26,6 +26,8 @@ public:
         const QQuickItem* item = nullptr;
         // Wholly under an opaque rectangle drawn after it.
         bool covered = false;
+        // Cut by a clip or the window's edge: a list row scrolled half out of view.
+        bool clipped = false;
     };
 
     enum class Source { AccessibilityTree, QuickItems };

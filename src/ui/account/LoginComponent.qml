@@ -58,6 +58,7 @@ Rectangle {
                 selectByMouse: false
                 objectName: "phone_number"
                 width: parent.width
+                height: Math.max(implicitHeight, 48)
                 Accessible.role: Accessible.EditableText
                 Accessible.name: screen.model.enterPhoneNumberTitle
                 text: screen.model.phoneNumber
@@ -76,6 +77,7 @@ Rectangle {
                 selectByMouse: false
                 objectName: "pin"
                 width: parent.width
+                height: Math.max(implicitHeight, 48)
                 Accessible.role: Accessible.EditableText
                 Accessible.name: screen.model.enterPinTitle
                 text: screen.model.pin
@@ -90,6 +92,7 @@ Rectangle {
                 text: screen.kivora.accountScreens.loginPin.label
                 checked: screen.kivora.accountScreens.loginPin.shown
                 focusPolicy: Qt.NoFocus
+                height: Math.max(implicitHeight, 48)
                 Accessible.role: Accessible.CheckBox
                 Accessible.name: text
                 onClicked: screen.kivora.accountScreens.loginPin.toggle()

@@ -35,6 +35,10 @@ SettingsComponent::SettingsComponent(const AppContext& context, SettingsScreenHa
     , _texts(texts)
     , _dob(new DateSpinnerModel(FIRST_YEAR, std::max(NO_DATE_YEAR, context.now().date().year()), this)) {
     _dob->setDate(QDate(NO_DATE_YEAR, 1, 1));
+    _noticeTimer = new QTimer(this);
+    _noticeTimer->setSingleShot(true);
+    _noticeTimer->setInterval(NOTICE_MS);
+    connect(_noticeTimer, &QTimer::timeout, this, [this] { setSavedNotice(QString()); });
     if (_handle) {
         connect(_handle, &ScreenHandle::updateDBSignal, this, &SettingsComponent::fillFields);
         connect(_handle, &ScreenHandle::showingStarted, this, &SettingsComponent::startShowing);
@@ -85,6 +89,9 @@ void SettingsComponent::fill(const RowList& details) {
     _email = text("email");
     _firstName = text("first_name");
     _lastName = text("last_name");
+    _storedEmail = _email;
+    _storedFirstName = _firstName;
+    _storedLastName = _lastName;
     emit emailChanged();
     emit firstNameChanged();
     emit lastNameChanged();
@@ -137,9 +144,9 @@ void SettingsComponent::setGenderMale(bool male) {
 }
 
 void SettingsComponent::revalidate() {
-    const bool email = isValidEmail(_email);
-    const bool first = isValidName(_firstName);
-    const bool last = isValidName(_lastName);
+    const bool email = _email == _storedEmail || isValidEmail(_email);
+    const bool first = _firstName == _storedFirstName || isValidName(_firstName);
+    const bool last = _lastName == _storedLastName || isValidName(_lastName);
     if (email == _emailValid && first == _firstNameValid && last == _lastNameValid)
         return;
     _emailValid = email;
@@ -161,6 +168,15 @@ void SettingsComponent::setSaving(bool saving) {
         return;
     _saving = saving;
     emit savingChanged();
+}
+
+void SettingsComponent::setSavedNotice(const QString& text) {
+    if (!text.isEmpty())
+        _noticeTimer->start();
+    if (text == _savedNotice)
+        return;
+    _savedNotice = text;
+    emit savedNoticeChanged();
 }
 
 void SettingsComponent::updateUserDetails() {
@@ -187,6 +203,8 @@ void SettingsComponent::saveFinished(UpdateUserDetails::SaveOutcome outcome) {
         return;
     }
     if (outcome != UpdateUserDetails::SaveOutcome::NotSaved) {
+        if (outcome == UpdateUserDetails::SaveOutcome::Saved)
+            setSavedNotice(text(QStringLiteral("savedNotice")));
         close();
         return;
     }
@@ -228,6 +246,12 @@ void SettingsComponent::close() {
 
 void SettingsComponent::setLangTitles() {
     for (const QString& key : titleKeys())
-        _titles.insert(key, _texts ? _texts->text(key) : QString());
+        _titles.insert(key, text(key));
     emit textsChanged();
+    // The reasons beside the inputs are language texts too.
+    emit validityChanged();
+}
+
+QString SettingsComponent::text(const QString& key) const {
+    return _texts ? _texts->text(key) : QString();
 }

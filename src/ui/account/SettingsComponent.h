@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
 #include <QtQmlIntegration/qqmlintegration.h>
 
@@ -36,7 +37,11 @@ class SettingsComponent : public QObject {
     Q_PROPERTY(bool firstNameValid READ firstNameValid NOTIFY validityChanged)
     Q_PROPERTY(bool lastNameValid READ lastNameValid NOTIFY validityChanged)
     Q_PROPERTY(bool updateBtnEnabled READ updateBtnEnabled NOTIFY validityChanged)
+    Q_PROPERTY(QString emailError READ emailError NOTIFY validityChanged)
+    Q_PROPERTY(QString firstNameError READ firstNameError NOTIFY validityChanged)
+    Q_PROPERTY(QString lastNameError READ lastNameError NOTIFY validityChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(QString savedNotice READ savedNotice NOTIFY savedNoticeChanged)
     Q_PROPERTY(bool errorLabelShown READ errorLabelShown NOTIFY errorChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
     Q_PROPERTY(QString phoneNumberTitle READ phoneNumberTitle NOTIFY textsChanged)
@@ -84,7 +89,18 @@ public:
     bool firstNameValid() const { return _firstNameValid; }
     bool lastNameValid() const { return _lastNameValid; }
     bool updateBtnEnabled() const { return _emailValid && _firstNameValid && _lastNameValid; }
+    // Why an input blocks the save, shown beside it; empty while it does not.
+    QString emailError() const { return _emailValid ? QString() : text(QStringLiteral("invalidEmailError")); }
+    QString firstNameError() const {
+        return _firstNameValid ? QString() : text(QStringLiteral("invalidNameError"));
+    }
+    QString lastNameError() const {
+        return _lastNameValid ? QString() : text(QStringLiteral("invalidNameError"));
+    }
     bool saving() const { return _saving; }
+    // A short line confirming the last save, shown for NOTICE_MS after the screen closed.
+    QString savedNotice() const { return _savedNotice; }
+    static constexpr int NOTICE_MS = 3000;
     bool errorLabelShown() const { return _errorLabelShown; }
     QString errorText() const { return _errorText; }
 
@@ -118,6 +134,7 @@ signals:
     void genderChanged();
     void validityChanged();
     void savingChanged();
+    void savedNoticeChanged();
     void errorChanged();
     void textsChanged();
     // The view brings the error label into sight, or goes back to the top.
@@ -132,6 +149,8 @@ private:
     void startShowing();
     void clearError();
     void setSaving(bool saving);
+    void setSavedNotice(const QString& text);
+    QString text(const QString& key) const;
 
     const AppContext& _context;
     QPointer<SettingsScreenHandle> _handle;
@@ -145,6 +164,10 @@ private:
     QString _email;
     QString _firstName;
     QString _lastName;
+    // As last read from the store: what the club holds already never blocks a save.
+    QString _storedEmail;
+    QString _storedFirstName;
+    QString _storedLastName;
     bool _genderMale = false;
     bool _emailValid = true;
     bool _firstNameValid = true;
@@ -155,5 +178,7 @@ private:
     quint64 _saveShowing = 0;
     bool _errorLabelShown = false;
     QString _errorText;
+    QString _savedNotice;
+    QTimer* _noticeTimer = nullptr;
     QHash<QString, QString> _titles;
 };

@@ -61,12 +61,26 @@ Rectangle {
                 // qmllint enable unqualified
             }
 
+            // Why the input above blocks the save; collapsed while it does not.
+            component FieldError: Text {
+                width: parent ? parent.width : 0
+                visible: text.length > 0
+                wrapMode: Text.Wrap
+                color: Theme.accent
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                // qmllint disable unqualified
+                font.pixelSize: screen.kivora.scale.secondary
+                // qmllint enable unqualified
+            }
+
             Title { text: screen.model.phoneNumberTitle }
             TextField {
                 // A drag across the field stays a swipe, not a selection.
                 selectByMouse: false
                 objectName: "phone_number"
                 width: parent.width
+                height: Math.max(implicitHeight, 48)
                 Accessible.role: Accessible.EditableText
                 Accessible.name: screen.model.phoneNumberTitle
                 readOnly: true
@@ -78,6 +92,7 @@ Rectangle {
                 selectByMouse: false
                 objectName: "pin"
                 width: parent.width
+                height: Math.max(implicitHeight, 48)
                 Accessible.role: Accessible.EditableText
                 Accessible.name: screen.model.pinTitle
                 readOnly: true
@@ -88,6 +103,7 @@ Rectangle {
                 text: screen.kivora.accountScreens.settingsPin.label
                 checked: screen.kivora.accountScreens.settingsPin.shown
                 focusPolicy: Qt.NoFocus
+                height: Math.max(implicitHeight, 48)
                 Accessible.role: Accessible.CheckBox
                 Accessible.name: text
                 onClicked: screen.kivora.accountScreens.settingsPin.toggle()
@@ -98,11 +114,16 @@ Rectangle {
                 selectByMouse: false
                 objectName: "email"
                 width: parent.width
+                height: Math.max(implicitHeight, 48)
                 Accessible.role: Accessible.EditableText
                 Accessible.name: screen.model.emailTitle
                 text: screen.model.email
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 onTextEdited: screen.model.email = text
+            }
+            FieldError {
+                objectName: "emailError"
+                text: screen.model.emailError
             }
             Title { text: screen.model.firstNameTitle }
             TextField {
@@ -110,10 +131,15 @@ Rectangle {
                 selectByMouse: false
                 objectName: "first_name"
                 width: parent.width
+                height: Math.max(implicitHeight, 48)
                 Accessible.role: Accessible.EditableText
                 Accessible.name: screen.model.firstNameTitle
                 text: screen.model.firstName
                 onTextEdited: screen.model.firstName = text
+            }
+            FieldError {
+                objectName: "first_nameError"
+                text: screen.model.firstNameError
             }
             Title { text: screen.model.lastNameTitle }
             TextField {
@@ -121,10 +147,15 @@ Rectangle {
                 selectByMouse: false
                 objectName: "last_name"
                 width: parent.width
+                height: Math.max(implicitHeight, 48)
                 Accessible.role: Accessible.EditableText
                 Accessible.name: screen.model.lastNameTitle
                 text: screen.model.lastName
                 onTextEdited: screen.model.lastName = text
+            }
+            FieldError {
+                objectName: "last_nameError"
+                text: screen.model.lastNameError
             }
             Title { text: screen.model.dobTitle }
             AccountDateSpinner {
@@ -138,6 +169,7 @@ Rectangle {
                 spacing: 20
                 RadioButton {
                     objectName: "gender_m"
+                    height: Math.max(implicitHeight, 48)
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: text
                     text: screen.model.maleTitle
@@ -146,6 +178,7 @@ Rectangle {
                 }
                 RadioButton {
                     objectName: "gender_f"
+                    height: Math.max(implicitHeight, 48)
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: text
                     text: screen.model.femaleTitle
@@ -160,7 +193,8 @@ Rectangle {
                     objectName: "updateUserDetailstBtn"
                     sizes: screen.kivora.scale
                     text: screen.model.updateBtnTitle
-                    enabled: screen.model.updateBtnEnabled
+                    enabled: screen.model.updateBtnEnabled && !screen.model.saving
+                    busy: screen.model.saving
                     onClicked: screen.model.updateUserDetails()
                 }
                 FilledButton {
@@ -198,6 +232,7 @@ Rectangle {
                     RadioButton {
                         required property var modelData
                         objectName: "theme" + modelData.choice
+                        height: Math.max(implicitHeight, 48)
                         Accessible.role: Accessible.RadioButton
                         Accessible.name: text
                         text: modelData.name

@@ -9,6 +9,9 @@ Button {
 
     required property DisplayScale sizes
     property bool outlined: false
+    // Work it started is running: a spinner stands in for the text, the size stays (the
+    // caller disables the button too).
+    property bool busy: false
 
     // As the language file writes it, not in the style's capitals.
     font.capitalization: Font.MixedCase
@@ -18,7 +21,7 @@ Button {
     Accessible.name: text
 
     background: Rectangle {
-        implicitHeight: button.sizes.body * 3
+        implicitHeight: Math.max(48, button.sizes.body * 3)
         radius: 4
         color: button.outlined ? (button.down ? Theme.mist : Theme.surface)
                                : !button.enabled ? Theme.mist : button.down ? Theme.primaryDark : Theme.primary
@@ -31,5 +34,15 @@ Button {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+        opacity: button.busy ? 0 : 1
+    }
+
+    BusyIndicator {
+        objectName: "busy"
+        anchors.centerIn: parent
+        height: parent.height * 0.7
+        width: height
+        visible: button.busy
+        running: button.busy
     }
 }

@@ -19,7 +19,7 @@ void NavigationButtonBar::setDensityClass(int densityClass) {
 }
 
 int NavigationButtonBar::heightFor(int /*densityClass: sizes are dp, the same in every class*/) {
-    return 28;
+    return 48;
 }
 
 void NavigationButtonBar::tap(int index) {

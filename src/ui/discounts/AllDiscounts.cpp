@@ -31,7 +31,7 @@ void AllDiscounts::rowsRead(const SharedRows& rows) {
 }
 
 int AllDiscounts::searchPanelHeightFor(int /*densityClass: sizes are dp*/) {
-    return 38;
+    return 48;
 }
 
 int AllDiscounts::searchPanelTopFor(int /*densityClass: sizes are dp*/) {

@@ -32,6 +32,7 @@ Item {
             anchors.right: orderBy.left
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
+            height: Math.max(implicitHeight, 48)
             placeholderText: bar.panel.searchPrompt
             text: bar.panel.searchText
             inputMethodHints: Qt.ImhNoPredictiveText
@@ -47,8 +48,9 @@ Item {
             objectName: "clearSearch"
             anchors.right: search.right
             anchors.verticalCenter: search.verticalCenter
-            width: bar.sizes.icon
-            height: bar.sizes.icon
+            // The glyph stays small; the finger gets the full square.
+            width: Math.max(48, bar.sizes.icon)
+            height: Math.max(48, bar.sizes.icon)
             padding: 0
             visible: bar.panel.clearButtonVisible
             focusPolicy: Qt.NoFocus
@@ -62,17 +64,20 @@ Item {
         Text {
             id: orderBy
             objectName: "orderByLabel"
-            anchors.right: optionsButton.left
+            anchors.right: optionsPicture.left
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
-            text: bar.panel.orderByLabel
+            // The chosen order once there is one; the search field keeps most of the bar.
+            text: bar.panel.chosenSortText.length > 0 ? bar.panel.chosenSortText : bar.panel.orderByLabel
+            width: Math.min(implicitWidth, bar.width * 0.4)
+            elide: Text.ElideRight
             color: Theme.secondaryText
             font.pixelSize: bar.sizes.secondary
         }
 
         Image {
-            id: optionsButton
-            objectName: "openListGroup"
+            id: optionsPicture
+            objectName: "openListGroupPicture"
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.rightMargin: bar.panel.optionsButtonMargin
@@ -80,9 +85,21 @@ Item {
             width: bar.panel.optionsButtonWidth
             height: bar.panel.optionsButtonHeight
             source: bar.panel.optionsButtonSource
+        }
+
+        // The picture keeps its size; the touch area around it is a finger's.
+        Item {
+            id: optionsButton
+            objectName: "openListGroup"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            width: Math.max(48, optionsPicture.width)
+            height: Math.max(48, optionsPicture.height)
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
-            Accessible.name: bar.panel.orderByLabel
+            Accessible.name: bar.panel.chosenSortText.length > 0
+                             ? bar.panel.orderByLabel + " " + bar.panel.chosenSortText : bar.panel.orderByLabel
+            Accessible.onPressAction: bar.panel.openListGroup()
 
             MouseArea {
                 anchors.fill: parent

@@ -265,6 +265,7 @@ void SearchSortModule::chooseSortOption(int position) {
 
     _lastSort = sortOrderFor(position, state);
     _lastChoice = {position, state};
+    emit chosenSortChanged();
     applyLastSort();
     _listSource.reset();
     emit listSourceChanged();
@@ -303,6 +304,16 @@ void SearchSortModule::setLangTitles() {
     for (const OptionDefinition& definition : OPTIONS)
         options.append({QLatin1String(definition.field), text(definition.titleKey), QUrl()});
     _options->setOptions(options);
+    emit chosenSortChanged();
+}
+
+QString SearchSortModule::chosenSortText() const {
+    if (!_lastChoice || !_lastSort || !_texts)
+        return {};
+    const QString title = _texts->text(QLatin1String(OPTIONS[size_t(_lastChoice->first)].titleKey));
+    const QString direction = _texts->text(_lastSort->descending ? QStringLiteral("sortDescendingTitle")
+                                                                 : QStringLiteral("sortAscendingTitle"));
+    return direction.isEmpty() ? title : title + QStringLiteral(", ") + direction;
 }
 
 void SearchSortModule::setDensityClass(int densityClass) {
@@ -325,7 +336,7 @@ void SearchSortModule::setHostWidth(int width) {
 }
 
 int SearchSortModule::barHeight() const {
-    return 38;
+    return 48;
 }
 
 QUrl SearchSortModule::optionsButtonSource() const {
@@ -349,7 +360,7 @@ int SearchSortModule::optionsListWidth() const {
 }
 
 int SearchSortModule::optionRowHeight() const {
-    return 28;
+    return 48;
 }
 
 int SearchSortModule::optionArrowWidth() const {

@@ -36,6 +36,7 @@ class SearchSortModule : public QObject {
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(QString searchPrompt READ searchPrompt NOTIFY textsChanged)
     Q_PROPERTY(QString orderByLabel READ orderByLabel NOTIFY textsChanged)
+    Q_PROPERTY(QString chosenSortText READ chosenSortText NOTIFY chosenSortChanged)
     Q_PROPERTY(bool clearButtonVisible READ clearButtonVisible NOTIFY searchTextChanged)
     Q_PROPERTY(bool noResultsShown READ noResultsShown NOTIFY listSourceChanged)
     Q_PROPERTY(QString clearSearchName READ clearSearchName NOTIFY textsChanged)
@@ -116,6 +117,9 @@ public:
 
     QString searchPrompt() const { return _searchPrompt; }
     QString orderByLabel() const { return _orderByLabel; }
+    // The chosen order and its direction for the bar, like "Цена, възходящо"; empty before
+    // the first choice.
+    QString chosenSortText() const;
     // The clear button shows while the search field holds any text; a tap empties it.
     bool clearButtonVisible() const { return !_searchText.isEmpty(); }
     Q_INVOKABLE void clearSearch() { setSearchText(QString()); }
@@ -160,6 +164,7 @@ signals:
     void searchTextChanged();
     void textsChanged();
     void selectedOptionChanged();
+    void chosenSortChanged();
     void optionsOpenChanged();
     void optionsButtonChanged();
     void densityClassChanged();
