@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database primitives against the raw SQLCipher calls they wrap.
 
 #include "DatabaseFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a stored discount list of 5,000 and 10,000 rows (nine in ten still valid), as a
 // list does before its window shows, against a hand-written loop that steps the unfiltered
 // join and touches every column. Also prints what the delivered rows keep on the heap, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A first sign-in's whole merge, from the reply record in memory to the database, for a
 // large club, through the sign-in's chain of synchronisers, against a hand-written loop over
 // the same reply. The two run in turn, iteration by iteration, each timed by itself, so that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads and checks the deployment settings file at configure time, so a bad
 # file stops the build with the name of the offending key.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where the installed files go (GNUInstallDirs, under any prefix) and how the programs find
 # their shipped files from their own folder, whatever prefix they were installed under.
 include(GNUInstallDirs)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets (the `fuzz` preset: clang, ASan, UBSan, libFuzzer) and runs each
 # for SECONDS (default 60), side by side. The seeds (tests/fuzz/corpus) and reproducers
 # (tests/fuzz/regressions) are only read; what the fuzzer finds goes to build/fuzz/corpus.

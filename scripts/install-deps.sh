@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing Kivora needs: the
 # Build-Depends of debian/control, and what only the developer's scripts use (fuzzing,
 # benchmarks, a virtual display, the package checks, the arm64 packages' roots).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, starts kivora-server with its sample data on loopback
 # and opens the client against it. Closing the client stops the server.
 # Extra arguments go to the client (e.g. --dpi 320 --size 720x1280).

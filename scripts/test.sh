@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds and runs every test: the release build's suite, the same
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer with leak detection
 # (debug-asan), then each fuzz target for 60 seconds (scripts/fuzz.sh), and last the Debian

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivora-server: the reference server for the Kivora client.
 //   kivora-server [--port N] [--data DIR] [--settings FILE] [--languages DIR] [--control]
 //                 [--tls-cert FILE --tls-key FILE]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivora-make-db: makes the shipped database file from the schema, encrypted under the
 // key of the database password compiled into this build.
 //

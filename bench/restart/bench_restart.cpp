@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // restart_after_signin: a member signs in through the real client (kivora-tour --sign-in, a
 // process of its own) against the reference server, the client is told to end (SIGTERM) once
 // the signed-in list shows and nothing runs, and is started again on the same storage folder:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process start to the first frame of the stored list: the real client (run by kivora-tour,
 // which reports the frame), offscreen, on a storage folder holding a signed-in member and
 // 5,000 mass discounts, against processes that show an empty window: one in the Qt Quick

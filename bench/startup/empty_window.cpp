@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up baselines: an empty window of the client's size that prints "first-frame"
 // once its first frame has been drawn. `material` (the default): a Qt Quick Controls window
 // in the Material style, what the client's first frame loads; `templates`: a window of the

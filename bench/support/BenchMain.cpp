@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every registered benchmark, then prints each benchmark "X" that has a
 // "X_baseline" beside it as a ratio of their real times per iteration, measured in this
 // same run: "X: ratio = 1.07"; and each counter "c" a benchmark "X" sets as "X: c = 12.30".

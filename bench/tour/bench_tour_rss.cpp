@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tour_rss_20k: the peak memory (maxrss) of the client's whole scripted tour (a first launch:
 // a visitor's look, the sign-in, every screen, a push message) against a reference server
 // with a 20,000-product catalogue, minus the peak of an empty Qt Quick Controls window;

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: CC-BY-4.0
 """Writes sample.json: the sample club kivora-server starts from on a fresh data folder.
 
 Deterministic; run it again after editing works.py. Dates are offsets in days from the day

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: CC-BY-4.0
 # The books of the sample club: (title, author, description). Classics of Bulgarian and
 # world literature, in Bulgarian.
 WORKS = [

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- The shipped database: every table the client keeps, all of them empty.
 -- Declared types fix what a value reads back as: INTEGER and REAL for numbers,
 -- TEXT for texts and dates, no type where a value is kept exactly as received.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop side of the platform seams.
 
 #include "PlatformInfo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 
 // The splash picture in letterbox: as wide as the window, centred vertically, on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Tells a horizontal swipe from a tap, a vertical scroll or a hesitant drag. A drag counts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivora: the client. Opens the phone-sized window.
 
 #include "ApplicationIcon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ApplicationVersion.h"
 #include "IsUserLogIn.h"
 #include "LocalDBQueries.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Opens the shipped database file with the sqlcipher shell under the client's cipher
 # settings and checks its tables and columns.
 #   cmake -DSHELL=<sqlcipher> -DTOOL=<kivora-make-db> -DDB=<file> -DQUERIES=<sql> -P check_shipped_db.cmake

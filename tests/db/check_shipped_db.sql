@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 SELECT 'tables', count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%';
 SELECT 'autoincrement', count(*) FROM sqlite_master WHERE name = 'products' AND sql LIKE '%AUTOINCREMENT%';
 SELECT 'table', 'users'; PRAGMA table_info(users);

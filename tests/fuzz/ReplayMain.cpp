@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fuzz targets without the fuzzer: every file named, or found in a folder named, goes
 // once through the target. What ctest runs to keep the corpus and each reproducer passing.
 

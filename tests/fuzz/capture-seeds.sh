@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Captures the seed corpus once from kivora-server (sample data, the fuzz targets' own
 # settings) into tests/fuzz/corpus/. Lists are cut to a few records so the seeds stay small;
 # the id lists stay whole. Usage: bash tests/fuzz/capture-seeds.sh [build/release]

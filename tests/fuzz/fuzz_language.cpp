@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A language file, as shipped or as the server sends it, through the language object:
 // parsing, the deployment's values put in, the texts every screen reads.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Push message texts through the push object to the detail overlay that a message opens,
 // against a stored member's database: parsing, the dispatch on the next invoke event and
 // the detail's lookup of the discount and its picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A server reply body through the request channel's check and the whole synchronisation
 // chain of one flow, into a fresh copy of the shipped database; then every reader reads
 // what was stored, and the screens show it (lists, rows, purchase history, settings).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A process that ends by exit() with pictures still being stored, its application object
 // and access manager never destroyed (as a host library or a fuzzing engine may end it).
 // Usage: kivora_exit_while_storing <storage folder>. Exits 0 when the worker had stopped

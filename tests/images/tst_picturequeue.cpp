@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture downloads wait their turn, end at their limits and when nobody wants them, and
 // never keep a command from leaving.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # install_tour.sh BUILD_DIR MAKE_DB
 # Installs the build into a temporary prefix and runs the installed tour (kivora-tour) against the
 # installed server, twice on one storage folder: the first demo member on a first launch,

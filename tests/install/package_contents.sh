@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # package_contents.sh DIR
 # Checks what the Debian packages in DIR (made by dpkg-buildpackage) hold and need.
 set -euo pipefail

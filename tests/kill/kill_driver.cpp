@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivora_kill_driver: kills the real client (kivora-tour driving it, offscreen) with SIGKILL at random
 // moments of a first sign-in and of an update against a reference server with a large
 // catalogue, starts it again on the same storage each time and checks what the member

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No request of the client follows a redirect: a redirect to another host is a failed
 // request, and nothing reaches that host.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The storage folder and every file in it are for the owner only: when they are made, and
 // when they were left by an older version.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop push service against the reference server's push channel.
 
 #include "DesktopPushExtension.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The push message parser and the platform name sent with a registration.
 
 #include "PushMessage.h"

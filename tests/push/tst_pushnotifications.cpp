@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Push registration against the reference server, and the dispatch of messages.
 
 #include "ApplicationVersion.h"

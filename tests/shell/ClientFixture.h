@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole client on a reference server of its own, for tests of whole user paths.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the application object is built with: an access manager from outside carries its
 // requests, and files an older version left open to others are closed off at start.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A size or picture by density class: 320, 240, and 160 for any other class.

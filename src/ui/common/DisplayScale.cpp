@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DisplayScale.h"
 
 // Sizes in dp: the window's device-pixel ratio draws them at any density, so a text's height
