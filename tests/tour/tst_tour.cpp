@@ -6,12 +6,15 @@
 #include "Tour.h"
 #include "TourOptions.h"
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(KivoraPlugin)
 
@@ -92,6 +95,32 @@ private slots:
         }
         QVERIFY2(smallTargets.isEmpty(), qPrintable(smallTargets.join(QLatin1Char('\n'))));
         QVERIFY(QFile::exists(out.filePath(QStringLiteral("tour.log"))));
+
+        // A listing of the storage folder names nothing the member saw: no product id, no list
+        // or view, no title (the titles are Cyrillic), only the keyed names of the pictures.
+        const QDir storage(shell.db().storageDir());
+        QStringList telling;
+        int pictureFiles = 0;
+        QDirIterator walk(storage.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                          QDirIterator::Subdirectories);
+        while (walk.hasNext()) {
+            const QString path = storage.relativeFilePath(walk.next());
+            if (path.startsWith(QStringLiteral("pictures/")))
+                ++pictureFiles;
+            for (const QString& part : path.split(QLatin1Char('/'))) {
+                bool numeric = false;
+                part.toLongLong(&numeric);
+                const bool names =
+                    part.contains(QStringLiteral("discounts")) || part.contains(QStringLiteral("sales")) ||
+                    part.contains(QStringLiteral("detail")) || part.contains(QStringLiteral("_cache"));
+                const bool text =
+                    std::any_of(part.cbegin(), part.cend(), [](QChar c) { return c.unicode() > 0x7f; });
+                if (numeric || names || text)
+                    telling.append(path);
+            }
+        }
+        QVERIFY2(pictureFiles > 0, "the tour stored no picture");
+        QVERIFY2(telling.isEmpty(), qPrintable(telling.join(QLatin1Char('\n'))));
     }
 
     // A sign-in the tour was asked for that does not go through ends the tour there, with a
