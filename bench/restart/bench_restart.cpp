@@ -13,24 +13,15 @@
 // KIVORA_BENCH_SCALE (a factor, default 1) shrinks the catalogues and KIVORA_BENCH_RESTART_RUNS
 // (default 3) sets the sign-ins per size, for the smoke run.
 
-#include "DeploymentSettings.h"
-#include "PrivateNetwork.h"
+#include "LoopbackServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <signal.h>
 
@@ -46,30 +37,11 @@ namespace {
 const QString BIN = QStringLiteral(KIVORA_BIN_DIR);
 const QString PHONE_AND_PIN = QStringLiteral("888123456:1234"); // the server's member 1
 
-// The reference server on the client's compiled-in port.
-class Server {
+// The reference server, generating a catalogue in the proportions of a large club.
+class Server : public LoopbackServer {
 public:
-    // Why there is none, or empty when it runs.
-    QString start() {
-        const QUrl endpoint = DeploymentSettings::compiledIn().serverEndpoint;
-        _port = quint16(endpoint.port(80));
-        _scheme = endpoint.scheme();
-        if (!endpoint.host().startsWith(QLatin1String("127.")))
-            return QStringLiteral("the compiled-in server endpoint is not on loopback");
-        if (!PrivateNetwork::enter())
-            return QStringLiteral("no network namespace can be made here (needs root or user namespaces)");
-        if (!_data.isValid())
-            return QStringLiteral("no temporary folder");
-        _server.setProgram(QDir(BIN).filePath(QStringLiteral("kivora-server")));
-        _server.setArguments({QStringLiteral("--port"), QString::number(_port), QStringLiteral("--data"),
-                              _data.path(), QStringLiteral("--control"), QStringLiteral("--today"),
-                              QDate::currentDate().toString(Qt::ISODate)});
-        _server.setStandardErrorFile(QProcess::nullDevice());
-        _server.start();
-        if (!_server.waitForStarted(10000) || !listening())
-            return QStringLiteral("the reference server does not start");
-        return {};
-    }
+    Server()
+        : LoopbackServer(BIN, QStringLiteral(KIVORA_DEMO_CA)) {}
     // A catalogue of that many listed discounts, in the proportions of a large club.
     bool generate(int listed) {
         const QJsonObject answer = control({{QStringLiteral("op"), QStringLiteral("generate")},
@@ -80,44 +52,6 @@ public:
                                             {QStringLiteral("user_id"), 1}});
         return answer.value(QStringLiteral("ok")).toBool();
     }
-    ~Server() {
-        _server.kill();
-        _server.waitForFinished(5000);
-    }
-
-private:
-    // The server's first line is its port, once it listens.
-    bool listening() {
-        QByteArray line;
-        while (!line.contains('\n') && _server.waitForReadyRead(30000))
-            line += _server.readAllStandardOutput();
-        return line.trimmed().toUInt() == _port;
-    }
-
-    QJsonObject control(const QJsonObject& command) {
-        QNetworkRequest request(QUrl(_scheme + QStringLiteral("://127.0.0.1:%1/__control").arg(_port)));
-        if (_scheme == QLatin1String("https")) {
-            // The server's demo identity, checked against the demo authority it was made by.
-            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-            tls.setCaCertificates(QSslCertificate::fromPath(QStringLiteral(KIVORA_DEMO_CA)));
-            request.setSslConfiguration(tls);
-        }
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        const std::unique_ptr<QNetworkReply> reply(
-            _network.post(request, QJsonDocument(command).toJson(QJsonDocument::Compact)));
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        return QJsonDocument::fromJson(reply->readAll()).object();
-    }
-
-    QString _scheme;
-    QTemporaryDir _data;
-    QProcess _server;
-    QNetworkAccessManager _network;
-    quint16 _port = 0;
 };
 
 QProcessEnvironment offscreen() {

@@ -8,25 +8,16 @@
 // network namespace of its own, where that loopback port is free; where none can be made
 // it says so and measures nothing.
 
-#include "DeploymentSettings.h"
-#include "PrivateNetwork.h"
+#include "LoopbackServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDate>
 #include <QDir>
-#include <QEventLoop>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -114,27 +105,15 @@ std::optional<long> peakOf(const QString& program, const QStringList& arguments,
 }
 
 // The reference server on the client's compiled-in port, with the generated catalogue.
-class Catalogue {
+class Catalogue : public LoopbackServer {
 public:
+    Catalogue()
+        : LoopbackServer(BIN, QStringLiteral(KIVORA_DEMO_CA)) {}
+
     // Why there is none, or empty when it runs.
     QString start(int products) {
-        const QUrl endpoint = DeploymentSettings::compiledIn().serverEndpoint;
-        _port = quint16(endpoint.port(80));
-        _scheme = endpoint.scheme();
-        if (!endpoint.host().startsWith(QLatin1String("127.")))
-            return QStringLiteral("the compiled-in server endpoint is not on loopback");
-        if (!PrivateNetwork::enter())
-            return QStringLiteral("no network namespace can be made here (needs root or user namespaces)");
-        if (!_data.isValid())
-            return QStringLiteral("no temporary folder");
-        _server.setProgram(QDir(BIN).filePath(QStringLiteral("kivora-server")));
-        _server.setArguments({QStringLiteral("--port"), QString::number(_port), QStringLiteral("--data"),
-                              _data.path(), QStringLiteral("--control"), QStringLiteral("--today"),
-                              QDate::currentDate().toString(Qt::ISODate)});
-        _server.setStandardErrorFile(QProcess::nullDevice());
-        _server.start();
-        if (!_server.waitForStarted(10000) || !listening())
-            return QStringLiteral("the reference server does not start");
+        if (const QString why = LoopbackServer::start(); !why.isEmpty())
+            return why;
         const QJsonObject answer = control({{QStringLiteral("op"), QStringLiteral("generate")},
                                             {QStringLiteral("products"), products},
                                             {QStringLiteral("mass_discounts"), products - 1},
@@ -157,10 +136,6 @@ public:
             return QStringLiteral("the reference server does not take the newest discount");
         return {};
     }
-    ~Catalogue() {
-        _server.kill();
-        _server.waitForFinished(5000);
-    }
 
 private:
     // The last product the server generated: the highest item.
@@ -172,39 +147,6 @@ private:
             highest = std::max(highest, product[QLatin1String("merchant_item_id")].toInteger(-1));
         return highest < 0 ? QJsonValue() : QJsonValue(highest);
     }
-
-    // The server's first line is its port, once it listens.
-    bool listening() {
-        QByteArray line;
-        while (!line.contains('\n') && _server.waitForReadyRead(30000))
-            line += _server.readAllStandardOutput();
-        return line.trimmed().toUInt() == _port;
-    }
-
-    QJsonObject control(const QJsonObject& command) {
-        QNetworkRequest request(QUrl(_scheme + QStringLiteral("://127.0.0.1:%1/__control").arg(_port)));
-        if (_scheme == QLatin1String("https")) {
-            // The server's demo identity, checked against the demo authority it was made by.
-            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-            tls.setCaCertificates(QSslCertificate::fromPath(QStringLiteral(KIVORA_DEMO_CA)));
-            request.setSslConfiguration(tls);
-        }
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        const std::unique_ptr<QNetworkReply> reply(
-            _network.post(request, QJsonDocument(command).toJson(QJsonDocument::Compact)));
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        return QJsonDocument::fromJson(reply->readAll()).object();
-    }
-
-    QString _scheme;
-    QTemporaryDir _data;
-    QProcess _server;
-    QNetworkAccessManager _network;
-    quint16 _port = 0;
 };
 
 constexpr double KIB_PER_MIB = 1024.0;
